@@ -1,0 +1,1 @@
+#include "kestrelle/curve_algorithms.h"

@@ -1,0 +1,1 @@
+#include "kestrelle/geo_curve.h"

@@ -1,0 +1,32 @@
+# Sourced by the set-up scripts: installs the Debian packages that are missing.
+# As root they are installed with apt-get; otherwise the one apt-get line needed
+# is printed and the script stops.
+
+ensure_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing packages. Install them with:" >&2
+        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq </dev/null
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+}
+
+# What building the library, the demonstration and the tests needs.
+BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+    libx11-dev libxft-dev libfontconfig-dev libegl-dev libgl-dev libpng-dev
+    libgl1-mesa-dri libegl-mesa0)
+# The font with Chinese glyphs that the window's captions need.
+FONT_PACKAGES=(fonts-wqy-microhei)
+# A virtual display and input events for the end-to-end tests.
+DISPLAY_TEST_PACKAGES=(xvfb xdotool)

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+#include <kestrelle/geo_curve.h>
+
+#include <string>
+
+namespace {
+
+CIntArray MakeInts(int count) {
+    CIntArray array;
+    for (int i = 0; i < count; ++i) array.Add(i);
+    return array;
+}
+
+std::string Contents(const CIntArray& array) {
+    std::string text;
+    for (int i = 0; i < array.GetSize(); ++i) text += std::to_string(array.GetAt(i)) + " ";
+    return text;
+}
+
+CGeoCurve MakeCurve(int count, double base) {
+    CGeoCurve curve;
+    for (int i = 0; i < count; ++i) curve.AddPoint(CGeoPoint(base + i, -i));
+    return curve;
+}
+
+TEST(GrowArrayTest, CapacityGrowsInSteps) {
+    CIntArray array;
+    EXPECT_EQ(array.GetSize(), 0);
+    EXPECT_EQ(array.GetCapacity(), 0);
+    EXPECT_EQ(array.GetGrowBy(), 100);
+    const int steps[][2] = {{1, 100}, {100, 100}, {101, 200}, {200, 200}, {201, 300}};
+    for (const auto& step : steps) {
+        while (array.GetSize() < step[0]) array.Add(array.GetSize());
+        EXPECT_EQ(array.GetCapacity(), step[1]) << "count " << step[0];
+    }
+    for (int i = 0; i < array.GetSize(); ++i) ASSERT_EQ(array.GetAt(i), i);
+}
+
+TEST(GrowArrayTest, RemovalGivesBackOneStepWhenAWholeStepIsFree) {
+    CIntArray array = MakeInts(101);
+    EXPECT_EQ(array.GetCapacity(), 200);
+    array.RemoveAt(0);
+    EXPECT_EQ(array.GetSize(), 100);
+    EXPECT_EQ(array.GetCapacity(), 100);
+    EXPECT_EQ(array.GetAt(0), 1);
+    EXPECT_EQ(array.GetAt(99), 100);
+    array.RemoveAt(0);
+    EXPECT_EQ(array.GetCapacity(), 100);
+
+    CIntArray single = MakeInts(1);
+    single.RemoveAt(0);
+    EXPECT_EQ(single.GetSize(), 0);
+    EXPECT_EQ(single.GetCapacity(), 0);
+}
+
+TEST(GrowArrayTest, CapacityFollowsCountThroughInsertAndRemove) {
+    CIntArray array = MakeInts(100);
+    array.InsertAt(50, -1);
+    EXPECT_EQ(array.GetSize(), 101);
+    EXPECT_EQ(array.GetCapacity(), 200);
+    EXPECT_EQ(array.GetAt(50), -1);
+    EXPECT_EQ(array.GetAt(51), 50);
+    while (array.GetSize() > 0) {
+        array.RemoveAt(array.GetSize() / 2);
+        const int count = array.GetSize();
+        ASSERT_EQ(array.GetCapacity(), (count + 99) / 100 * 100) << "count " << count;
+    }
+}
+
+TEST(GrowArrayTest, WritingOperationsIgnoreBadIndices) {
+    CIntArray array = MakeInts(3);
+    array.InsertAt(3, 9);
+    array.InsertAt(-1, 9);
+    array.SetAt(3, 9);
+    array.SetAt(-1, 9);
+    array.RemoveAt(3);
+    array.RemoveAt(-1);
+    EXPECT_EQ(Contents(array), "0 1 2 ");
+
+    CIntArray empty;
+    empty.InsertAt(0, 5);
+    EXPECT_EQ(empty.GetSize(), 0);
+    EXPECT_EQ(empty.GetCapacity(), 0);
+}
+
+TEST(GrowArrayTest, InsertAtPlacesBeforeElement) {
+    CIntArray array;
+    for (int v : {10, 20, 30}) array.Add(v);
+    array.InsertAt(1, 15);
+    EXPECT_EQ(Contents(array), "10 15 20 30 ");
+    array.InsertAt(0, 5);
+    EXPECT_EQ(Contents(array), "5 10 15 20 30 ");
+    array.SetAt(4, 35);
+    EXPECT_EQ(Contents(array), "5 10 15 20 35 ");
+}
+
+TEST(GrowArrayTest, ReadOutOfRangeGivesDefaultElement) {
+    const CIntArray empty;
+    EXPECT_EQ(empty.GetAt(0), 0);
+    const CDoubleArray doubles;
+    EXPECT_EQ(doubles.GetAt(-5), 0.0);
+    const CGeoCurve curve;
+    EXPECT_EQ(curve.GetPoint(3).x, 0.0);
+    const CCurveArray curves;
+    EXPECT_EQ(curves.GetAt(1).GetPointCount(), 0);
+}
+
+TEST(GrowArrayTest, RemoveAllResetsToNewArray) {
+    CIntArray array = MakeInts(250);
+    array.RemoveAll();
+    EXPECT_EQ(array.GetSize(), 0);
+    EXPECT_EQ(array.GetCapacity(), 0);
+    EXPECT_EQ(array.GetData(), nullptr);
+    array.Add(7);
+    EXPECT_EQ(array.GetSize(), 1);
+    EXPECT_EQ(array.GetCapacity(), 100);
+}
+
+TEST(GrowArrayTest, AppendCopiesInOrderAndLeavesSource) {
+    CIntArray target = MakeInts(2);
+    const CIntArray source = MakeInts(3);
+    target.Append(source);
+    EXPECT_EQ(Contents(target), "0 1 0 1 2 ");
+    EXPECT_EQ(Contents(source), "0 1 2 ");
+}
+
+TEST(GrowArrayTest, AppendToItselfDoublesOnce) {
+    CIntArray array = MakeInts(3);
+    array.Append(array);
+    EXPECT_EQ(Contents(array), "0 1 2 0 1 2 ");
+}
+
+TEST(CurveStorageTest, CopyIsIndependentWithCapacityForItsCount) {
+    CGeoCurve source = MakeCurve(250, 0.5);
+    CGeoCurve extra = MakeCurve(301, 0);
+    extra.RemoveAt(0);  // count 300, capacity 300
+    const CGeoCurve copy(source);
+    EXPECT_EQ(copy.GetPointCount(), 250);
+    EXPECT_EQ(copy.GetCapacity(), 300);
+    for (int i = 0; i < 250; ++i) {
+        ASSERT_EQ(copy.GetPoint(i).x, source.GetPoint(i).x);
+        ASSERT_EQ(copy.GetPoint(i).y, source.GetPoint(i).y);
+    }
+    CGeoCurve changed(copy);
+    changed.SetAt(0, CGeoPoint(99, 99));
+    EXPECT_EQ(copy.GetPoint(0).x, 0.5);
+
+    CGeoCurve assigned = MakeCurve(450, 0);
+    assigned = source;
+    EXPECT_EQ(assigned.GetPointCount(), 250);
+    EXPECT_EQ(assigned.GetCapacity(), 300);
+    assigned.SetAt(1, CGeoPoint(-1, -1));
+    EXPECT_EQ(source.GetPoint(1).x, 1.5);
+}
+
+TEST(CurveArrayTest, StoredCurvesAreIndependentCopies) {
+    CCurveArray curves;
+    CGeoCurve curve = MakeCurve(3, 0);
+    curves.Add(curve);
+    curve.SetAt(0, CGeoPoint(50, 50));
+    EXPECT_EQ(curves.GetAt(0).GetPoint(0).x, 0.0);
+
+    CGeoCurve fetched = curves.GetAt(0);
+    fetched.AddPoint(CGeoPoint(9, 9));
+    EXPECT_EQ(curves.GetAt(0).GetPointCount(), 3);
+
+    curves.SetAt(0, fetched);
+    fetched.RemoveAll();
+    EXPECT_EQ(curves.GetAt(0).GetPointCount(), 4);
+}
+
+TEST(CurveArrayTest, GrowingShrinkingAndShiftingKeepEveryCurveIntact) {
+    CCurveArray curves;
+    for (int i = 0; i < 250; ++i) curves.Add(MakeCurve(1 + i % 7, i));
+    EXPECT_EQ(curves.GetCapacity(), 300);
+    curves.InsertAt(0, MakeCurve(2, -1000));
+    curves.RemoveAt(100);  // the curve added as number 99
+    for (int i = 0; i < 50; ++i) curves.RemoveAt(curves.GetSize() - 1);
+    EXPECT_EQ(curves.GetSize(), 200);
+    EXPECT_EQ(curves.GetCapacity(), 200);
+    EXPECT_EQ(curves.GetAt(0).GetPoint(0).x, -1000.0);
+    for (int k = 1; k < curves.GetSize(); ++k) {
+        const int i = k <= 99 ? k - 1 : k;
+        const CGeoCurve curve = curves.GetAt(k);
+        ASSERT_EQ(curve.GetPointCount(), 1 + i % 7) << k;
+        ASSERT_EQ(curve.GetLastPoint().x, i + i % 7) << k;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+// A project outside the tree that uses the installed library.
+#include <kestrelle/geo_point.h>
+
+#include <cstdio>
+
+int main() {
+    const CGeoSegment first(CGeoPoint(0, 0), CGeoPoint(2, 2));
+    const CGeoSegment second(CGeoPoint(0, 2), CGeoPoint(2, 0));
+    CGeoPoint point;
+    const int result = first.Intersect(second, point, false);
+    std::printf("%d (%g, %g)\n", result, point.x, point.y);
+    return result == 1 && point.x == 1.0 && point.y == 1.0 ? 0 : 1;
+}
