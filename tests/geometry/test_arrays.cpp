@@ -188,3 +188,64 @@ TEST(CurveArrayTest, GrowingShrinkingAndShiftingKeepEveryCurveIntact) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GrowArrayTest, TruncateKeepsFrontAndTheStepCapacity) {
+    CIntArray array = MakeInts(350);
+    array.Truncate(351);
+    array.Truncate(-1);
+    EXPECT_EQ(array.GetSize(), 350);
+    array.Truncate(201);
+    EXPECT_EQ(array.GetSize(), 201);
+    EXPECT_EQ(array.GetCapacity(), 300);
+    EXPECT_EQ(array.GetAt(200), 200);
+    array.Truncate(7);
+    EXPECT_EQ(array.GetCapacity(), 100);
+    EXPECT_EQ(Contents(array), "0 1 2 3 4 5 6 ");
+    array.Truncate(0);
+    EXPECT_EQ(array.GetCapacity(), 0);
+    array.Add(4);
+    EXPECT_EQ(Contents(array), "4 ");
+
+    CCurveArray curves;
+    for (int i = 0; i < 150; ++i) curves.Add(MakeCurve(3, i));
+    curves.Truncate(2);
+    EXPECT_EQ(curves.GetCapacity(), 100);
+    EXPECT_EQ(curves.GetAt(1).GetPoint(0).x, 1.0);
+}
+
+TEST(GrowArrayTest, SwapAtExchangesWholeElements) {
+    CCurveArray curves;
+    curves.Add(MakeCurve(2, 0));
+    curves.Add(MakeCurve(250, 10));
+    curves.SwapAt(0, 1);
+    curves.SwapAt(0, 2);
+    curves.SwapAt(-1, 0);
+    EXPECT_EQ(curves.GetAt(0).GetPointCount(), 250);
+    EXPECT_EQ(curves.GetAt(0).GetCapacity(), 300);
+    EXPECT_EQ(curves.ElementAt(1).GetPointCount(), 2);
+    EXPECT_EQ(curves.ElementAt(1).GetPoint(1).x, 1.0);
+}
+
+// Filling, shrinking and refilling far past the steps keeps the step capacity and
+// every element, whatever block the array keeps behind it.
+TEST(GrowArrayTest, LongFillAndDrainKeepCapacityRule) {
+    CGeoCurve curve;
+    for (int i = 0; i < 25000; ++i) {
+        curve.AddPoint(CGeoPoint(i, -i));
+        ASSERT_EQ(curve.GetCapacity(), (i + 100) / 100 * 100);
+    }
+    while (curve.GetPointCount() > 20) {
+        curve.RemoveAt(curve.GetPointCount() - 1);
+        const int count = curve.GetPointCount();
+        ASSERT_EQ(curve.GetCapacity(), (count + 99) / 100 * 100);
+    }
+    CGeoCurve copy(curve);
+    copy.Append(curve);
+    for (int i = 0; i < 30000; ++i) copy.AddPoint(CGeoPoint(-1, -1));
+    EXPECT_EQ(copy.GetCapacity(), 30100);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(copy.GetPoint(i).x, i % 20);
+}
+
+}  // namespace

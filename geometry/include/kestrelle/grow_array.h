@@ -8,9 +8,8 @@
 #include <type_traits>
 #include <utility>
 
-// A contiguous array that grows and shrinks its storage in whole steps of 100
-// elements: its capacity is always the smallest multiple of 100 that holds its
-// count. Writing operations ignore indices out of range; GetAt answers a default
+// A contiguous array whose capacity grows and shrinks in whole steps of 100
+// elements: it is always the smallest multiple of 100 that holds the count. Writing operations ignore indices out of range; GetAt answers a default
 // element for them, so no read is ever undefined behaviour.
 template <class T>
 class CGrowArray {
@@ -35,6 +34,7 @@ public:
     ~CGrowArray() { RemoveAll(); }
 
     int GetSize() const { return m_nSize; }
+    // The capacity of the step rule: the smallest multiple of 100 that holds the count.
     int GetCapacity() const { return m_nCapacity; }
     int GetGrowBy() const { return m_nGrowBy; }
     // Read-only view of the elements 0 .. GetSize() - 1 (null while empty).
@@ -42,13 +42,20 @@ public:
 
     // A copy of element i; a default element when i is out of range.
     T GetAt(int i) const { return IsValidIndex(i) ? m_pData[i] : T{}; }
+    // Element i without a copy; 0 <= i < GetSize() is the caller's duty.
+    const T& ElementAt(int i) const { return m_pData[i]; }
 
     void SetAt(int i, T value) {
         if (IsValidIndex(i)) m_pData[i] = std::move(value);
     }
 
+    // Exchanges elements i and j without copying them; bad indices do nothing.
+    void SwapAt(int i, int j) {
+        if (IsValidIndex(i) && IsValidIndex(j)) std::swap(m_pData[i], m_pData[j]);
+    }
+
     void Add(T value) {
-        if (m_nSize == m_nCapacity) Reallocate(GrownCapacity());
+        if (m_nSize == m_nCapacity) GrowOneStep();
         new (m_pData + m_nSize) T(std::move(value));
         ++m_nSize;
     }
@@ -56,7 +63,7 @@ public:
     // Inserts before element i for 0 <= i < count; any other index does nothing.
     void InsertAt(int i, T value) {
         if (!IsValidIndex(i)) return;
-        if (m_nSize == m_nCapacity) Reallocate(GrownCapacity());
+        if (m_nSize == m_nCapacity) GrowOneStep();
         if constexpr (std::is_trivially_copyable_v<T>) {
             std::memmove(static_cast<void*>(m_pData + i + 1), m_pData + i,
                          sizeof(T) * static_cast<size_t>(m_nSize - i));
@@ -85,7 +92,19 @@ public:
 
     // Gives back one step of free slots when a whole step is free.
     void FreeExtra() {
-        if (m_nCapacity >= m_nSize + m_nGrowBy) Reallocate(m_nCapacity - m_nGrowBy);
+        if (m_nCapacity >= m_nSize + m_nGrowBy) SetCapacity(m_nCapacity - m_nGrowBy);
+    }
+
+    // Keeps the first count elements and destroys the rest; the capacity becomes the
+    // one the step rule gives for count, as if the tail had been removed one by one
+    // from the back. A count outside 0 .. GetSize() does nothing.
+    void Truncate(int count) {
+        if (count < 0 || count > m_nSize) return;
+        if constexpr (!std::is_trivially_destructible_v<T>) {
+            for (int i = count; i < m_nSize; ++i) m_pData[i].~T();
+        }
+        m_nSize = count;
+        SetCapacity(StepCapacity(count));
     }
 
     // Destroys all elements and releases the block: the array is like a new one.
@@ -95,45 +114,80 @@ public:
         m_pData = nullptr;
         m_nSize = 0;
         m_nCapacity = 0;
+        m_nAllocated = 0;
     }
 
     // Adds a copy of each element of source, in order. Appending an array to itself
     // appends the elements it held at the call once.
     void Append(const CGrowArray& source) {
         const int count = source.m_nSize;
-        for (int i = 0; i < count; ++i) Add(source.m_pData[i]);
+        if (count == 0) return;
+        if (count > INT_MAX - m_nSize) throw std::bad_alloc();
+        const int total = m_nSize + count;
+        SetCapacity(StepCapacity(total));  // may move source's block too
+        const T* from = source.m_pData;
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            std::memcpy(static_cast<void*>(m_pData + m_nSize), from,
+                        sizeof(T) * static_cast<size_t>(count));
+            m_nSize = total;
+        } else {
+            for (int i = 0; i < count; ++i) {
+                new (m_pData + m_nSize) T(from[i]);
+                ++m_nSize;
+            }
+        }
     }
 
 private:
     bool IsValidIndex(int i) const { return i >= 0 && i < m_nSize; }
 
-    int GrownCapacity() const {
-        if (m_nCapacity > INT_MAX - m_nGrowBy) throw std::bad_alloc();
-        return m_nCapacity + m_nGrowBy;
+    int StepCapacity(int count) const {
+        const long long steps = (static_cast<long long>(count) + m_nGrowBy - 1) / m_nGrowBy;
+        if (steps * m_nGrowBy > INT_MAX) throw std::bad_alloc();
+        return static_cast<int>(steps * m_nGrowBy);
     }
 
-    // Moves the elements into a block of the given capacity (0: no block).
-    void Reallocate(int capacity) {
-        const size_t bytes = sizeof(T) * static_cast<size_t>(capacity);
+    void GrowOneStep() {
+        if (m_nCapacity > INT_MAX - m_nGrowBy) throw std::bad_alloc();
+        SetCapacity(m_nCapacity + m_nGrowBy);
+    }
+
+    // The capacity of the step rule is what callers see. The block behind it may hold
+    // more slots: it grows by half of its size at a time, so filling n elements moves
+    // each element a constant number of times on average instead of n / 200 times, and
+    // it shrinks to the capacity once less than half of it would be in use.
+    void SetCapacity(int capacity) {
+        if (capacity == 0) {
+            DestroyElements();
+            std::free(m_pData);
+            m_pData = nullptr;
+            m_nAllocated = 0;
+        } else if (capacity > m_nAllocated) {
+            const int half = m_nAllocated / 2;
+            const int grown = m_nAllocated > INT_MAX - half ? INT_MAX : m_nAllocated + half;
+            ReallocateBlock(capacity > grown ? capacity : grown);
+        } else if (m_nAllocated / 2 > capacity) {
+            ReallocateBlock(capacity);
+        }
+        m_nCapacity = capacity;
+    }
+
+    // Moves the elements into a block of the given number of slots (at least count).
+    void ReallocateBlock(int slots) {
+        const size_t bytes = sizeof(T) * static_cast<size_t>(slots);
         T* block = nullptr;
         if constexpr (std::is_trivially_copyable_v<T>) {
-            if (capacity == 0) {
-                std::free(m_pData);
-            } else {
-                block = static_cast<T*>(std::realloc(m_pData, bytes));
-                if (block == nullptr) throw std::bad_alloc();
-            }
+            block = static_cast<T*>(std::realloc(m_pData, bytes));
+            if (block == nullptr) throw std::bad_alloc();
         } else {
-            if (capacity > 0) {
-                block = static_cast<T*>(std::malloc(bytes));
-                if (block == nullptr) throw std::bad_alloc();
-                for (int i = 0; i < m_nSize; ++i) new (block + i) T(std::move(m_pData[i]));
-            }
+            block = static_cast<T*>(std::malloc(bytes));
+            if (block == nullptr) throw std::bad_alloc();
+            for (int i = 0; i < m_nSize; ++i) new (block + i) T(std::move(m_pData[i]));
             DestroyElements();
             std::free(m_pData);
         }
         m_pData = block;
-        m_nCapacity = capacity;
+        m_nAllocated = slots;
     }
 
     void DestroyElements() {
@@ -146,12 +200,14 @@ private:
         m_pData = std::exchange(source.m_pData, nullptr);
         m_nCapacity = std::exchange(source.m_nCapacity, 0);
         m_nSize = std::exchange(source.m_nSize, 0);
+        m_nAllocated = std::exchange(source.m_nAllocated, 0);
     }
 
     T* m_pData = nullptr;
     int m_nCapacity = 0;
     int m_nSize = 0;
     const int m_nGrowBy = 100;
+    int m_nAllocated = 0;  // slots in the block, at least m_nCapacity
 };
 
 using CIntArray = CGrowArray<int>;
