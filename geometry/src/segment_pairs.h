@@ -1,0 +1,55 @@
+// Candidate search for the crossing algorithms: which segment pairs can meet.
+// Internal to the library; not installed.
+#pragma once
+
+#include <vector>
+
+#include "kestrelle/geo_curve.h"
+
+namespace kestrelle::detail {
+
+// The pairs of segments for which CGeoSegment::Intersect can return 1, found by a
+// sort-and-sweep over grown bounding boxes instead of testing every pair.
+//
+// Why no pair that can give 1 is lost. Let R = AB be the receiver and S = PQ the
+// argument of Intersect, both with finite coordinates of magnitude at most 1e100.
+// - Crossing branch: the crossing is computed from products that stay finite, so it
+//   is finite or infinite, never NaN, and an infinite one fails the range tests.
+//   A finite crossing that passes them lies, axis by axis, within GEO_EPS (plus
+//   rounding) of the spans of both segments, so the two boxes grown by GEO_EPS meet.
+// - Parallel branch: result 1 needs a distance from A or B to P or Q that equals
+//   |AB| exactly, so an end point of S lies within |AB| (plus rounding) of R's box.
+//   Near-parallel pairs can thus meet far from each other's boxes; the growth by
+//   the segment's own length covers them, whatever the angle.
+// Every box is therefore grown by its segment's length and by 4 GEO_EPS, with a
+// relative slack far above the rounding of the distances; since rounding is
+// monotone, the grown bounds computed in doubles still enclose the exact ones.
+// A segment with a coordinate that is not finite or exceeds 1e100 is paired with
+// every segment of the other side.
+class SegmentPairs {
+public:
+    // Candidates for Intersect(receivers segment j, arguments segment i).
+    static SegmentPairs Between(const CGeoCurve& arguments, const CGeoCurve& receivers);
+    // Candidates for Intersect(segment j, segment i) of one curve, i != j; the
+    // caller leaves out neighbours.
+    static SegmentPairs Within(const CGeoCurve& curve);
+
+    struct Range {
+        const int* first;
+        const int* last;
+        const int* begin() const { return first; }
+        const int* end() const { return last; }
+    };
+    // The receiver segments to test against argument segment i, ascending.
+    Range ReceiversOf(int argument) const;
+
+private:
+    struct GrownBox;
+    static std::vector<GrownBox> GrownBoxes(const CGeoCurve& curve, bool receiver);
+    static SegmentPairs FromPairs(std::vector<long long>& pairs, int argumentCount);
+
+    std::vector<int> m_offsets;    // receivers of argument i: m_offsets[i] .. m_offsets[i+1]
+    std::vector<int> m_receivers;  // ascending within each argument
+};
+
+}  // namespace kestrelle::detail

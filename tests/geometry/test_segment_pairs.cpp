@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+#include <kestrelle/geo_curve.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "segment_pairs.h"
+
+namespace {
+
+using kestrelle::detail::SegmentPairs;
+
+CGeoCurve MakeCurve(const std::vector<CGeoPoint>& points) {
+    CGeoCurve curve;
+    for (const CGeoPoint& p : points) curve.AddPoint(p);
+    return curve;
+}
+
+// Vertices on a small integer grid: many repeated, collinear and parallel segments.
+CGeoCurve GridCurve(std::mt19937& random, int count, double scale) {
+    std::uniform_int_distribution<int> coordinate(-6, 6);
+    CGeoCurve curve;
+    for (int i = 0; i < count; ++i) {
+        curve.AddPoint(CGeoPoint(coordinate(random) * scale, coordinate(random) * scale));
+    }
+    return curve;
+}
+
+// Segments along nearly one direction, parallel within tolerance, spread far apart.
+CGeoCurve NearParallelCurve(std::mt19937& random, int count, double length) {
+    std::uniform_real_distribution<double> offset(-5.0, 5.0);
+    std::uniform_real_distribution<double> tilt(-1e-9, 1e-9);
+    CGeoCurve curve;
+    for (int i = 0; i < count; ++i) {
+        const CGeoPoint start(offset(random), offset(random));
+        const double angle = 0.7 + tilt(random);
+        curve.AddPoint(start);
+        curve.AddPoint(CGeoPoint(start.x + length * std::cos(angle),
+                                 start.y + length * std::sin(angle)));
+    }
+    return curve;
+}
+
+// Every pair that Intersect reports as one common point is a candidate, and the
+// candidates of each argument segment ascend without repeats.
+void ExpectCandidatesCoverContacts(const CGeoCurve& arguments, const CGeoCurve& receivers,
+                                   const SegmentPairs& pairs, bool sameCurve) {
+    for (int i = 0; i < arguments.GetSegmentCount(); ++i) {
+        std::vector<bool> candidate(static_cast<size_t>(receivers.GetSegmentCount()), false);
+        int previous = -1;
+        for (const int j : pairs.ReceiversOf(i)) {
+            ASSERT_GT(j, previous) << "argument " << i;
+            ASSERT_LT(j, receivers.GetSegmentCount());
+            ASSERT_FALSE(sameCurve && j == i);
+            candidate[static_cast<size_t>(j)] = true;
+            previous = j;
+        }
+        const CGeoSegment argument = arguments.GetSegment(i);
+        for (int j = 0; j < receivers.GetSegmentCount(); ++j) {
+            if (sameCurve && j == i) continue;
+            CGeoPoint point;
+            if (receivers.GetSegment(j).Intersect(argument, point, false) == 1) {
+                ASSERT_TRUE(candidate[static_cast<size_t>(j)])
+                    << "argument " << i << " receiver " << j;
+            }
+        }
+    }
+}
+
+TEST(SegmentPairsTest, FarParallelContactIsACandidate) {
+    // Parallel within tolerance, apart, yet reported as meeting at the receiver's start.
+    const CGeoCurve receiver = MakeCurve({{0, 0}, {-5, -5}});
+    const CGeoCurve argument = MakeCurve({{-4, 2}, {-3, 3}});
+    CGeoPoint point;
+    ASSERT_EQ(receiver.GetSegment(0).Intersect(argument.GetSegment(0), point, false), 1);
+    const SegmentPairs pairs = SegmentPairs::Between(argument, receiver);
+    const auto range = pairs.ReceiversOf(0);
+    ASSERT_EQ(range.end() - range.begin(), 1);
+    EXPECT_EQ(*range.begin(), 0);
+}
+
+TEST(SegmentPairsTest, CurvesFarApartHaveNoCandidates) {
+    const CGeoCurve a = MakeCurve({{0, 0}, {1, 0}, {1, 1}});
+    const CGeoCurve b = MakeCurve({{10, 0}, {11, 0}, {11, 1}});
+    const SegmentPairs pairs = SegmentPairs::Between(a, b);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(pairs.ReceiversOf(i).begin(), pairs.ReceiversOf(i).end());
+}
+
+struct CoverageCase {
+    const char* name;
+    double scale;
+    bool nearParallel;
+};
+
+class SegmentPairsCoverageTest : public testing::TestWithParam<CoverageCase> {};
+
+TEST_P(SegmentPairsCoverageTest, EveryContactIsACandidate) {
+    const CoverageCase& c = GetParam();
+    std::mt19937 random(12345);
+    for (int round = 0; round < 6; ++round) {
+        const CGeoCurve a = c.nearParallel ? NearParallelCurve(random, 60, c.scale)
+                                           : GridCurve(random, 120, c.scale);
+        const CGeoCurve b = c.nearParallel ? NearParallelCurve(random, 60, c.scale)
+                                           : GridCurve(random, 120, c.scale);
+        ExpectCandidatesCoverContacts(a, b, SegmentPairs::Between(a, b), false);
+        ExpectCandidatesCoverContacts(b, a, SegmentPairs::Between(b, a), false);
+        ExpectCandidatesCoverContacts(a, a, SegmentPairs::Within(a), true);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SegmentPairsCoverageTest,
+    testing::Values(CoverageCase{"UnitGrid", 1.0, false}, CoverageCase{"TinyGrid", 1e-5, false},
+                    CoverageCase{"HugeGrid", 1e7, false}, CoverageCase{"EpsGrid", 1e-9, false},
+                    CoverageCase{"NearParallelLong", 3.0, true},
+                    CoverageCase{"NearParallelShort", 1e-4, true}),
+    [](const testing::TestParamInfo<CoverageCase>& info) { return std::string(info.param.name); });
+
+TEST(SegmentPairsTest, SegmentsWithWildCoordinatesPairWithEverything) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const CGeoCurve wild = MakeCurve({{nan, 0}, {1, 1}, {inf, 2}, {3e200, 3}, {4, 4}});
+    const CGeoCurve tame = MakeCurve({{100, 100}, {101, 100}, {102, 100}});
+    const SegmentPairs pairs = SegmentPairs::Between(wild, tame);
+    for (int i = 0; i < wild.GetSegmentCount(); ++i) {
+        EXPECT_EQ(pairs.ReceiversOf(i).end() - pairs.ReceiversOf(i).begin(), 2) << i;
+    }
+    const SegmentPairs reverse = SegmentPairs::Between(tame, wild);
+    for (int i = 0; i < tame.GetSegmentCount(); ++i) {
+        EXPECT_EQ(reverse.ReceiversOf(i).end() - reverse.ReceiversOf(i).begin(), 4) << i;
+    }
+    ExpectCandidatesCoverContacts(wild, wild, SegmentPairs::Within(wild), true);
+}
+
+TEST(SegmentPairsTest, EmptyAndSingleVertexCurvesHaveNoSegments) {
+    const CGeoCurve empty;
+    const CGeoCurve single = MakeCurve({{1, 1}});
+    const CGeoCurve line = MakeCurve({{0, 0}, {2, 2}});
+    const SegmentPairs a = SegmentPairs::Between(line, empty);
+    EXPECT_EQ(a.ReceiversOf(0).begin(), a.ReceiversOf(0).end());
+    const SegmentPairs b = SegmentPairs::Between(line, single);
+    EXPECT_EQ(b.ReceiversOf(0).begin(), b.ReceiversOf(0).end());
+    SegmentPairs::Within(empty);
+    SegmentPairs::Within(single);
+}
+
+}  // namespace
