@@ -1,31 +1,70 @@
 #include "kestrelle/geo_curve.h"
 
+#include "curve_search.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
-template <class T>
-void SwapEntries(CGrowArray<T>& array, int i, int j) {
-    T held = array.GetAt(i);
-    array.SetAt(i, array.GetAt(j));
-    array.SetAt(j, std::move(held));
+// Applies the order that an exchange sort gives when no two keys are equal: then it
+// is simply the sorted order, found in n log n instead of n * n comparisons. Returns
+// false, changing nothing, when two keys compare equal or a key is not a number,
+// since the exchange sort's order for those depends on its exact exchanges.
+template <class SwapOthers>
+bool SortDistinctKeys(CDoubleArray& keys, int count, bool descending, SwapOthers swapOthers) {
+    const double* key = keys.GetData();
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        if (std::isnan(key[i])) return false;
+        order[static_cast<size_t>(i)] = i;
+    }
+    std::sort(order.begin(), order.end(), [key, descending](int a, int b) {
+        return descending ? key[a] > key[b] : key[a] < key[b];
+    });
+    for (int p = 1; p < count; ++p) {
+        if (key[order[static_cast<size_t>(p) - 1]] == key[order[static_cast<size_t>(p)]]) {
+            return false;
+        }
+    }
+    // Bring each entry to its place by exchanges, tracking where entries went.
+    std::vector<int> placeOf(static_cast<size_t>(count));
+    std::vector<int> entryAt(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) placeOf[static_cast<size_t>(i)] = entryAt[static_cast<size_t>(i)] = i;
+    for (int p = 0; p < count; ++p) {
+        const int entry = order[static_cast<size_t>(p)];
+        const int q = placeOf[static_cast<size_t>(entry)];
+        if (q == p) continue;
+        keys.SwapAt(p, q);
+        swapOthers(p, q);
+        const int displaced = entryAt[static_cast<size_t>(p)];
+        entryAt[static_cast<size_t>(q)] = displaced;
+        placeOf[static_cast<size_t>(displaced)] = q;
+        entryAt[static_cast<size_t>(p)] = entry;
+        placeOf[static_cast<size_t>(entry)] = p;
+    }
+    return true;
 }
+
+// Below this count the plain exchange sort is as fast as sorting an order.
+constexpr int kPlainSortLimit = 16;
 
 // The library's one exchange sort: entries 0 .. count - 1 of the keys, with every
 // exchange mirrored in the parallel arrays by swapOthers. The comparisons are
 // strict, so equal keys are never exchanged with each other directly; callers
-// observe the order this leaves them in.
+// observe the order this leaves them in. Entries are exchanged without copies.
 template <class SwapOthers>
 void ExchangeSort(CDoubleArray& keys, int count, bool descending, SwapOthers swapOthers) {
+    if (count > kPlainSortLimit && SortDistinctKeys(keys, count, descending, swapOthers)) return;
     for (int i = 0; i < count - 1; ++i) {
         for (int j = i + 1; j < count; ++j) {
-            const double keyI = keys.GetAt(i);
-            const double keyJ = keys.GetAt(j);
+            const double keyI = keys.ElementAt(i);
+            const double keyJ = keys.ElementAt(j);
             if (descending ? keyI < keyJ : keyI > keyJ) {
-                SwapEntries(keys, i, j);
+                keys.SwapAt(i, j);
                 swapOthers(i, j);
             }
         }
@@ -34,9 +73,13 @@ void ExchangeSort(CDoubleArray& keys, int count, bool descending, SwapOthers swa
 
 bool AreNear(const CGeoPoint& a, const CGeoPoint& b) { return a.DistanceTo(b) < GEO_MERGE_TOL; }
 
-// Inserts the vertices of front before those of curve, front's vertex j at index j.
+// Puts the vertices of front before those of curve, front's vertex j at index j: what
+// inserting them one by one gives, capacity included, in one pass.
 void InsertInFront(CGeoCurve& curve, const CGeoCurve& front) {
-    for (int j = 0; j < front.GetPointCount(); ++j) curve.InsertAt(j, front.GetPoint(j));
+    if (curve.GetPointCount() == 0) return;  // inserting into an empty array does nothing
+    CGeoCurve joined(front);
+    joined.Append(curve);
+    curve = std::move(joined);
 }
 
 }  // namespace
@@ -88,16 +131,29 @@ CGeoCurve CGeoCurve::GetSubCurve(int from, int to) const {
 }
 
 int CGeoCurve::RemoveShortSegments(double minimumLength) {
-    if (GetPointCount() < 3) return 0;
+    const int count = GetPointCount();
+    if (count < 3) return 0;
+    // Backwards from the end, each vertex is compared with the nearest kept vertex
+    // after it and dropped when closer than minimumLength; the kept ones are then
+    // moved together in one pass, as the removals one at a time would leave them.
+    const CGeoPoint* points = GetData();
+    std::vector<bool> keep(static_cast<size_t>(count), true);
+    int next = count - 1;
     int removed = 0;
-    // Backwards, so that a removal leaves the later, kept vertex at index j to be
-    // compared with its predecessor next.
-    for (int j = GetPointCount() - 2; j >= 1; --j) {
-        if (GetPoint(j).DistanceTo(GetPoint(j + 1)) < minimumLength) {
-            RemoveAt(j);
+    for (int j = count - 2; j >= 1; --j) {
+        if (points[j].DistanceTo(points[next]) < minimumLength) {
+            keep[static_cast<size_t>(j)] = false;
             ++removed;
+        } else {
+            next = j;
         }
     }
+    if (removed == 0) return 0;
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (keep[static_cast<size_t>(i)]) SetAt(kept++, ElementAt(i));
+    }
+    Truncate(kept);
     return removed;
 }
 
@@ -115,8 +171,8 @@ void SortByDistance(CIntArray& indices, CGrowArray<CGeoPoint>& points, CDoubleAr
     // length lose nothing.
     const int count = std::min({keys.GetSize(), indices.GetSize(), points.GetSize()});
     ExchangeSort(keys, count, descending, [&](int i, int j) {
-        SwapEntries(indices, i, j);
-        SwapEntries(points, i, j);
+        indices.SwapAt(i, j);
+        points.SwapAt(i, j);
     });
 }
 
@@ -206,9 +262,8 @@ double CGeoCurve::GetArea() const {
 
 void SortCurvesByArea(CCurveArray& curves, bool descending) {
     CDoubleArray keys;
-    for (int i = 0; i < curves.GetSize(); ++i) keys.Add(std::fabs(curves.GetAt(i).GetArea()));
-    ExchangeSort(keys, keys.GetSize(), descending,
-                 [&](int i, int j) { SwapEntries(curves, i, j); });
+    for (int i = 0; i < curves.GetSize(); ++i) keys.Add(std::fabs(curves.ElementAt(i).GetArea()));
+    ExchangeSort(keys, keys.GetSize(), descending, [&](int i, int j) { curves.SwapAt(i, j); });
 }
 
 // ---------------------------------------------------------------------------
@@ -291,49 +346,104 @@ bool PassesThroughVertex(const CGeoCurve& curve, int segment, double py) {
     return goesTo * cameFrom < 0.0;
 }
 
-}  // namespace
+// One segment's part in the ray cast of the point-in-curve test.
+enum class RayStep { kMiss, kCrossing, kOnBoundary };
 
-// Casts a ray from the point towards increasing x and counts the passages of the
-// curve through it; the boundary, within GEO_EPS, counts as inside. A crossing
-// within GEO_EPS of a vertex's height belongs to that vertex: the segment that
-// ends there judges it, the segment that starts there ignores it.
-bool CGeoCurve::ContainsPoint(const CGeoPoint& point) const {
-    if (!IsClosed()) return false;
-    const double px = point.x;
-    const double py = point.y;
+// Casts a ray from the point towards increasing x and tells what segment i does with
+// it. A crossing within GEO_EPS of a vertex's height belongs to that vertex: the
+// segment that ends there judges it, the segment that starts there ignores it.
+RayStep StepOfSegment(const CGeoCurve& curve, int i, double px, double py) {
+    const CGeoPoint& start = curve.ElementAt(i);
+    const CGeoPoint& end = curve.ElementAt(i + 1);
+    if (start.x < px && end.x < px) return RayStep::kMiss;
+    if (std::fabs(start.y - end.y) < GEO_EPS) {
+        const bool onLine = std::fabs(start.y - py) < GEO_EPS;
+        const bool withinSpan = std::min(start.x, end.x) - GEO_EPS <= px &&
+                                px <= std::max(start.x, end.x) + GEO_EPS;
+        return onLine && withinSpan ? RayStep::kOnBoundary : RayStep::kMiss;
+    }
+    double x = 0.0;
+    if (!CGeoSegment(start, end).GetXAtY(x, py, false)) return RayStep::kMiss;
+    if (x > px + GEO_EPS) {
+        if (IsOnRayLine(start, py)) return RayStep::kMiss;
+        if (IsOnRayLine(end, py) && !PassesThroughVertex(curve, i, py)) return RayStep::kMiss;
+        return RayStep::kCrossing;
+    }
+    return x >= px - GEO_EPS ? RayStep::kOnBoundary : RayStep::kMiss;
+}
+
+// Inside (or on the boundary) when some segment has the point on it, otherwise when
+// the ray crosses the curve an odd number of times. Neither depends on the order in
+// which the segments are asked, so any set of segments that holds every segment not
+// missing the point gives the same answer.
+template <class Segments>
+bool RayCastInside(const CGeoCurve& curve, const CGeoPoint& point, const Segments& segments) {
     int crossings = 0;
-    for (int i = 0; i < GetSegmentCount(); ++i) {
-        const CGeoSegment segment = GetSegment(i);
-        const CGeoPoint start = segment.GetStart();
-        const CGeoPoint end = segment.GetEnd();
-        if (start.x < px && end.x < px) continue;
-        if (std::fabs(start.y - end.y) < GEO_EPS) {
-            const bool onLine = std::fabs(start.y - py) < GEO_EPS;
-            const bool withinSpan = std::min(start.x, end.x) - GEO_EPS <= px &&
-                                    px <= std::max(start.x, end.x) + GEO_EPS;
-            if (onLine && withinSpan) return true;
-            continue;
-        }
-        double x = 0.0;
-        if (!segment.GetXAtY(x, py, false)) continue;
-        if (x > px + GEO_EPS) {
-            if (IsOnRayLine(start, py)) continue;
-            if (IsOnRayLine(end, py)) {
-                if (PassesThroughVertex(*this, i, py)) ++crossings;
-            } else {
-                ++crossings;
-            }
-        } else if (x >= px - GEO_EPS) {
-            return true;
-        }
+    for (const int i : segments) {
+        const RayStep step = StepOfSegment(curve, i, point.x, point.y);
+        if (step == RayStep::kOnBoundary) return true;
+        if (step == RayStep::kCrossing) ++crossings;
     }
     return crossings % 2 == 1;
 }
 
-bool CGeoCurve::ContainsCurve(const CGeoCurve& other) const {
+// The indices 0 .. count - 1.
+struct AllSegments {
+    int count;
+    struct Iterator {
+        int i;
+        int operator*() const { return i; }
+        Iterator& operator++() {
+            ++i;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return i != other.i; }
+    };
+    Iterator begin() const { return Iterator{0}; }
+    Iterator end() const { return Iterator{count > 0 ? count : 0}; }
+};
+
+// Below these sizes the plain scan is faster than building the height index.
+constexpr int kIndexedMinSegments = 64;
+constexpr int kIndexedMinPoints = 4;
+
+}  // namespace
+
+bool CGeoCurve::ContainsPoint(const CGeoPoint& point) const {
     if (!IsClosed()) return false;
-    for (int i = 0; i < other.GetPointCount(); ++i) {
-        if (!ContainsPoint(other.GetPoint(i))) return false;
+    return RayCastInside(*this, point, AllSegments{GetSegmentCount()});
+}
+
+bool CGeoCurve::ContainsCurve(const CGeoCurve& other) const {
+    return kestrelle::detail::ContainsCurve(*this, other, kestrelle::detail::Search::kIndexed);
+}
+
+namespace kestrelle::detail {
+
+PointInCurve::PointInCurve(const CGeoCurve& curve)
+    : m_curve(curve), m_closed(curve.IsClosed()), m_index(curve) {}
+
+bool PointInCurve::Contains(const CGeoPoint& point) const {
+    if (!m_closed) return false;
+    if (!m_index.Covers(point.y)) return m_curve.ContainsPoint(point);
+    return RayCastInside(m_curve, point, m_index.SegmentsNear(point.y));
+}
+
+bool ContainsCurve(const CGeoCurve& curve, const CGeoCurve& other, Search search) {
+    if (!curve.IsClosed()) return false;
+    const int count = other.GetPointCount();
+    if (search == Search::kIndexed && count >= kIndexedMinPoints &&
+        curve.GetSegmentCount() >= kIndexedMinSegments) {
+        const PointInCurve test(curve);
+        for (int i = 0; i < count; ++i) {
+            if (!test.Contains(other.ElementAt(i))) return false;
+        }
+        return true;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!curve.ContainsPoint(other.ElementAt(i))) return false;
     }
     return true;
 }
+
+}  // namespace kestrelle::detail
