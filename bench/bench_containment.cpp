@@ -17,16 +17,17 @@ void ContainsPoint(benchmark::State& state) {
     }
 }
 
-// A closed curve of n vertices tests a path of n vertices lying inside it.
+// A closed curve of n vertices tests a path of n vertices lying inside it, as
+// subtraction tests the other curve's paths.
 void ContainsCurve(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const CGeoCurve star = bench::ToCurve(bench::StarRing(n));
-    CGeoCurve path = bench::ToCurve(bench::StarRing(n));
+    const CGeoCurve ring = bench::ToCurve(bench::OverlapRingB(n));
+    CGeoCurve path = bench::ToCurve(bench::OverlapRingA(n));
     for (int i = 0; i < path.GetPointCount(); ++i) {
         const CGeoPoint p = path.GetPoint(i);
-        path.SetAt(i, CGeoPoint(p.x * 0.5, p.y * 0.5));
+        path.SetAt(i, CGeoPoint(60.0 + p.x * 0.5, 30.0 + p.y * 0.5));
     }
-    for (auto _ : state) benchmark::DoNotOptimize(star.ContainsCurve(path));
+    for (auto _ : state) benchmark::DoNotOptimize(ring.ContainsCurve(path));
 }
 
 }  // namespace

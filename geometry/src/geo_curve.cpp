@@ -375,33 +375,20 @@ RayStep StepOfSegment(const CGeoCurve& curve, int i, double px, double py) {
 // Inside (or on the boundary) when some segment has the point on it, otherwise when
 // the ray crosses the curve an odd number of times. Neither depends on the order in
 // which the segments are asked, so any set of segments that holds every segment not
-// missing the point gives the same answer.
-template <class Segments>
-bool RayCastInside(const CGeoCurve& curve, const CGeoPoint& point, const Segments& segments) {
+// missing the point gives the same answer. forEachSegment(visit) calls visit(i) for
+// the segments to ask until visit returns false.
+template <class ForEachSegment>
+bool RayCastInside(const CGeoCurve& curve, const CGeoPoint& point, ForEachSegment forEachSegment) {
     int crossings = 0;
-    for (const int i : segments) {
+    bool onBoundary = false;
+    forEachSegment([&](int i) {
         const RayStep step = StepOfSegment(curve, i, point.x, point.y);
-        if (step == RayStep::kOnBoundary) return true;
         if (step == RayStep::kCrossing) ++crossings;
-    }
-    return crossings % 2 == 1;
+        onBoundary = step == RayStep::kOnBoundary;
+        return !onBoundary;
+    });
+    return onBoundary || crossings % 2 == 1;
 }
-
-// The indices 0 .. count - 1.
-struct AllSegments {
-    int count;
-    struct Iterator {
-        int i;
-        int operator*() const { return i; }
-        Iterator& operator++() {
-            ++i;
-            return *this;
-        }
-        bool operator!=(const Iterator& other) const { return i != other.i; }
-    };
-    Iterator begin() const { return Iterator{0}; }
-    Iterator end() const { return Iterator{count > 0 ? count : 0}; }
-};
 
 // Below these sizes the plain scan is faster than building the height index.
 constexpr int kIndexedMinSegments = 64;
@@ -411,7 +398,12 @@ constexpr int kIndexedMinPoints = 4;
 
 bool CGeoCurve::ContainsPoint(const CGeoPoint& point) const {
     if (!IsClosed()) return false;
-    return RayCastInside(*this, point, AllSegments{GetSegmentCount()});
+    const int segments = GetSegmentCount();
+    return RayCastInside(*this, point, [segments](auto visit) {
+        for (int i = 0; i < segments; ++i) {
+            if (!visit(i)) return;
+        }
+    });
 }
 
 bool CGeoCurve::ContainsCurve(const CGeoCurve& other) const {
@@ -426,7 +418,8 @@ PointInCurve::PointInCurve(const CGeoCurve& curve)
 bool PointInCurve::Contains(const CGeoPoint& point) const {
     if (!m_closed) return false;
     if (!m_index.Covers(point.y)) return m_curve.ContainsPoint(point);
-    return RayCastInside(m_curve, point, m_index.SegmentsNear(point.y));
+    return RayCastInside(m_curve, point,
+                         [this, &point](auto visit) { m_index.ForEachNear(point.y, visit); });
 }
 
 bool ContainsCurve(const CGeoCurve& curve, const CGeoCurve& other, Search search) {
