@@ -2,6 +2,8 @@
 // choice. Internal to the library; not installed.
 #pragma once
 
+#include <optional>
+
 #include "kestrelle/geo_curve.h"
 #include "segments_by_height.h"
 
@@ -12,18 +14,25 @@ namespace kestrelle::detail {
 // segment-pair sweep and the height index, and gives bit-identical results.
 enum class Search { kReference, kIndexed };
 
-// The point-in-curve test of one closed curve for many points: same answers as
-// CGeoCurve::ContainsPoint, asking only the segments near each point's height.
+// The point-in-curve test of one curve for many points, with the same answers as
+// CGeoCurve::ContainsPoint and ContainsCurve. With kIndexed it asks only the
+// segments near each point's height; with kReference it asks every segment.
 class PointInCurve {
 public:
-    explicit PointInCurve(const CGeoCurve& curve);
+    PointInCurve(const CGeoCurve& curve, Search search);
     bool Contains(const CGeoPoint& point) const;
+    // ContainsCurve: this curve closed and every vertex of other inside or on it.
+    bool ContainsAll(const CGeoCurve& other) const;
 
 private:
     const CGeoCurve& m_curve;
     bool m_closed;
-    SegmentsByHeight m_index;
+    std::optional<SegmentsByHeight> m_index;
 };
+
+// kIndexed only where the height index repays its building: a curve of many
+// segments asked about several points.
+Search SearchWorthIndexing(Search search, const CGeoCurve& curve, int queries);
 
 bool ContainsCurve(const CGeoCurve& curve, const CGeoCurve& other, Search search);
 int InsertIntersections(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,

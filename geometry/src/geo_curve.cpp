@@ -412,31 +412,33 @@ bool CGeoCurve::ContainsCurve(const CGeoCurve& other) const {
 
 namespace kestrelle::detail {
 
-PointInCurve::PointInCurve(const CGeoCurve& curve)
-    : m_curve(curve), m_closed(curve.IsClosed()), m_index(curve) {}
+Search SearchWorthIndexing(Search search, const CGeoCurve& curve, int queries) {
+    const bool worth = curve.GetSegmentCount() >= kIndexedMinSegments && queries >= kIndexedMinPoints;
+    return worth ? search : Search::kReference;
+}
+
+PointInCurve::PointInCurve(const CGeoCurve& curve, Search search)
+    : m_curve(curve), m_closed(curve.IsClosed()) {
+    if (search == Search::kIndexed && m_closed) m_index.emplace(curve);
+}
 
 bool PointInCurve::Contains(const CGeoPoint& point) const {
-    if (!m_closed) return false;
-    if (!m_index.Covers(point.y)) return m_curve.ContainsPoint(point);
+    if (!m_index || !m_index->Covers(point.y)) return m_curve.ContainsPoint(point);
     return RayCastInside(m_curve, point,
-                         [this, &point](auto visit) { m_index.ForEachNear(point.y, visit); });
+                         [this, &point](auto visit) { m_index->ForEachNear(point.y, visit); });
+}
+
+bool PointInCurve::ContainsAll(const CGeoCurve& other) const {
+    if (!m_closed) return false;
+    for (int i = 0; i < other.GetPointCount(); ++i) {
+        if (!Contains(other.ElementAt(i))) return false;
+    }
+    return true;
 }
 
 bool ContainsCurve(const CGeoCurve& curve, const CGeoCurve& other, Search search) {
-    if (!curve.IsClosed()) return false;
-    const int count = other.GetPointCount();
-    if (search == Search::kIndexed && count >= kIndexedMinPoints &&
-        curve.GetSegmentCount() >= kIndexedMinSegments) {
-        const PointInCurve test(curve);
-        for (int i = 0; i < count; ++i) {
-            if (!test.Contains(other.ElementAt(i))) return false;
-        }
-        return true;
-    }
-    for (int i = 0; i < count; ++i) {
-        if (!curve.ContainsPoint(other.ElementAt(i))) return false;
-    }
-    return true;
+    return PointInCurve(curve, SearchWorthIndexing(search, curve, other.GetPointCount()))
+        .ContainsAll(other);
 }
 
 }  // namespace kestrelle::detail
