@@ -2,10 +2,17 @@
 // and fill contours with hole merging.
 #include "kestrelle/curve_algorithms.h"
 
-#include <initializer_list>
+#include <utility>
 #include <vector>
 
+#include "curve_search.h"
 #include "kestrelle/geo_curve.h"
+#include "segment_pairs.h"
+
+using kestrelle::detail::PointInCurve;
+using kestrelle::detail::Search;
+using kestrelle::detail::SearchWorthIndexing;
+using kestrelle::detail::SegmentPairs;
 
 namespace {
 
@@ -27,27 +34,39 @@ bool AreNeighbourSegments(int i, int j, int segmentCount) {
     return j == i || j == i + 1 || j == i - 1 || (i == 0 && j == last) || (j == 0 && i == last);
 }
 
-// The reference crossing search. For each segment i of curve, the segments j of
-// other in ascending order are intersected (other's segment j is the receiver,
-// segment i the argument, segment mode) and only single contact points are kept.
-// With selfContacts, other is curve itself and neighbouring segments are skipped.
-// Entry i of the result holds the contacts of segment i in the order found.
+// The crossing search. For each segment i of curve, the segments j of other in
+// ascending order are intersected (other's segment j is the receiver, segment i the
+// argument, segment mode) and only single contact points are kept. With
+// selfContacts, other is curve itself and neighbouring segments are skipped.
+// kReference tries every j; kIndexed only the candidates of the segment-pair sweep,
+// which leaves out only pairs that cannot give a single contact point, so both find
+// the same contacts in the same order. Entry i of the result holds the contacts of
+// segment i in the order found.
 std::vector<SegmentContacts> FindContacts(const CGeoCurve& curve, const CGeoCurve& other,
-                                          bool selfContacts) {
+                                          bool selfContacts, Search search) {
     const int segmentCount = curve.GetSegmentCount();
     const int otherSegmentCount = other.GetSegmentCount();
     std::vector<SegmentContacts> contacts(segmentCount > 0 ? static_cast<size_t>(segmentCount) : 0);
+    const auto test = [&](int i, const CGeoSegment& segment, int j) {
+        if (selfContacts && AreNeighbourSegments(i, j, segmentCount)) return;
+        CGeoPoint point;
+        if (other.GetSegment(j).Intersect(segment, point, false) == 1) {
+            contacts[static_cast<size_t>(i)].points.Add(point);
+            contacts[static_cast<size_t>(i)].segments.Add(j);
+        }
+    };
+    if (search == Search::kReference) {
+        for (int i = 0; i < segmentCount; ++i) {
+            const CGeoSegment segment = curve.GetSegment(i);
+            for (int j = 0; j < otherSegmentCount; ++j) test(i, segment, j);
+        }
+        return contacts;
+    }
+    const SegmentPairs pairs =
+        selfContacts ? SegmentPairs::Within(curve) : SegmentPairs::Between(curve, other);
     for (int i = 0; i < segmentCount; ++i) {
         const CGeoSegment segment = curve.GetSegment(i);
-        SegmentContacts& found = contacts[static_cast<size_t>(i)];
-        for (int j = 0; j < otherSegmentCount; ++j) {
-            if (selfContacts && AreNeighbourSegments(i, j, segmentCount)) continue;
-            CGeoPoint point;
-            if (other.GetSegment(j).Intersect(segment, point, false) == 1) {
-                found.points.Add(point);
-                found.segments.Add(j);
-            }
-        }
+        for (const int j : pairs.ReceiversOf(i)) test(i, segment, j);
     }
     return contacts;
 }
@@ -100,32 +119,34 @@ void AppendRangeBackward(CGeoCurve& target, const CGeoCurve& source, int first, 
 
 // A piece of a curve, starting at vertex start, lies inside other when the
 // midpoint of its first segment does (the boundary counting as inside).
-bool PieceLiesInside(const CGeoCurve& curve, int start, const CGeoCurve& other) {
-    return other.ContainsPoint(curve.GetSegment(start).GetCenter());
+bool PieceLiesInside(const CGeoCurve& curve, int start, const PointInCurve& other) {
+    return other.Contains(curve.GetSegment(start).GetCenter());
 }
 
 // The path of other that replaces a stretch of curve inside other, running from
 // the contact on other's segment from to the contact on its segment to. The path
 // that does not pass other's vertex 0 is preferred; a path is taken only when
 // curve contains all its vertices. Empty when neither is taken, or when both
-// contacts lie on one segment.
-CGeoCurve ChooseInsidePath(const CGeoCurve& curve, const CGeoCurve& other, int from, int to) {
+// contacts lie on one segment. The second path is built only when the first fails.
+CGeoCurve ChooseInsidePath(const PointInCurve& curve, const CGeoCurve& other, int from, int to) {
     if (from == to) return CGeoCurve();
     const int lastCorner = other.GetPointCount() - 2;
     CGeoCurve shortWay;
-    CGeoCurve throughZero;
     if (from < to) {
         AppendRange(shortWay, other, from + 1, to);
+    } else {
+        AppendRangeBackward(shortWay, other, from, to + 1);
+    }
+    if (shortWay.GetPointCount() > 0 && curve.ContainsAll(shortWay)) return shortWay;
+    CGeoCurve throughZero;
+    if (from < to) {
         AppendRangeBackward(throughZero, other, from, 0);
         AppendRangeBackward(throughZero, other, lastCorner, to + 1);
     } else {
-        AppendRangeBackward(shortWay, other, from, to + 1);
         AppendRange(throughZero, other, from + 1, lastCorner);
         AppendRange(throughZero, other, 0, to);
     }
-    for (const CGeoCurve* candidate : {&shortWay, &throughZero}) {
-        if (candidate->GetPointCount() > 0 && curve.ContainsCurve(*candidate)) return *candidate;
-    }
+    if (throughZero.GetPointCount() > 0 && curve.ContainsAll(throughZero)) return throughZero;
     return CGeoCurve();
 }
 
@@ -152,10 +173,11 @@ CGeoCurve JoinArcs(const CGeoCurve& first, CGeoCurve second, bool reverseSecond)
 
 // A point inside the hole: its centroid when the hole contains it, otherwise the
 // first chord midpoint the hole contains. False when there is none.
-bool FindInnerPoint(const CGeoCurve& hole, CGeoPoint& innerPoint) {
+bool FindInnerPoint(const CGeoCurve& hole, CGeoPoint& innerPoint, Search search) {
+    const PointInCurve inHole(hole, SearchWorthIndexing(search, hole, hole.GetPointCount()));
     CGeoPoint centroid;
     hole.GetAreaCentroid(centroid);
-    if (hole.ContainsPoint(centroid)) {
+    if (inHole.Contains(centroid)) {
         innerPoint = centroid;
         return true;
     }
@@ -163,7 +185,7 @@ bool FindInnerPoint(const CGeoCurve& hole, CGeoPoint& innerPoint) {
     for (int i = 0; i <= count - 3; ++i) {
         for (int j = i + 2; j <= count - 2; ++j) {
             const CGeoPoint midpoint = CGeoSegment(hole.GetPoint(i), hole.GetPoint(j)).GetCenter();
-            if (hole.ContainsPoint(midpoint)) {
+            if (inHole.Contains(midpoint)) {
                 innerPoint = midpoint;
                 return true;
             }
@@ -204,24 +226,28 @@ void FindOuterBridgeVertices(const CGeoCurve& outer, const CGeoPoint& holeLo,
     if (a == b) b = outer.NextIndex(a);
 }
 
-void MergeFirstHole(CCurveArray& output, const CGeoCurve& outer, const CCurveArray& holes,
-                    const CGeoPoint& innerPoint);
-
-// Appends piece when it has no holes, otherwise the contours of piece and holes.
-void EmitPiece(CCurveArray& output, const CGeoCurve& piece, CCurveArray& holes) {
-    if (holes.GetSize() > 0) {
-        MergeHoles(output, piece, holes);
-    } else {
-        output.Add(piece);
+// Removes holes without an inner point from the front of the list. True, with the
+// inner point of the first hole, when a hole is left.
+bool DropHolesWithoutInnerPoint(CCurveArray& holes, CGeoPoint& innerPoint, Search search) {
+    while (holes.GetSize() > 0) {
+        if (FindInnerPoint(CurveAt(holes, 0), innerPoint, search)) return true;
+        holes.RemoveAt(0);
     }
+    return false;
 }
+
+// One outer curve with the holes still to merge into it.
+struct MergeTask {
+    CGeoCurve outer;
+    CCurveArray holes;
+};
 
 // Cuts the region between outer and the first hole along two bridges into two
 // closed pieces, hands the other holes to the piece that holds them (cutting
-// those that straddle a bridge out of both pieces), and appends the contours,
-// everything from the first piece before anything from the second.
-void MergeFirstHole(CCurveArray& output, const CGeoCurve& outer, const CCurveArray& holes,
-                    const CGeoPoint& innerPoint) {
+// those that straddle a bridge out of both pieces), and returns the two pieces
+// with their holes, the first piece first.
+std::pair<MergeTask, MergeTask> MergeFirstHole(const CGeoCurve& outer, const CCurveArray& holes,
+                                               const CGeoPoint& innerPoint, Search search) {
     const CGeoCurve& hole = CurveAt(holes, 0);
     int lo = 0, hi = 0;
     FindHoleBridgeVertices(hole, lo, hi);
@@ -234,8 +260,10 @@ void MergeFirstHole(CCurveArray& output, const CGeoCurve& outer, const CCurveArr
     const CGeoCurve holeArc2 = hole.GetSubCurve(hi, lo);
 
     // The pairing in which the first piece would enclose the hole is rejected.
-    CGeoCurve piece1 = JoinArcs(outerArc1, holeArc1, true);
-    CGeoCurve piece2;
+    std::pair<MergeTask, MergeTask> pieces;
+    CGeoCurve& piece1 = pieces.first.outer;
+    CGeoCurve& piece2 = pieces.second.outer;
+    piece1 = JoinArcs(outerArc1, holeArc1, true);
     if (!piece1.ContainsPoint(innerPoint)) {
         piece2 = JoinArcs(outerArc2, holeArc2, true);
     } else {
@@ -243,39 +271,63 @@ void MergeFirstHole(CCurveArray& output, const CGeoCurve& outer, const CCurveArr
         piece2 = JoinArcs(outerArc2, holeArc1, false);
     }
 
-    CCurveArray insidePiece1;
-    CCurveArray insidePiece2;
+    const int others = holes.GetSize() - 1;
+    const PointInCurve inPiece1(piece1, SearchWorthIndexing(search, piece1, others));
+    const PointInCurve inPiece2(piece2, SearchWorthIndexing(search, piece2, others));
     CCurveArray straddling;
     for (int k = 1; k < holes.GetSize(); ++k) {
         const CGeoCurve& other = CurveAt(holes, k);
-        if (piece1.ContainsCurve(other)) {
-            insidePiece1.Add(other);
-        } else if (piece2.ContainsCurve(other)) {
-            insidePiece2.Add(other);
+        if (inPiece1.ContainsAll(other)) {
+            pieces.first.holes.Add(other);
+        } else if (inPiece2.ContainsAll(other)) {
+            pieces.second.holes.Add(other);
         } else {
             straddling.Add(other);
         }
     }
     for (int k = 0; k < straddling.GetSize(); ++k) {
-        piece1.Subtract(CurveAt(straddling, k));
-        piece2.Subtract(CurveAt(straddling, k));
+        kestrelle::detail::Subtract(piece1, CurveAt(straddling, k), search);
+        kestrelle::detail::Subtract(piece2, CurveAt(straddling, k), search);
     }
-    EmitPiece(output, piece1, insidePiece1);
-    EmitPiece(output, piece2, insidePiece2);
+    return pieces;
+}
+
+// Merges the holes of each outer curve and appends the contours depth first:
+// everything from a first piece before anything from the second. A list of tasks
+// stands in for recursion, so that many holes cannot exhaust the stack. A task
+// without holes is a finished contour; holes without an inner point are dropped.
+void MergeAll(CCurveArray& output, MergeTask first, Search search) {
+    std::vector<MergeTask> tasks;
+    tasks.push_back(std::move(first));
+    while (!tasks.empty()) {
+        MergeTask task = std::move(tasks.back());
+        tasks.pop_back();
+        CGeoPoint innerPoint;
+        if (!DropHolesWithoutInnerPoint(task.holes, innerPoint, search)) {
+            output.Add(task.outer);
+            continue;
+        }
+        std::pair<MergeTask, MergeTask> pieces =
+            MergeFirstHole(task.outer, task.holes, innerPoint, search);
+        tasks.push_back(std::move(pieces.second));
+        tasks.push_back(std::move(pieces.first));
+    }
 }
 
 // Collects the holes of curve i among the later curves of the sorted list: those
 // it contains that lie in no hole collected before. A curve inside such a hole
 // is an island, left for the grouping to treat as an outer curve of its own.
-CCurveArray CollectHoles(const CCurveArray& curves, int i, std::vector<bool>& consumed) {
+CCurveArray CollectHoles(const CCurveArray& curves, int i, std::vector<bool>& consumed,
+                         Search search) {
     const CGeoCurve& outer = CurveAt(curves, i);
+    const PointInCurve inOuter(outer, SearchWorthIndexing(search, outer, curves.GetSize() - i - 1));
     CCurveArray holes;
     for (int j = i + 1; j < curves.GetSize(); ++j) {
         const CGeoCurve& candidate = CurveAt(curves, j);
-        if (!outer.ContainsCurve(candidate)) continue;
+        if (!inOuter.ContainsAll(candidate)) continue;
         bool insideHole = false;
         for (int k = 0; k < holes.GetSize() && !insideHole; ++k) {
-            insideHole = CurveAt(holes, k).ContainsCurve(candidate);
+            insideHole = kestrelle::detail::ContainsCurve(CurveAt(holes, k), candidate, search);
         }
         if (insideHole) continue;
         holes.Add(candidate);
@@ -287,26 +339,28 @@ CCurveArray CollectHoles(const CCurveArray& curves, int i, std::vector<bool>& co
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Members of CGeoCurve
+// The algorithms, with the search to use
 // ---------------------------------------------------------------------------
 
-int CGeoCurve::InsertIntersections(const CGeoCurve& other, CIntArray& vertexIndices,
-                                   CIntArray& segmentIndices) {
+namespace kestrelle::detail {
+
+int InsertIntersections(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,
+                        CIntArray& segmentIndices, Search search) {
     // The search reads both curves before this one changes, so other may be this curve.
-    return InsertContacts(*this, FindContacts(*this, other, false), vertexIndices,
+    return InsertContacts(curve, FindContacts(curve, other, false, search), vertexIndices,
                           &segmentIndices);
 }
 
-int CGeoCurve::InsertSelfIntersections(CIntArray& vertexIndices) {
-    return InsertContacts(*this, FindContacts(*this, *this, true), vertexIndices, nullptr);
+int InsertSelfIntersections(CGeoCurve& curve, CIntArray& vertexIndices, Search search) {
+    return InsertContacts(curve, FindContacts(curve, curve, true, search), vertexIndices, nullptr);
 }
 
-void CGeoCurve::SplitSelfIntersections(CCurveArray& loops) const {
+void SplitSelfIntersections(const CGeoCurve& curve, CCurveArray& loops, Search search) {
     // Work on a copy: this curve may live inside the output list.
-    const CGeoCurve source(*this);
+    const CGeoCurve source(curve);
     CGeoCurve work(source);
     CIntArray contacts;
-    work.InsertSelfIntersections(contacts);
+    InsertSelfIntersections(work, contacts, search);
     const int n = contacts.GetSize();
     if (n < 2) {
         // Nothing to split: the curve is its own loop.
@@ -348,72 +402,52 @@ void CGeoCurve::SplitSelfIntersections(CCurveArray& loops) const {
     loops.Add(work.GetSubCurve(contacts.GetAt(half - 1), contacts.GetAt(half)));
 }
 
-bool CGeoCurve::Subtract(const CGeoCurve& other) {
+bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search) {
     // A copy, so that other may be this curve or live in storage this call changes.
     const CGeoCurve cutter(other);
-    if (!IsClosed() || !cutter.IsClosed()) return false;
+    if (!curve.IsClosed() || !cutter.IsClosed()) return false;
 
     CIntArray vertexAt;
     CIntArray segmentOf;
-    const int c = InsertIntersections(cutter, vertexAt, segmentOf);
+    const int c = InsertIntersections(curve, cutter, vertexAt, segmentOf, search);
     if (c == 0) return true;
 
-    const CGeoCurve& a = *this;
+    const CGeoCurve& a = curve;
+    const PointInCurve inCutter(cutter, SearchWorthIndexing(search, cutter, c + 1));
+    const PointInCurve inA(a, SearchWorthIndexing(search, a, cutter.GetPointCount()));
     const int lastKept = a.GetPointCount() - 2;  // the last vertex repeats vertex 0
     CGeoCurve result;
 
-    const bool headInside = PieceLiesInside(a, 0, cutter);
+    const bool headInside = PieceLiesInside(a, 0, inCutter);
     if (!headInside) AppendRange(result, a, 0, vertexAt.GetAt(0) - 1);
     result.AddPoint(a.GetPoint(vertexAt.GetAt(0)));
 
     for (int k = 0; k + 1 < c; ++k) {
         const int from = vertexAt.GetAt(k);
         const int to = vertexAt.GetAt(k + 1);
-        if (PieceLiesInside(a, from, cutter)) {
-            result.Append(ChooseInsidePath(a, cutter, segmentOf.GetAt(k), segmentOf.GetAt(k + 1)));
+        if (PieceLiesInside(a, from, inCutter)) {
+            result.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(k), segmentOf.GetAt(k + 1)));
         } else {
             AppendRange(result, a, from, to - 1);
         }
         result.AddPoint(a.GetPoint(to));
     }
 
-    const bool tailInside = PieceLiesInside(a, vertexAt.GetAt(c - 1), cutter);
+    const bool tailInside = PieceLiesInside(a, vertexAt.GetAt(c - 1), inCutter);
     if (!tailInside) AppendRange(result, a, vertexAt.GetAt(c - 1), lastKept);
     if (headInside && tailInside) {
         // The stretch through vertex 0 lies inside the other curve: follow the
         // other curve there too instead of cutting straight across it.
-        result.Append(ChooseInsidePath(a, cutter, segmentOf.GetAt(c - 1), segmentOf.GetAt(0)));
+        result.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(c - 1), segmentOf.GetAt(0)));
     }
 
-    RemoveAll();
-    Append(result);
-    RemoveShortSegments(5.0 * GEO_MERGE_TOL);
-    if (GetLastPoint().IsNotEqual(GetFirstPoint())) AddPoint(GetFirstPoint());
+    curve = std::move(result);
+    curve.RemoveShortSegments(5.0 * GEO_MERGE_TOL);
+    if (curve.GetLastPoint().IsNotEqual(curve.GetFirstPoint())) curve.AddPoint(curve.GetFirstPoint());
     return true;
 }
 
-// ---------------------------------------------------------------------------
-// Free functions
-// ---------------------------------------------------------------------------
-
-void MergeHoles(CCurveArray& output, const CGeoCurve& outer, CCurveArray& holes) {
-    if (holes.GetSize() == 0) return;
-    // Copies, so that outer and holes may live in the output list.
-    const CGeoCurve outerCopy(outer);
-    // Holes without an inner point are dropped from the front of the list.
-    CGeoPoint innerPoint;
-    while (holes.GetSize() > 0 && !FindInnerPoint(CurveAt(holes, 0), innerPoint)) {
-        holes.RemoveAt(0);
-    }
-    if (holes.GetSize() == 0) {
-        output.Add(outerCopy);
-        return;
-    }
-    const CCurveArray holesCopy(holes);
-    MergeFirstHole(output, outerCopy, holesCopy, innerPoint);
-}
-
-void BuildFillContours(CCurveArray& output, CCurveArray& input) {
+void BuildFillContours(CCurveArray& output, CCurveArray& input, Search search) {
     if (input.GetSize() == 0) return;
     SortCurvesByArea(input, true);
     // A copy, so that the output may be the input list itself.
@@ -422,8 +456,45 @@ void BuildFillContours(CCurveArray& output, CCurveArray& input) {
     std::vector<bool> consumed(static_cast<size_t>(count), false);
     for (int i = 0; i + 1 < count; ++i) {
         if (consumed[static_cast<size_t>(i)]) continue;
-        CCurveArray holes = CollectHoles(curves, i, consumed);
-        EmitPiece(output, CurveAt(curves, i), holes);
+        CCurveArray holes = CollectHoles(curves, i, consumed, search);
+        MergeAll(output, MergeTask{CurveAt(curves, i), std::move(holes)}, search);
     }
     if (!consumed[static_cast<size_t>(count - 1)]) output.Add(CurveAt(curves, count - 1));
+}
+
+}  // namespace kestrelle::detail
+
+// ---------------------------------------------------------------------------
+// Members of CGeoCurve and free functions: the indexed search
+// ---------------------------------------------------------------------------
+
+int CGeoCurve::InsertIntersections(const CGeoCurve& other, CIntArray& vertexIndices,
+                                   CIntArray& segmentIndices) {
+    return kestrelle::detail::InsertIntersections(*this, other, vertexIndices, segmentIndices,
+                                                  Search::kIndexed);
+}
+
+int CGeoCurve::InsertSelfIntersections(CIntArray& vertexIndices) {
+    return kestrelle::detail::InsertSelfIntersections(*this, vertexIndices, Search::kIndexed);
+}
+
+void CGeoCurve::SplitSelfIntersections(CCurveArray& loops) const {
+    kestrelle::detail::SplitSelfIntersections(*this, loops, Search::kIndexed);
+}
+
+bool CGeoCurve::Subtract(const CGeoCurve& other) {
+    return kestrelle::detail::Subtract(*this, other, Search::kIndexed);
+}
+
+void MergeHoles(CCurveArray& output, const CGeoCurve& outer, CCurveArray& holes) {
+    if (holes.GetSize() == 0) return;
+    // Holes without an inner point are dropped from the front of the caller's list.
+    CGeoPoint innerPoint;
+    DropHolesWithoutInnerPoint(holes, innerPoint, Search::kIndexed);
+    // Copies, so that outer and holes may live in the output list.
+    MergeAll(output, MergeTask{outer, holes}, Search::kIndexed);
+}
+
+void BuildFillContours(CCurveArray& output, CCurveArray& input) {
+    kestrelle::detail::BuildFillContours(output, input, Search::kIndexed);
 }

@@ -1,0 +1,467 @@
+// The indexed searches and one-pass edits against the plain reference paths, on
+// random and degenerate curves: every vertex, index and result must be identical
+// to the last bit.
+#include <gtest/gtest.h>
+#include <kestrelle/curve_algorithms.h>
+#include <kestrelle/geo_curve.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "curve_search.h"
+
+namespace {
+
+using kestrelle::detail::Search;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// ---------------------------------------------------------------------------
+// Comparing to the last bit
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+::testing::AssertionResult SameCurve(const CGeoCurve& expected, const CGeoCurve& actual) {
+    if (expected.GetPointCount() != actual.GetPointCount()) {
+        return ::testing::AssertionFailure() << "vertex counts " << expected.GetPointCount()
+                                             << " and " << actual.GetPointCount();
+    }
+    if (expected.GetCapacity() != actual.GetCapacity()) {
+        return ::testing::AssertionFailure() << "capacities " << expected.GetCapacity() << " and "
+                                             << actual.GetCapacity();
+    }
+    for (int i = 0; i < expected.GetPointCount(); ++i) {
+        const CGeoPoint a = expected.GetPoint(i);
+        const CGeoPoint b = actual.GetPoint(i);
+        if (!SameBits(a.x, b.x) || !SameBits(a.y, b.y)) {
+            return ::testing::AssertionFailure() << "vertex " << i << ": (" << a.x << ", " << a.y
+                                                 << ") and (" << b.x << ", " << b.y << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult SameInts(const CIntArray& expected, const CIntArray& actual) {
+    if (expected.GetSize() != actual.GetSize()) {
+        return ::testing::AssertionFailure() << "sizes " << expected.GetSize() << " and "
+                                             << actual.GetSize();
+    }
+    for (int i = 0; i < expected.GetSize(); ++i) {
+        if (expected.GetAt(i) != actual.GetAt(i)) {
+            return ::testing::AssertionFailure() << "entry " << i << ": " << expected.GetAt(i)
+                                                 << " and " << actual.GetAt(i);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult SameCurves(const CCurveArray& expected, const CCurveArray& actual) {
+    if (expected.GetSize() != actual.GetSize()) {
+        return ::testing::AssertionFailure() << "curve counts " << expected.GetSize() << " and "
+                                             << actual.GetSize();
+    }
+    for (int i = 0; i < expected.GetSize(); ++i) {
+        const auto same = SameCurve(expected.ElementAt(i), actual.ElementAt(i));
+        if (!same) return ::testing::AssertionFailure() << "curve " << i << ": " << same.message();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// ---------------------------------------------------------------------------
+// Curves to compare on
+
+CGeoCurve Closed(CGeoCurve curve) {
+    if (curve.GetPointCount() > 0) curve.AddPoint(curve.GetFirstPoint());
+    return curve;
+}
+
+// Vertices on a coarse grid: shared vertices, collinear overlaps, repeated vertices
+// and touching end points between any two such curves are common.
+CGeoCurve GridCurve(std::mt19937& random, int corners, int cells, double cell) {
+    std::uniform_int_distribution<int> coordinate(0, cells);
+    CGeoCurve curve;
+    for (int i = 0; i < corners; ++i) {
+        curve.AddPoint(CGeoPoint(coordinate(random) * cell, coordinate(random) * cell));
+    }
+    return Closed(curve);
+}
+
+// A wobbly ring around a centre; with jitter 0 a plain regular polygon.
+CGeoCurve Ring(int corners, double cx, double cy, double radius, double wobble,
+               double startAngle) {
+    CGeoCurve curve;
+    for (int i = 0; i < corners; ++i) {
+        const double angle = startAngle + 2.0 * kPi * i / corners;
+        const double r = radius * (1.0 + wobble * std::sin(5.0 * angle));
+        curve.AddPoint(CGeoPoint(cx + r * std::cos(angle), cy + r * std::sin(angle)));
+    }
+    return Closed(curve);
+}
+
+// Random vertices in a box: a closed curve that crosses itself many times.
+CGeoCurve Scribble(std::mt19937& random, int corners, double size) {
+    std::uniform_real_distribution<double> coordinate(0.0, size);
+    CGeoCurve curve;
+    for (int i = 0; i < corners; ++i) {
+        curve.AddPoint(CGeoPoint(coordinate(random), coordinate(random)));
+    }
+    return Closed(curve);
+}
+
+CGeoCurve Shifted(CGeoCurve curve, double dx, double dy) {
+    curve.Offset(dx, dy);
+    return curve;
+}
+
+// Every vertex given twice in a row.
+CGeoCurve Doubled(const CGeoCurve& curve) {
+    CGeoCurve doubled;
+    for (int i = 0; i < curve.GetPointCount(); ++i) {
+        doubled.AddPoint(curve.GetPoint(i));
+        if (i + 1 < curve.GetPointCount()) doubled.AddPoint(curve.GetPoint(i));
+    }
+    return doubled;
+}
+
+struct CurvePair {
+    std::string name;
+    CGeoCurve a;
+    CGeoCurve b;
+};
+
+std::vector<CurvePair> CurvePairs() {
+    std::mt19937 random(20240611);
+    std::vector<CurvePair> pairs;
+    for (int round = 0; round < 12; ++round) {
+        const std::string n = std::to_string(round);
+        pairs.push_back({"grid" + n, GridCurve(random, 12, 6, 1.0), GridCurve(random, 12, 6, 1.0)});
+        pairs.push_back({"fine grid" + n, GridCurve(random, 30, 4, 0.5),
+                         GridCurve(random, 30, 4, 0.5)});
+        pairs.push_back({"scribbles" + n, Scribble(random, 40, 10.0), Scribble(random, 40, 10.0)});
+        const CGeoCurve ring = Ring(40 + round, 0.0, 0.0, 5.0, 0.1 * (round % 3), 0.3 * round);
+        // Within tolerance of each other: parallel pairs everywhere.
+        pairs.push_back({"near copy" + n, ring, Shifted(ring, 3e-9 * (round % 4), -2e-9)});
+        pairs.push_back({"same" + n, ring, ring});
+        pairs.push_back({"reversed" + n, ring, [&] {
+                             CGeoCurve back(ring);
+                             back.Reverse();
+                             return back;
+                         }()});
+        // Collinear overlaps and shared vertices: the same polygon moved along an edge.
+        pairs.push_back({"slid" + n, Ring(8, 0, 0, 4.0, 0.0, 0.0),
+                         Shifted(Ring(8, 0, 0, 4.0, 0.0, 0.0), 1.0 + round, 0.0)});
+        pairs.push_back({"overlap" + n, Ring(60, 0, 0, 5.0, 0.05, 0.1),
+                         Ring(70, 3.0, 1.0 + 0.1 * round, 5.0, 0.08, 0.2)});
+        pairs.push_back({"repeated vertices" + n, Doubled(GridCurve(random, 10, 5, 1.0)),
+                         Doubled(Scribble(random, 12, 5.0))});
+        pairs.push_back({"tiny" + n, GridCurve(random, 15, 3, 1e-5), GridCurve(random, 15, 3, 1e-5)});
+    }
+    // Touching at end points and open curves.
+    CGeoCurve open;
+    open.AddPoint(CGeoPoint(0, 0));
+    open.AddPoint(CGeoPoint(2, 0));
+    open.AddPoint(CGeoPoint(2, 2));
+    CGeoCurve touching;
+    touching.AddPoint(CGeoPoint(2, 2));
+    touching.AddPoint(CGeoPoint(4, 2));
+    touching.AddPoint(CGeoPoint(1, 0));
+    pairs.push_back({"open touching", open, touching});
+    pairs.push_back({"empty", CGeoCurve(), Ring(6, 0, 0, 1, 0, 0)});
+    return pairs;
+}
+
+// ---------------------------------------------------------------------------
+// Crossing insertion, self-intersection splitting, subtraction
+
+TEST(FastPathsMatchReference, CrossingInsertion) {
+    int contacts = 0;
+    for (const CurvePair& pair : CurvePairs()) {
+        SCOPED_TRACE(pair.name);
+        for (const bool swapped : {false, true}) {
+            const CGeoCurve& a = swapped ? pair.b : pair.a;
+            const CGeoCurve& b = swapped ? pair.a : pair.b;
+            CGeoCurve reference(a);
+            CGeoCurve indexed(a);
+            CIntArray referenceVertices, referenceSegments, indexedVertices, indexedSegments;
+            referenceVertices.Add(-7);
+            indexedVertices.Add(-7);
+            const int expected = kestrelle::detail::InsertIntersections(
+                reference, b, referenceVertices, referenceSegments, Search::kReference);
+            const int actual = kestrelle::detail::InsertIntersections(
+                indexed, b, indexedVertices, indexedSegments, Search::kIndexed);
+            EXPECT_EQ(expected, actual);
+            contacts += expected;
+            EXPECT_TRUE(SameCurve(reference, indexed));
+            EXPECT_TRUE(SameInts(referenceVertices, indexedVertices));
+            EXPECT_TRUE(SameInts(referenceSegments, indexedSegments));
+        }
+    }
+    EXPECT_GT(contacts, 1000);  // the shapes do meet
+}
+
+TEST(FastPathsMatchReference, SelfIntersections) {
+    for (const CurvePair& pair : CurvePairs()) {
+        SCOPED_TRACE(pair.name);
+        for (const CGeoCurve* curve : {&pair.a, &pair.b}) {
+            CGeoCurve reference(*curve);
+            CGeoCurve indexed(*curve);
+            CIntArray referenceVertices, indexedVertices;
+            EXPECT_EQ(kestrelle::detail::InsertSelfIntersections(reference, referenceVertices,
+                                                                  Search::kReference),
+                      kestrelle::detail::InsertSelfIntersections(indexed, indexedVertices,
+                                                                  Search::kIndexed));
+            EXPECT_TRUE(SameCurve(reference, indexed));
+            EXPECT_TRUE(SameInts(referenceVertices, indexedVertices));
+
+            CCurveArray referenceLoops, indexedLoops;
+            kestrelle::detail::SplitSelfIntersections(*curve, referenceLoops, Search::kReference);
+            kestrelle::detail::SplitSelfIntersections(*curve, indexedLoops, Search::kIndexed);
+            EXPECT_TRUE(SameCurves(referenceLoops, indexedLoops));
+        }
+    }
+}
+
+TEST(FastPathsMatchReference, Subtraction) {
+    for (const CurvePair& pair : CurvePairs()) {
+        SCOPED_TRACE(pair.name);
+        for (const bool swapped : {false, true}) {
+            CGeoCurve reference(swapped ? pair.b : pair.a);
+            CGeoCurve indexed(reference);
+            const CGeoCurve& other = swapped ? pair.a : pair.b;
+            EXPECT_EQ(kestrelle::detail::Subtract(reference, other, Search::kReference),
+                      kestrelle::detail::Subtract(indexed, other, Search::kIndexed));
+            EXPECT_TRUE(SameCurve(reference, indexed));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Point in curve
+
+// Probes: random points, every vertex, every segment's midpoint and points just off
+// the vertices, on and off the vertices' heights.
+std::vector<CGeoPoint> Probes(const CGeoCurve& curve, std::mt19937& random) {
+    std::vector<CGeoPoint> probes;
+    const CGeoBox box = curve.GetBoundBox();
+    std::uniform_real_distribution<double> u(-0.2, 1.2);
+    const double w = box.GetMaxPoint().x - box.GetMinPoint().x;
+    const double h = box.GetMaxPoint().y - box.GetMinPoint().y;
+    for (int k = 0; k < 60; ++k) {
+        probes.emplace_back(box.GetMinPoint().x + u(random) * w, box.GetMinPoint().y + u(random) * h);
+    }
+    for (int i = 0; i < curve.GetPointCount(); ++i) {
+        const CGeoPoint v = curve.GetPoint(i);
+        probes.push_back(v);
+        for (const double d : {-3e-8, -1e-8, -5e-9, 5e-9, 1e-8, 3e-8}) {
+            probes.emplace_back(v.x - 0.5 * w, v.y + d);
+            probes.emplace_back(v.x + d, v.y);
+        }
+        if (i + 1 < curve.GetPointCount()) {
+            probes.push_back(curve.GetSegment(i).GetCenter());
+        }
+    }
+    return probes;
+}
+
+TEST(FastPathsMatchReference, PointInCurve) {
+    std::mt19937 random(77);
+    std::vector<CGeoCurve> curves;
+    for (const CurvePair& pair : CurvePairs()) {
+        curves.push_back(pair.a);
+        curves.push_back(Doubled(pair.b));
+    }
+    // Horizontal runs on the ray's line, and a curve flat within tolerance.
+    CGeoCurve steps;
+    for (int i = 0; i < 80; ++i) {
+        steps.AddPoint(CGeoPoint(i, (i / 2) % 2));
+    }
+    steps.AddPoint(CGeoPoint(79, -5));
+    curves.push_back(Closed(steps));
+    CGeoCurve flat;
+    for (int i = 0; i < 70; ++i) flat.AddPoint(CGeoPoint(i, (i % 3) * 4e-9));
+    curves.push_back(Closed(flat));
+
+    for (size_t c = 0; c < curves.size(); ++c) {
+        const CGeoCurve& curve = curves[c];
+        SCOPED_TRACE("curve " + std::to_string(c));
+        const kestrelle::detail::PointInCurve indexed(curve, Search::kIndexed);
+        CGeoCurve inside;
+        for (const CGeoPoint& probe : Probes(curve, random)) {
+            const bool expected = curve.ContainsPoint(probe);
+            ASSERT_EQ(expected, indexed.Contains(probe)) << probe.x << ", " << probe.y;
+            if (expected) inside.AddPoint(probe);
+        }
+        EXPECT_EQ(kestrelle::detail::ContainsCurve(curve, inside, Search::kReference),
+                  kestrelle::detail::ContainsCurve(curve, inside, Search::kIndexed));
+        EXPECT_EQ(kestrelle::detail::ContainsCurve(curve, curve, Search::kReference),
+                  kestrelle::detail::ContainsCurve(curve, curve, Search::kIndexed));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Fill contours
+
+CGeoCurve Square(double x, double y, double size) {
+    CGeoCurve square;
+    square.AddPoint(CGeoPoint(x, y));
+    square.AddPoint(CGeoPoint(x + size, y));
+    square.AddPoint(CGeoPoint(x + size, y + size));
+    square.AddPoint(CGeoPoint(x, y + size));
+    return Closed(square);
+}
+
+TEST(FastPathsMatchReference, FillContours) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> place(1.0, 17.0);
+    std::uniform_real_distribution<double> size(0.3, 2.5);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        CCurveArray input;
+        input.Add(Ring(90, 10, 10, 9.5, 0.02 * round, 0.1));
+        for (int k = 0; k < 6 + 3 * round; ++k) {
+            // Holes that may overlap each other, islands in holes, repeated sizes.
+            const double s = round % 2 == 0 ? size(random) : 1.0;
+            input.Add(Square(place(random), place(random), s));
+            if (k % 4 == 0) input.Add(Ring(12, place(random), place(random), s, 0.1, 0.5));
+        }
+        CCurveArray referenceInput(input);
+        CCurveArray indexedInput(input);
+        CCurveArray referenceOutput, indexedOutput;
+        kestrelle::detail::BuildFillContours(referenceOutput, referenceInput, Search::kReference);
+        kestrelle::detail::BuildFillContours(indexedOutput, indexedInput, Search::kIndexed);
+        EXPECT_TRUE(SameCurves(referenceInput, indexedInput));
+        EXPECT_TRUE(SameCurves(referenceOutput, indexedOutput));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// One-pass edits against the one-at-a-time operations they replace
+
+// Removal one vertex at a time, scanning backwards.
+int RemoveShortSegmentsOneByOne(CGeoCurve& curve, double minimumLength) {
+    if (curve.GetPointCount() < 3) return 0;
+    int removed = 0;
+    for (int j = curve.GetPointCount() - 2; j >= 1; --j) {
+        if (curve.GetPoint(j).DistanceTo(curve.GetPoint(j + 1)) < minimumLength) {
+            curve.RemoveAt(j);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+TEST(FastPathsMatchReference, ShortSegmentRemoval) {
+    std::mt19937 random(9);
+    std::uniform_real_distribution<double> step(0.0, 1.0);
+    for (int round = 0; round < 40; ++round) {
+        CGeoCurve curve;
+        double x = 0.0;
+        const int count = 1 + round * 13;
+        for (int i = 0; i < count; ++i) {
+            x += step(random) < 0.6 ? 1e-4 * step(random) : step(random);
+            curve.AddPoint(CGeoPoint(x, round % 3 == 0 ? 0.0 : x * 0.5));
+        }
+        if (round % 5 == 0) curve = Closed(curve);
+        CGeoCurve reference(curve);
+        CGeoCurve onePass(curve);
+        EXPECT_EQ(RemoveShortSegmentsOneByOne(reference, 5e-4), onePass.RemoveShortSegments(5e-4));
+        EXPECT_TRUE(SameCurve(reference, onePass)) << "round " << round;
+    }
+}
+
+// Join in front one vertex at a time, as the insertion of the other curve's vertex j
+// at index j.
+TEST(FastPathsMatchReference, JoinInFront) {
+    for (const int count : {2, 3, 99, 100, 101, 250}) {
+        CGeoCurve a;
+        CGeoCurve b;
+        for (int i = 0; i < count; ++i) a.AddPoint(CGeoPoint(100 + i, 0));
+        for (int i = 0; i < count + 37; ++i) b.AddPoint(CGeoPoint(i - count - 36.0 + 100, 1e-9 * i));
+        b.SetAt(b.GetPointCount() - 1, a.GetFirstPoint());  // B ends where A starts: case b
+        CGeoCurve expected(a);
+        CGeoCurve front(b);
+        front.RemoveAt(front.GetPointCount() - 1);
+        for (int j = 0; j < front.GetPointCount(); ++j) expected.InsertAt(j, front.GetPoint(j));
+        CGeoCurve joined(a);
+        ASSERT_TRUE(joined.Join(b));
+        EXPECT_TRUE(SameCurve(expected, joined)) << count;
+
+        CGeoCurve reversedB(b);
+        reversedB.Reverse();  // B starts where A starts: case c
+        CGeoCurve joinedC(a);
+        ASSERT_TRUE(joinedC.Join(reversedB));
+        EXPECT_TRUE(SameCurve(expected, joinedC)) << count;
+    }
+}
+
+// The exchange sort as one compare-and-swap loop over copies.
+void ExchangeSortByCopies(CIntArray& indices, CDoubleArray& keys, bool descending) {
+    const int n = keys.GetSize();
+    for (int i = 0; i + 1 < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            const bool exchange = descending ? keys.GetAt(i) < keys.GetAt(j)
+                                             : keys.GetAt(i) > keys.GetAt(j);
+            if (!exchange) continue;
+            const double key = keys.GetAt(i);
+            keys.SetAt(i, keys.GetAt(j));
+            keys.SetAt(j, key);
+            const int index = indices.GetAt(i);
+            indices.SetAt(i, indices.GetAt(j));
+            indices.SetAt(j, index);
+        }
+    }
+}
+
+TEST(FastPathsMatchReference, ExchangeSortOrder) {
+    std::mt19937 random(3);
+    for (int round = 0; round < 60; ++round) {
+        const int n = round % 2 == 0 ? 5 + round : 40 + 7 * round;
+        // Distinct keys, keys from a few values (many equal), and with -0.0 and NaN.
+        std::uniform_int_distribution<int> few(0, 4);
+        std::uniform_real_distribution<double> any(-1.0, 1.0);
+        CIntArray indices;
+        CDoubleArray keys;
+        CGeoCurve points;
+        for (int i = 0; i < n; ++i) {
+            double key = round % 3 == 0 ? few(random) * 0.5 : any(random);
+            if (round % 7 == 0 && i == n / 2) key = -0.0;
+            if (round % 7 == 0 && i == n / 3) key = 0.0;
+            if (round % 11 == 0 && i == n / 4) key = std::nan("");
+            keys.Add(key);
+            indices.Add(i);
+            points.AddPoint(CGeoPoint(i, key));
+        }
+        const bool descending = round % 4 == 1;
+        CIntArray expectedIndices(indices);
+        CDoubleArray expectedKeys(keys);
+        ExchangeSortByCopies(expectedIndices, expectedKeys, descending);
+        SortByDistance(indices, points, keys, descending);
+        ASSERT_TRUE(SameInts(expectedIndices, indices)) << "round " << round;
+        for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(SameBits(expectedKeys.GetAt(i), keys.GetAt(i)));
+            ASSERT_EQ(points.GetPoint(i).x, indices.GetAt(i));
+        }
+
+        CCurveArray curves;
+        for (int i = 0; i < n; ++i) {
+            const double side = std::sqrt(std::fabs(expectedKeys.GetAt(i)) + 0.0);
+            curves.Add(Square(i, 0, side == side ? side : 1.0));
+        }
+        CDoubleArray areas;
+        CIntArray order;
+        for (int i = 0; i < n; ++i) {
+            areas.Add(std::fabs(curves.GetAt(i).GetArea()));
+            order.Add(i);
+        }
+        ExchangeSortByCopies(order, areas, !descending);
+        CCurveArray sorted;
+        for (int i = 0; i < n; ++i) sorted.Add(curves.GetAt(order.GetAt(i)));
+        SortCurvesByArea(curves, !descending);
+        ASSERT_TRUE(SameCurves(sorted, curves)) << "round " << round;
+    }
+}
+
+}  // namespace
