@@ -98,8 +98,7 @@ int InsertContacts(CGeoCurve& curve, std::vector<SegmentContacts> contacts,
         }
         rebuilt.AddPoint(segment.GetEnd());
     }
-    curve.RemoveAll();
-    curve.Append(rebuilt);
+    curve = std::move(rebuilt);  // built by appending: the capacity of its count
     return inserted;
 }
 

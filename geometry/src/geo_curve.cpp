@@ -392,7 +392,7 @@ bool RayCastInside(const CGeoCurve& curve, const CGeoPoint& point, ForEachSegmen
 
 // Below these sizes the plain scan is faster than building the height index.
 constexpr int kIndexedMinSegments = 64;
-constexpr int kIndexedMinPoints = 4;
+constexpr int kIndexedMinPoints = 16;
 
 }  // namespace
 

@@ -15,20 +15,17 @@ bool IsTame(const CGeoPoint& p) {
     return std::fabs(p.x) <= kLargestTame && std::fabs(p.y) <= kLargestTame;
 }
 
-long long PairKey(int argument, int receiver) {
-    return (static_cast<long long>(argument) << 32) | static_cast<long long>(receiver);
-}
-
 }  // namespace
 
 struct SegmentPairs::GrownBox {
     double loX, hiX, loY, hiY;
-    int index;
-    bool receiver;
+
+    bool Overlaps(const GrownBox& other) const {
+        return loX <= other.hiX && other.loX <= hiX && loY <= other.hiY && other.loY <= hiY;
+    }
 };
 
-std::vector<SegmentPairs::GrownBox> SegmentPairs::GrownBoxes(const CGeoCurve& curve,
-                                                            bool receiver) {
+std::vector<SegmentPairs::GrownBox> SegmentPairs::GrownBoxes(const CGeoCurve& curve) {
     std::vector<GrownBox> boxes;
     const int segments = curve.GetSegmentCount();
     if (segments <= 0) return boxes;
@@ -37,88 +34,139 @@ std::vector<SegmentPairs::GrownBox> SegmentPairs::GrownBoxes(const CGeoCurve& cu
     for (int i = 0; i < segments; ++i) {
         const CGeoPoint& s = points[i];
         const CGeoPoint& e = points[i + 1];
-        GrownBox box{0.0, 0.0, 0.0, 0.0, i, receiver};
         if (IsTame(s) && IsTame(e)) {
             const double pad = s.DistanceTo(e) * kLengthSlack + kMargin;
-            box.loX = std::min(s.x, e.x) - pad;
-            box.hiX = std::max(s.x, e.x) + pad;
-            box.loY = std::min(s.y, e.y) - pad;
-            box.hiY = std::max(s.y, e.y) + pad;
+            boxes.push_back(GrownBox{std::min(s.x, e.x) - pad, std::max(s.x, e.x) + pad,
+                                     std::min(s.y, e.y) - pad, std::max(s.y, e.y) + pad});
         } else {
-            box.loX = box.loY = -HUGE_VAL;
-            box.hiX = box.hiY = HUGE_VAL;
+            boxes.push_back(GrownBox{-HUGE_VAL, HUGE_VAL, -HUGE_VAL, HUGE_VAL});
         }
-        boxes.push_back(box);
     }
     return boxes;
 }
 
 namespace {
 
-// Sweeps the boxes in order of their low x; reports every pair of boxes that overlap
-// and for which accept(earlier, later) holds, as report(earlier, later).
+// Consecutive segments of a curve lie close together, so the sweep runs over runs of
+// them under one box, and only the segments of overlapping runs meet one by one.
+constexpr int kChunk = 16;
+
+template <class Box>
+struct Chunk {
+    Box box;    // holds the boxes of segments first .. last - 1
+    int first;
+    int last;
+    bool receiver;
+};
+
+template <class Box>
+void AddChunks(const std::vector<Box>& boxes, bool receiver, std::vector<Chunk<Box>>& chunks) {
+    const int count = static_cast<int>(boxes.size());
+    for (int first = 0; first < count; first += kChunk) {
+        const int last = std::min(count, first + kChunk);
+        Box box = boxes[static_cast<size_t>(first)];
+        for (int i = first + 1; i < last; ++i) {
+            const Box& b = boxes[static_cast<size_t>(i)];
+            box.loX = std::min(box.loX, b.loX);
+            box.hiX = std::max(box.hiX, b.hiX);
+            box.loY = std::min(box.loY, b.loY);
+            box.hiY = std::max(box.hiY, b.hiY);
+        }
+        chunks.push_back(Chunk<Box>{box, first, last, receiver});
+    }
+}
+
+// Sweeps the chunks in order of their low x; reports every pair of chunks whose
+// boxes overlap and for which accept(earlier, later) holds, as report(earlier, later).
 template <class Box, class Accept, class Report>
-void SweepOverlaps(std::vector<Box>& boxes, Accept accept, Report report) {
-    std::sort(boxes.begin(), boxes.end(),
-              [](const Box& a, const Box& b) { return a.loX < b.loX; });
-    std::vector<const Box*> active;
-    for (const Box& box : boxes) {
+void SweepOverlaps(std::vector<Chunk<Box>>& chunks, Accept accept, Report report) {
+    // A merge sort: a curve's x coordinates come in long monotone runs, which drive
+    // a quicksort towards its slow fallback.
+    std::stable_sort(chunks.begin(), chunks.end(), [](const Chunk<Box>& a, const Chunk<Box>& b) {
+        return a.box.loX < b.box.loX;
+    });
+    std::vector<const Chunk<Box>*> active;
+    for (const Chunk<Box>& chunk : chunks) {
         size_t kept = 0;
-        for (const Box* other : active) {
-            if (other->hiX < box.loX) continue;  // ends before every later box starts
+        for (const Chunk<Box>* other : active) {
+            if (other->box.hiX < chunk.box.loX) continue;  // ends before every later chunk
             active[kept++] = other;
-            if (other->loY <= box.hiY && box.loY <= other->hiY && accept(*other, box)) {
-                report(*other, box);
-            }
+            if (other->box.Overlaps(chunk.box) && accept(*other, chunk)) report(*other, chunk);
         }
         active.resize(kept);
-        active.push_back(&box);
+        active.push_back(&chunk);
     }
 }
 
 }  // namespace
 
 SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& receivers) {
-    std::vector<GrownBox> boxes = GrownBoxes(arguments, false);
-    const int argumentCount = static_cast<int>(boxes.size());
-    const std::vector<GrownBox> receiverBoxes = GrownBoxes(receivers, true);
-    boxes.insert(boxes.end(), receiverBoxes.begin(), receiverBoxes.end());
+    const std::vector<GrownBox> argumentBoxes = GrownBoxes(arguments);
+    const std::vector<GrownBox> receiverBoxes = GrownBoxes(receivers);
+    std::vector<Chunk<GrownBox>> chunks;
+    AddChunks(argumentBoxes, false, chunks);
+    AddChunks(receiverBoxes, true, chunks);
 
-    std::vector<long long> pairs;
+    std::vector<std::pair<int, int>> pairs;
     SweepOverlaps(
-        boxes, [](const GrownBox& a, const GrownBox& b) { return a.receiver != b.receiver; },
-        [&pairs](const GrownBox& a, const GrownBox& b) {
-            const GrownBox& argument = a.receiver ? b : a;
-            const GrownBox& receiver = a.receiver ? a : b;
-            pairs.push_back(PairKey(argument.index, receiver.index));
+        chunks, [](const Chunk<GrownBox>& a, const Chunk<GrownBox>& b) { return a.receiver != b.receiver; },
+        [&](const Chunk<GrownBox>& a, const Chunk<GrownBox>& b) {
+            const Chunk<GrownBox>& argument = a.receiver ? b : a;
+            const Chunk<GrownBox>& receiver = a.receiver ? a : b;
+            for (int i = argument.first; i < argument.last; ++i) {
+                const GrownBox& box = argumentBoxes[static_cast<size_t>(i)];
+                for (int j = receiver.first; j < receiver.last; ++j) {
+                    if (box.Overlaps(receiverBoxes[static_cast<size_t>(j)])) pairs.emplace_back(i, j);
+                }
+            }
         });
-    return FromPairs(pairs, argumentCount);
+    return FromPairs(pairs, static_cast<int>(argumentBoxes.size()));
 }
 
 SegmentPairs SegmentPairs::Within(const CGeoCurve& curve) {
-    std::vector<GrownBox> boxes = GrownBoxes(curve, false);
-    const int count = static_cast<int>(boxes.size());
-    std::vector<long long> pairs;
+    const std::vector<GrownBox> boxes = GrownBoxes(curve);
+    std::vector<Chunk<GrownBox>> chunks;
+    AddChunks(boxes, false, chunks);
+
+    std::vector<std::pair<int, int>> pairs;
+    const auto pairUp = [&](int i, int j) {
+        if (boxes[static_cast<size_t>(i)].Overlaps(boxes[static_cast<size_t>(j)])) {
+            pairs.emplace_back(i, j);
+            pairs.emplace_back(j, i);
+        }
+    };
+    for (const Chunk<GrownBox>& chunk : chunks) {
+        for (int i = chunk.first; i < chunk.last; ++i) {
+            for (int j = i + 1; j < chunk.last; ++j) pairUp(i, j);
+        }
+    }
     SweepOverlaps(
-        boxes, [](const GrownBox&, const GrownBox&) { return true; },
-        [&pairs](const GrownBox& a, const GrownBox& b) {
-            pairs.push_back(PairKey(a.index, b.index));
-            pairs.push_back(PairKey(b.index, a.index));
+        chunks, [](const Chunk<GrownBox>&, const Chunk<GrownBox>&) { return true; },
+        [&](const Chunk<GrownBox>& a, const Chunk<GrownBox>& b) {
+            for (int i = a.first; i < a.last; ++i) {
+                for (int j = b.first; j < b.last; ++j) pairUp(i, j);
+            }
         });
-    return FromPairs(pairs, count);
+    return FromPairs(pairs, static_cast<int>(boxes.size()));
 }
 
-SegmentPairs SegmentPairs::FromPairs(std::vector<long long>& pairs, int argumentCount) {
-    std::sort(pairs.begin(), pairs.end());
+// Groups the pairs by argument (a counting sort), receivers ascending in each group.
+SegmentPairs SegmentPairs::FromPairs(const std::vector<std::pair<int, int>>& pairs,
+                                     int argumentCount) {
     SegmentPairs result;
     result.m_offsets.assign(static_cast<size_t>(argumentCount) + 1, 0);
-    result.m_receivers.reserve(pairs.size());
-    for (const long long key : pairs) {
-        ++result.m_offsets[static_cast<size_t>(key >> 32) + 1];
-        result.m_receivers.push_back(static_cast<int>(key & 0xffffffffLL));
-    }
+    for (const auto& pair : pairs) ++result.m_offsets[static_cast<size_t>(pair.first) + 1];
     for (int i = 0; i < argumentCount; ++i) {
         result.m_offsets[static_cast<size_t>(i) + 1] += result.m_offsets[static_cast<size_t>(i)];
+    }
+    result.m_receivers.resize(pairs.size());
+    std::vector<int> fill(result.m_offsets.begin(), result.m_offsets.end() - 1);
+    for (const auto& pair : pairs) {
+        result.m_receivers[static_cast<size_t>(fill[static_cast<size_t>(pair.first)]++)] = pair.second;
+    }
+    for (int i = 0; i < argumentCount; ++i) {
+        std::sort(result.m_receivers.begin() + result.m_offsets[static_cast<size_t>(i)],
+                  result.m_receivers.begin() + result.m_offsets[static_cast<size_t>(i) + 1]);
     }
     return result;
 }

@@ -2,6 +2,7 @@
 // Internal to the library; not installed.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "kestrelle/geo_curve.h"
@@ -45,8 +46,8 @@ public:
 
 private:
     struct GrownBox;
-    static std::vector<GrownBox> GrownBoxes(const CGeoCurve& curve, bool receiver);
-    static SegmentPairs FromPairs(std::vector<long long>& pairs, int argumentCount);
+    static std::vector<GrownBox> GrownBoxes(const CGeoCurve& curve);
+    static SegmentPairs FromPairs(const std::vector<std::pair<int, int>>& pairs, int argumentCount);
 
     std::vector<int> m_offsets;    // receivers of argument i: m_offsets[i] .. m_offsets[i+1]
     std::vector<int> m_receivers;  // ascending within each argument

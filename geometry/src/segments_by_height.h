@@ -17,9 +17,9 @@ namespace kestrelle::detail {
 // doubles still hold every height that passes. Asking only these segments therefore
 // gives the same answer as asking all.
 //
-// The segments are kept sorted by their low bound under a tree of the largest high
-// bound of each run, so a query visits only the runs that hold a match: about
-// (1 + matches) * log n steps.
+// The segments are kept sorted by their low bound, in blocks of 16 under a tree of
+// the largest high bound of each run of blocks, so a query visits only the blocks
+// that hold a match: about (1 + matches) * (16 + log n) steps.
 class SegmentsByHeight {
 public:
     explicit SegmentsByHeight(const CGeoCurve& curve);
@@ -34,37 +34,53 @@ public:
     void ForEachNear(double y, Visit visit) const;
 
 private:
+    static constexpr int kBlock = 16;
+    struct Entry {
+        double low;
+        double high;
+        int segment;
+    };
+
+    static void SortByLow(std::vector<Entry>& entries);
+
     bool m_usable = false;
-    int m_leaves = 0;              // a power of two, at least the segment count
-    std::vector<double> m_low;     // low bounds, ascending
-    std::vector<int> m_segment;    // the segment of each low bound
-    std::vector<double> m_high;    // tree: node k covers children 2k, 2k + 1; leaves at m_leaves
+    int m_blocks = 0;               // a power of two
+    std::vector<Entry> m_entries;   // ascending low bounds
+    std::vector<double> m_blockLow; // first low bound of each block
+    std::vector<double> m_high;     // tree: node k has children 2k, 2k + 1; blocks at m_blocks
 };
 
 template <class Visit>
 void SegmentsByHeight::ForEachNear(double y, Visit visit) const {
-    if (m_leaves == 0) return;
-    // Only positions whose low bound is at most y can match.
-    const int end = static_cast<int>(
-        std::upper_bound(m_low.begin(), m_low.end(), y) - m_low.begin());
+    if (m_blocks == 0) return;
     struct Run {
         int node;
-        int start;  // first position the node covers
-        int width;  // number of positions it covers
+        int first;  // first block the node covers
+        int width;  // number of blocks it covers
     };
     Run pending[64];  // depth-first: at most one waiting sibling per level
     int count = 0;
-    pending[count++] = Run{1, 0, m_leaves};
+    // Low bounds ascend, so a run whose first one lies above y holds no match.
+    const auto mayMatch = [this, y](int node, int first) {
+        return m_blockLow[static_cast<size_t>(first)] <= y && m_high[static_cast<size_t>(node)] >= y;
+    };
+    if (mayMatch(1, 0)) pending[count++] = Run{1, 0, m_blocks};
     while (count > 0) {
         const Run run = pending[--count];
-        if (run.start >= end || m_high[static_cast<size_t>(run.node)] < y) continue;
-        if (run.width == 1) {
-            if (!visit(m_segment[static_cast<size_t>(run.start)])) return;
+        if (run.width > 1) {
+            const int half = run.width / 2;
+            if (mayMatch(2 * run.node + 1, run.first + half)) {
+                pending[count++] = Run{2 * run.node + 1, run.first + half, half};
+            }
+            if (mayMatch(2 * run.node, run.first)) pending[count++] = Run{2 * run.node, run.first, half};
             continue;
         }
-        const int half = run.width / 2;
-        pending[count++] = Run{2 * run.node + 1, run.start + half, half};
-        pending[count++] = Run{2 * run.node, run.start, half};
+        const size_t last = std::min(m_entries.size(), static_cast<size_t>(run.first + 1) * kBlock);
+        for (size_t p = static_cast<size_t>(run.first) * kBlock; p < last; ++p) {
+            const Entry& entry = m_entries[p];
+            if (entry.low > y) break;
+            if (entry.high >= y && !visit(entry.segment)) return;
+        }
     }
 }
 
