@@ -20,11 +20,12 @@ namespace {
 // Crossing search
 // ---------------------------------------------------------------------------
 
-// The contacts found on one segment of a curve: the points and, parallel to them,
-// the indices of the other curve's segments that produced them.
-struct SegmentContacts {
-    CGrowArray<CGeoPoint> points;
-    CIntArray segments;
+// A contact found on segment `segment` of a curve: the point and the index of the
+// other curve's segment that produced it.
+struct Contact {
+    int segment;
+    CGeoPoint point;
+    int otherSegment;
 };
 
 // Segments i and j of one curve that share a vertex, the first and the last
@@ -40,19 +41,17 @@ bool AreNeighbourSegments(int i, int j, int segmentCount) {
 // selfContacts, other is curve itself and neighbouring segments are skipped.
 // kReference tries every j; kIndexed only the candidates of the segment-pair sweep,
 // which leaves out only pairs that cannot give a single contact point, so both find
-// the same contacts in the same order. Entry i of the result holds the contacts of
-// segment i in the order found.
-std::vector<SegmentContacts> FindContacts(const CGeoCurve& curve, const CGeoCurve& other,
-                                          bool selfContacts, Search search) {
+// the same contacts in the same order: by segment i, then in the order found.
+std::vector<Contact> FindContacts(const CGeoCurve& curve, const CGeoCurve& other,
+                                  bool selfContacts, Search search) {
     const int segmentCount = curve.GetSegmentCount();
     const int otherSegmentCount = other.GetSegmentCount();
-    std::vector<SegmentContacts> contacts(segmentCount > 0 ? static_cast<size_t>(segmentCount) : 0);
+    std::vector<Contact> contacts;
     const auto test = [&](int i, const CGeoSegment& segment, int j) {
         if (selfContacts && AreNeighbourSegments(i, j, segmentCount)) return;
         CGeoPoint point;
         if (other.GetSegment(j).Intersect(segment, point, false) == 1) {
-            contacts[static_cast<size_t>(i)].points.Add(point);
-            contacts[static_cast<size_t>(i)].segments.Add(j);
+            contacts.push_back(Contact{i, point, j});
         }
     };
     if (search == Search::kReference) {
@@ -75,31 +74,35 @@ std::vector<SegmentContacts> FindContacts(const CGeoCurve& curve, const CGeoCurv
 // ordered by their distance from that start. Appends each inserted vertex's index
 // to vertexIndices and, when given, its other-curve segment to segmentIndices.
 // Returns the number of contacts inserted.
-int InsertContacts(CGeoCurve& curve, std::vector<SegmentContacts> contacts,
+int InsertContacts(CGeoCurve& curve, const std::vector<Contact>& contacts,
                    CIntArray& vertexIndices, CIntArray* segmentIndices) {
     CGeoCurve rebuilt;
     if (curve.GetPointCount() > 0) rebuilt.AddPoint(curve.GetPoint(0));
-    int inserted = 0;
-    for (size_t i = 0; i < contacts.size(); ++i) {
-        const CGeoSegment segment = curve.GetSegment(static_cast<int>(i));
-        SegmentContacts& found = contacts[i];
-        const int count = found.points.GetSize();
-        if (count > 0) {
-            const CGeoPoint start = segment.GetStart();
+    size_t next = 0;  // the first contact not yet inserted
+    for (int i = 0; i < curve.GetSegmentCount(); ++i) {
+        const CGeoSegment segment = curve.GetSegment(i);
+        if (next < contacts.size() && contacts[next].segment == i) {
+            // The contacts of this segment, sorted by their distance from its start.
+            CGrowArray<CGeoPoint> points;
+            CIntArray otherSegments;
             CDoubleArray distances;
-            for (int k = 0; k < count; ++k) distances.Add(found.points.GetAt(k).DistanceTo(start));
-            SortByDistance(found.segments, found.points, distances, false);
-            for (int k = 0; k < count; ++k) {
-                rebuilt.AddPoint(found.points.GetAt(k));
-                vertexIndices.Add(rebuilt.GetPointCount() - 1);
-                if (segmentIndices != nullptr) segmentIndices->Add(found.segments.GetAt(k));
+            const CGeoPoint start = segment.GetStart();
+            for (; next < contacts.size() && contacts[next].segment == i; ++next) {
+                points.Add(contacts[next].point);
+                otherSegments.Add(contacts[next].otherSegment);
+                distances.Add(contacts[next].point.DistanceTo(start));
             }
-            inserted += count;
+            SortByDistance(otherSegments, points, distances, false);
+            for (int k = 0; k < points.GetSize(); ++k) {
+                rebuilt.AddPoint(points.ElementAt(k));
+                vertexIndices.Add(rebuilt.GetPointCount() - 1);
+                if (segmentIndices != nullptr) segmentIndices->Add(otherSegments.ElementAt(k));
+            }
         }
         rebuilt.AddPoint(segment.GetEnd());
     }
     curve = std::move(rebuilt);  // built by appending: the capacity of its count
-    return inserted;
+    return static_cast<int>(contacts.size());
 }
 
 // ---------------------------------------------------------------------------

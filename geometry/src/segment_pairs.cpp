@@ -25,24 +25,11 @@ struct SegmentPairs::GrownBox {
     }
 };
 
-std::vector<SegmentPairs::GrownBox> SegmentPairs::GrownBoxes(const CGeoCurve& curve) {
-    std::vector<GrownBox> boxes;
-    const int segments = curve.GetSegmentCount();
-    if (segments <= 0) return boxes;
-    boxes.reserve(static_cast<size_t>(segments));
-    const CGeoPoint* points = curve.GetData();
-    for (int i = 0; i < segments; ++i) {
-        const CGeoPoint& s = points[i];
-        const CGeoPoint& e = points[i + 1];
-        if (IsTame(s) && IsTame(e)) {
-            const double pad = s.DistanceTo(e) * kLengthSlack + kMargin;
-            boxes.push_back(GrownBox{std::min(s.x, e.x) - pad, std::max(s.x, e.x) + pad,
-                                     std::min(s.y, e.y) - pad, std::max(s.y, e.y) + pad});
-        } else {
-            boxes.push_back(GrownBox{-HUGE_VAL, HUGE_VAL, -HUGE_VAL, HUGE_VAL});
-        }
-    }
-    return boxes;
+SegmentPairs::GrownBox SegmentPairs::GrowBox(const CGeoPoint& s, const CGeoPoint& e) {
+    if (!IsTame(s) || !IsTame(e)) return GrownBox{-HUGE_VAL, HUGE_VAL, -HUGE_VAL, HUGE_VAL};
+    const double pad = s.DistanceTo(e) * kLengthSlack + kMargin;
+    return GrownBox{std::min(s.x, e.x) - pad, std::max(s.x, e.x) + pad, std::min(s.y, e.y) - pad,
+                    std::max(s.y, e.y) + pad};
 }
 
 namespace {
@@ -53,26 +40,34 @@ constexpr int kChunk = 16;
 
 template <class Box>
 struct Chunk {
-    Box box;    // holds the boxes of segments first .. last - 1
+    Box box;  // holds the boxes of segments first .. last - 1
     int first;
     int last;
     bool receiver;
 };
 
-template <class Box>
-void AddChunks(const std::vector<Box>& boxes, bool receiver, std::vector<Chunk<Box>>& chunks) {
-    const int count = static_cast<int>(boxes.size());
+// The grown boxes of the chunk's segments, into boxes[0 .. last - first - 1].
+template <class Box, class Grow>
+void ChunkSegmentBoxes(const CGeoCurve& curve, const Chunk<Box>& chunk, Grow grow, Box* boxes) {
+    const CGeoPoint* points = curve.GetData();
+    for (int i = chunk.first; i < chunk.last; ++i) boxes[i - chunk.first] = grow(points[i], points[i + 1]);
+}
+
+template <class Box, class Grow>
+void AddChunks(const CGeoCurve& curve, bool receiver, Grow grow, std::vector<Chunk<Box>>& chunks) {
+    const int count = curve.GetSegmentCount();
     for (int first = 0; first < count; first += kChunk) {
-        const int last = std::min(count, first + kChunk);
-        Box box = boxes[static_cast<size_t>(first)];
-        for (int i = first + 1; i < last; ++i) {
-            const Box& b = boxes[static_cast<size_t>(i)];
-            box.loX = std::min(box.loX, b.loX);
-            box.hiX = std::max(box.hiX, b.hiX);
-            box.loY = std::min(box.loY, b.loY);
-            box.hiY = std::max(box.hiY, b.hiY);
+        Chunk<Box> chunk{Box{}, first, std::min(count, first + kChunk), receiver};
+        Box boxes[kChunk];
+        ChunkSegmentBoxes(curve, chunk, grow, boxes);
+        chunk.box = boxes[0];
+        for (int k = 1; k < chunk.last - first; ++k) {
+            chunk.box.loX = std::min(chunk.box.loX, boxes[k].loX);
+            chunk.box.hiX = std::max(chunk.box.hiX, boxes[k].hiX);
+            chunk.box.loY = std::min(chunk.box.loY, boxes[k].loY);
+            chunk.box.hiY = std::max(chunk.box.hiY, boxes[k].hiY);
         }
-        chunks.push_back(Chunk<Box>{box, first, last, receiver});
+        chunks.push_back(chunk);
     }
 }
 
@@ -101,11 +96,9 @@ void SweepOverlaps(std::vector<Chunk<Box>>& chunks, Accept accept, Report report
 }  // namespace
 
 SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& receivers) {
-    const std::vector<GrownBox> argumentBoxes = GrownBoxes(arguments);
-    const std::vector<GrownBox> receiverBoxes = GrownBoxes(receivers);
     std::vector<Chunk<GrownBox>> chunks;
-    AddChunks(argumentBoxes, false, chunks);
-    AddChunks(receiverBoxes, true, chunks);
+    AddChunks(arguments, false, GrowBox, chunks);
+    AddChunks(receivers, true, GrowBox, chunks);
 
     std::vector<std::pair<int, int>> pairs;
     SweepOverlaps(
@@ -113,41 +106,51 @@ SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& 
         [&](const Chunk<GrownBox>& a, const Chunk<GrownBox>& b) {
             const Chunk<GrownBox>& argument = a.receiver ? b : a;
             const Chunk<GrownBox>& receiver = a.receiver ? a : b;
+            GrownBox argumentBoxes[kChunk];
+            GrownBox receiverBoxes[kChunk];
+            ChunkSegmentBoxes(arguments, argument, GrowBox, argumentBoxes);
+            ChunkSegmentBoxes(receivers, receiver, GrowBox, receiverBoxes);
             for (int i = argument.first; i < argument.last; ++i) {
-                const GrownBox& box = argumentBoxes[static_cast<size_t>(i)];
+                const GrownBox& box = argumentBoxes[i - argument.first];
                 for (int j = receiver.first; j < receiver.last; ++j) {
-                    if (box.Overlaps(receiverBoxes[static_cast<size_t>(j)])) pairs.emplace_back(i, j);
+                    if (box.Overlaps(receiverBoxes[j - receiver.first])) pairs.emplace_back(i, j);
                 }
             }
         });
-    return FromPairs(pairs, static_cast<int>(argumentBoxes.size()));
+    return FromPairs(pairs, std::max(arguments.GetSegmentCount(), 0));
 }
 
 SegmentPairs SegmentPairs::Within(const CGeoCurve& curve) {
-    const std::vector<GrownBox> boxes = GrownBoxes(curve);
     std::vector<Chunk<GrownBox>> chunks;
-    AddChunks(boxes, false, chunks);
+    AddChunks(curve, false, GrowBox, chunks);
 
     std::vector<std::pair<int, int>> pairs;
-    const auto pairUp = [&](int i, int j) {
-        if (boxes[static_cast<size_t>(i)].Overlaps(boxes[static_cast<size_t>(j)])) {
-            pairs.emplace_back(i, j);
-            pairs.emplace_back(j, i);
+    const auto pairUp = [&pairs](const Chunk<GrownBox>& a, const GrownBox* aBoxes,
+                                 const Chunk<GrownBox>& b, const GrownBox* bBoxes, bool same) {
+        for (int i = a.first; i < a.last; ++i) {
+            for (int j = same ? i + 1 : b.first; j < b.last; ++j) {
+                if (aBoxes[i - a.first].Overlaps(bBoxes[j - b.first])) {
+                    pairs.emplace_back(i, j);
+                    pairs.emplace_back(j, i);
+                }
+            }
         }
     };
     for (const Chunk<GrownBox>& chunk : chunks) {
-        for (int i = chunk.first; i < chunk.last; ++i) {
-            for (int j = i + 1; j < chunk.last; ++j) pairUp(i, j);
-        }
+        GrownBox boxes[kChunk];
+        ChunkSegmentBoxes(curve, chunk, GrowBox, boxes);
+        pairUp(chunk, boxes, chunk, boxes, true);
     }
     SweepOverlaps(
         chunks, [](const Chunk<GrownBox>&, const Chunk<GrownBox>&) { return true; },
         [&](const Chunk<GrownBox>& a, const Chunk<GrownBox>& b) {
-            for (int i = a.first; i < a.last; ++i) {
-                for (int j = b.first; j < b.last; ++j) pairUp(i, j);
-            }
+            GrownBox aBoxes[kChunk];
+            GrownBox bBoxes[kChunk];
+            ChunkSegmentBoxes(curve, a, GrowBox, aBoxes);
+            ChunkSegmentBoxes(curve, b, GrowBox, bBoxes);
+            pairUp(a, aBoxes, b, bBoxes, false);
         });
-    return FromPairs(pairs, static_cast<int>(boxes.size()));
+    return FromPairs(pairs, std::max(curve.GetSegmentCount(), 0));
 }
 
 // Groups the pairs by argument (a counting sort), receivers ascending in each group.

@@ -46,7 +46,7 @@ public:
 
 private:
     struct GrownBox;
-    static std::vector<GrownBox> GrownBoxes(const CGeoCurve& curve);
+    static GrownBox GrowBox(const CGeoPoint& start, const CGeoPoint& end);
     static SegmentPairs FromPairs(const std::vector<std::pair<int, int>>& pairs, int argumentCount);
 
     std::vector<int> m_offsets;    // receivers of argument i: m_offsets[i] .. m_offsets[i+1]
