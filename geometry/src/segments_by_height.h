@@ -17,9 +17,12 @@ namespace kestrelle::detail {
 // doubles still hold every height that passes. Asking only these segments therefore
 // gives the same answer as asking all.
 //
-// The segments are kept sorted by their low bound, in blocks of 16 under a tree of
-// the largest high bound of each run of blocks, so a query visits only the blocks
-// that hold a match: about (1 + matches) * (16 + log n) steps.
+// Segments of ordinary height are listed in every band of equal height that their
+// range reaches (the bands about as high as the median segment), so a query reads
+// one short list; the band of a height, computed in doubles, is monotone in the
+// height, so a segment whose range holds it is listed in its band. Much taller segments are kept sorted by their low
+// bound, in blocks under a tree of the largest high bound of each run of blocks,
+// where a query visits about (1 + matches) * log n blocks.
 class SegmentsByHeight {
 public:
     explicit SegmentsByHeight(const CGeoCurve& curve);
@@ -31,7 +34,16 @@ public:
     // Calls visit(segment) for each segment that can reach height y, in no particular
     // order, until visit returns false. Requires Covers(y).
     template <class Visit>
-    void ForEachNear(double y, Visit visit) const;
+    void ForEachNear(double y, Visit visit) const {
+        if (!m_bandStart.empty()) {
+            const size_t band = BandOf(y);
+            for (size_t p = m_bandStart[band]; p < m_bandStart[band + 1]; ++p) {
+                const Entry& entry = m_inBands[p];
+                if (entry.low <= y && y <= entry.high && !visit(entry.segment)) return;
+            }
+        }
+        ForEachTallNear(y, visit);
+    }
 
 private:
     static constexpr int kBlock = 16;
@@ -42,16 +54,28 @@ private:
     };
 
     static void SortByLow(std::vector<Entry>& entries);
+    void BuildBands(const std::vector<Entry>& entries);
+    void BuildTallTree(std::vector<Entry> tall);
+    size_t BandOf(double y) const;
+    template <class Visit>
+    void ForEachTallNear(double y, Visit visit) const;
 
     bool m_usable = false;
-    int m_blocks = 0;               // a power of two
-    std::vector<Entry> m_entries;   // ascending low bounds
-    std::vector<double> m_blockLow; // first low bound of each block
-    std::vector<double> m_high;     // tree: node k has children 2k, 2k + 1; blocks at m_blocks
+    // Bands of ordinary segments.
+    double m_bottom = 0.0;
+    double m_bandScale = 1.0;          // bands per unit of height
+    double m_tallSpan = HUGE_VAL;      // taller segments go to the tree
+    std::vector<size_t> m_bandStart;  // band b: m_inBands[m_bandStart[b] .. m_bandStart[b+1]]
+    std::vector<Entry> m_inBands;
+    // Tree of tall segments.
+    int m_blocks = 0;                // a power of two
+    std::vector<Entry> m_tall;       // ascending low bounds
+    std::vector<double> m_blockLow;  // first low bound of each block
+    std::vector<double> m_high;      // tree: node k has children 2k, 2k + 1; blocks at m_blocks
 };
 
 template <class Visit>
-void SegmentsByHeight::ForEachNear(double y, Visit visit) const {
+void SegmentsByHeight::ForEachTallNear(double y, Visit visit) const {
     if (m_blocks == 0) return;
     struct Run {
         int node;
@@ -75,9 +99,9 @@ void SegmentsByHeight::ForEachNear(double y, Visit visit) const {
             if (mayMatch(2 * run.node, run.first)) pending[count++] = Run{2 * run.node, run.first, half};
             continue;
         }
-        const size_t last = std::min(m_entries.size(), static_cast<size_t>(run.first + 1) * kBlock);
+        const size_t last = std::min(m_tall.size(), static_cast<size_t>(run.first + 1) * kBlock);
         for (size_t p = static_cast<size_t>(run.first) * kBlock; p < last; ++p) {
-            const Entry& entry = m_entries[p];
+            const Entry& entry = m_tall[p];
             if (entry.low > y) break;
             if (entry.high >= y && !visit(entry.segment)) return;
         }
