@@ -337,6 +337,23 @@ TEST(FastPathsMatchReference, FillContours) {
     }
 }
 
+// Hundreds of holes on a grid, many of them straddling the bridges of others: the
+// merging runs without recursion and gives the same contours both ways.
+TEST(FastPathsMatchReference, ManyHoles) {
+    CCurveArray input;
+    input.Add(Square(0, 0, 61));
+    for (int k = 0; k < 400; ++k) {
+        input.Add(Square(1.0 + 3.0 * (k % 20) + 0.01 * (k % 7), 1.0 + 3.0 * (k / 20) + 0.01 * (k % 5), 1.5));
+    }
+    CCurveArray referenceInput(input);
+    CCurveArray referenceOutput, indexedOutput;
+    kestrelle::detail::BuildFillContours(referenceOutput, referenceInput, Search::kReference);
+    BuildFillContours(indexedOutput, input);
+    EXPECT_TRUE(SameCurves(referenceOutput, indexedOutput));
+    EXPECT_GT(indexedOutput.GetSize(), 300);
+    for (int i = 0; i < indexedOutput.GetSize(); ++i) EXPECT_TRUE(indexedOutput.ElementAt(i).IsClosed());
+}
+
 // ---------------------------------------------------------------------------
 // One-pass edits against the one-at-a-time operations they replace
 
