@@ -140,13 +140,12 @@ void CCommandLineInfo::ParseParam(const std::string& param, bool bFlag, bool) {
     }
 }
 
-int AfxWinMain(int argc, const char* const* argv) {
-    CWinApp* app = AfxGetApp();
-    if (app == nullptr) return 1;
-    app->SetExitCode(1);
-    app->SetCommandLine(argc, argv);
-    if (!app->InitInstance()) return app->ExitInstance();
-    return app->Run();
+int AfxWinMain(CWinApp& app, int argc, const char* const* argv) {
+    // Ending at start-up is a failure unless InitInstance says otherwise.
+    app.SetExitCode(1);
+    app.SetCommandLine(argc, argv);
+    if (!app.InitInstance()) return app.ExitInstance();
+    return app.Run();
 }
 
 int AfxMessageBox(const std::string& text, unsigned nType) {

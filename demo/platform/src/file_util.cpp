@@ -1,10 +1,12 @@
 #include "file_util.h"
+#include "platform/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -43,7 +45,7 @@ bool MakeParentFolders(const std::string& path, std::string& error) {
     while (std::getline(parts, part, '/')) {
         if (part.empty()) continue;
         partial += part;
-        if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST) {
             error = ErrorText("cannot create folder", partial);
             return false;
         }
@@ -115,4 +117,13 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, s
         written += static_cast<size_t>(n);
     }
     return temp.Commit(error);
+}
+
+bool MakeFolders(const std::string& folder, std::string& error) {
+    return MakeParentFolders(folder + "/", error);
+}
+
+bool IsDisplayNamed() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && display[0] != '\0';
 }

@@ -139,6 +139,10 @@ void CFrameWnd::OnPaint() {
     dc.FillSolidRect(GetClientRect(), menu_colors::kFace);
 }
 
+CStatusBar::~CStatusBar() {
+    if (m_pFrame != nullptr) m_pFrame->UnregisterControlBar(this);
+}
+
 bool CStatusBar::Create(CWnd* pParentWnd, unsigned dwStyle, unsigned nID) {
     auto* frame = dynamic_cast<CFrameWnd*>(pParentWnd);
     if (frame == nullptr) return false;
@@ -148,6 +152,7 @@ bool CStatusBar::Create(CWnd* pParentWnd, unsigned dwStyle, unsigned nID) {
     cs.nID = nID;
     cs.rect = {0, 0, 1, 1};
     if (!CreateEx(cs)) return false;
+    m_pFrame = frame;
     frame->RegisterControlBar(this);
     return true;
 }

@@ -26,7 +26,7 @@ bool IsDescendantOf(const CWnd* pWnd, const CWnd* pAncestor) {
 
 bool IsInput(const MSG& msg) {
     return msg.message != MessageType::Paint && msg.message != MessageType::LockKeysChanged &&
-           msg.message != MessageType::None;
+           msg.message != MessageType::Nothing;
 }
 
 CWnd* TopLevelOf(CWnd* pWnd) {

@@ -171,7 +171,7 @@ void CWnd::WindowProc(const MSG& msg) {
         case MessageType::Paint: UpdateWindow(); break;
         case MessageType::Command: OnCommand(msg.nCommand); break;
         case MessageType::LockKeysChanged: OnLockKeysChanged(); break;
-        case MessageType::None: break;
+        case MessageType::Nothing: break;
     }
 }
 

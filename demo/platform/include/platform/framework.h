@@ -139,6 +139,7 @@ private:
 // (caps, num and scroll lock) that show their text while the key's lock is on.
 class CStatusBar : public CWnd {
 public:
+    ~CStatusBar() override;
     bool Create(CWnd* pParentWnd, unsigned dwStyle, unsigned nID);
     bool SetIndicators(const unsigned* lpIDArray, int nIDCount);
     void SetPaneText(int nIndex, const std::string& text);
@@ -160,6 +161,7 @@ private:
         std::string text;
     };
     std::vector<Pane> m_panes;
+    CFrameWnd* m_pFrame = nullptr;
 };
 
 // A frame window: menu bar at the top, control bars (the status bar) at the
@@ -322,7 +324,7 @@ private:
 CWinApp* AfxGetApp();
 // Runs the program: InitInstance, then the message loop when it succeeded,
 // then ExitInstance. Returns the exit code.
-int AfxWinMain(int argc, const char* const* argv);
+int AfxWinMain(CWinApp& app, int argc, const char* const* argv);
 // A message box owned by the main window (or none); see CWnd::MessageBox.
 int AfxMessageBox(const std::string& text, unsigned nType = MB_OK);
 

@@ -54,14 +54,14 @@ constexpr unsigned MK_CONTROL = 0x2;
 constexpr unsigned MK_ALT = 0x4;
 
 enum class MessageType {
-    None, KeyDown, KeyUp, Char, LButtonDown, LButtonUp, MouseMove, Close, Paint, Command,
+    Nothing, KeyDown, KeyUp, Char, LButtonDown, LButtonUp, MouseMove, Close, Paint, Command,
     LockKeysChanged
 };
 
 // One message of the queue, addressed to a window.
 struct MSG {
     CWnd* hwnd = nullptr;
-    MessageType message = MessageType::None;
+    MessageType message = MessageType::Nothing;
     unsigned nKey = 0;        // virtual key (KeyDown, KeyUp)
     unsigned nModifiers = 0;  // MK_ flags
     std::string text;         // typed characters (Char)
