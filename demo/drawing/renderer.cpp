@@ -1,6 +1,6 @@
 #include "renderer.h"
 
-#include "mode_ids.h"
+#include "resource.h"
 #include "scenes.h"
 
 #include <GL/gl.h>

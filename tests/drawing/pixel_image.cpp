@@ -1,11 +1,8 @@
 #include "pixel_image.h"
 
 #include <GL/gl.h>
-#include <png.h>
 
 #include <cmath>
-#include <cstdio>
-#include <memory>
 #include <sstream>
 
 namespace {
@@ -69,25 +66,15 @@ Pixel ToPixel(const CGeoPoint& p, int width, int height) {
             static_cast<int>(std::floor((p.y + 1) / 2 * height))};
 }
 
-Image::Image(int width, int height, std::vector<unsigned char> rgba)
-    : m_width(width), m_height(height), m_rgba(std::move(rgba)) {}
-
-Image Image::ReadFrameBuffer(int width, int height) {
-    std::vector<unsigned char> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return Image(width, height, std::move(rgba));
-}
-
 bool Image::Contains(Pixel p) const {
-    return p.col >= 0 && p.col < m_width && p.row >= 0 && p.row < m_height;
+    return p.col >= 0 && p.col < Width() && p.row >= 0 && p.row < Height();
 }
 
 Colour Image::At(Pixel p) const {
     if (!Contains(p)) return Colour::Black;
-    const size_t at = (static_cast<size_t>(p.row) * static_cast<size_t>(m_width) +
-                       static_cast<size_t>(p.col)) * 4;
-    const int r = m_rgba[at] >= 128, g = m_rgba[at + 1] >= 128, b = m_rgba[at + 2] >= 128;
+    // The capture holds the top row first.
+    const CRgb rgb = m_frame.GetPixel(p.col, Height() - 1 - p.row);
+    const int r = rgb.r >= 128, g = rgb.g >= 128, b = rgb.b >= 128;
     static const Colour byBits[8] = {Colour::Black, Colour::Blue,   Colour::Green,  Colour::Cyan,
                                      Colour::Red,   Colour::Magenta, Colour::Yellow, Colour::White};
     return byBits[r * 4 + g * 2 + b];
@@ -104,46 +91,18 @@ bool Image::HasNear(Pixel p, Colour colour) const {
 
 int Image::Count(Colour colour) const {
     int count = 0;
-    for (int row = 0; row < m_height; ++row) {
-        for (int col = 0; col < m_width; ++col) count += At({col, row}) == colour;
+    for (int row = 0; row < Height(); ++row) {
+        for (int col = 0; col < Width(); ++col) count += At({col, row}) == colour;
     }
     return count;
 }
 
 std::set<Colour> Image::ColoursInColumns(int from, int to) const {
     std::set<Colour> colours;
-    for (int row = 0; row < m_height; ++row) {
+    for (int row = 0; row < Height(); ++row) {
         for (int col = from; col < to; ++col) colours.insert(At({col, row}));
     }
     return colours;
-}
-
-bool Image::SavePng(const std::string& path) const {
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(m_width), static_cast<png_uint_32>(m_height),
-                 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> line(static_cast<size_t>(m_width) * 3);
-    for (int row = m_height - 1; row >= 0; --row) {
-        for (int col = 0; col < m_width; ++col) {
-            const size_t at = (static_cast<size_t>(row) * static_cast<size_t>(m_width) +
-                               static_cast<size_t>(col)) * 4;
-            for (size_t c = 0; c < 3; ++c) line[static_cast<size_t>(col) * 3 + c] = m_rgba[at + c];
-        }
-        png_write_row(png, line.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
 }
 
 std::string DescribeDifferences(const Image& actual, const Image& expected) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kestrelle/geo_point.h"
+#include "platform/frame_image.h"
 
 #include <set>
 #include <string>
@@ -23,14 +24,14 @@ struct Pixel {
 // glViewport(50, 0, width, height) of a window width by height pixels.
 Pixel ToPixel(const CGeoPoint& p, int width, int height);
 
+// A captured frame, addressed in OpenGL's pixel coordinates.
 class Image {
 public:
-    Image(int width, int height, std::vector<unsigned char> rgba);
-    // Reads the whole colour buffer of the current context.
-    static Image ReadFrameBuffer(int width, int height);
+    explicit Image(CRgbImage frame) : m_frame(std::move(frame)) {}
 
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
+    int Width() const { return m_frame.nWidth; }
+    int Height() const { return m_frame.nHeight; }
+    const CRgbImage& Frame() const { return m_frame; }
     bool Contains(Pixel p) const;
     Colour At(Pixel p) const;
     bool IsLit(Pixel p) const { return At(p) != Colour::Black; }
@@ -39,13 +40,9 @@ public:
     int Count(Colour colour) const;
     // The colours of the columns from..to-1 (all rows).
     std::set<Colour> ColoursInColumns(int from, int to) const;
-    // Writes the image as an 8-bit RGB PNG, top row first; false on failure.
-    bool SavePng(const std::string& path) const;
 
 private:
-    int m_width;
-    int m_height;
-    std::vector<unsigned char> m_rgba;
+    CRgbImage m_frame;
 };
 
 // Reports every pixel (the first few in detail) where actual differs from expected.

@@ -1,5 +1,6 @@
 // Renders frames through the demonstration's view on an offscreen window and
-// reads the pixels back.
+// reads the pixels back. One view serves the whole test program; it is created on
+// Mesa's llvmpipe rasteriser before the first test.
 #pragma once
 
 #include "pixel_image.h"

@@ -1,6 +1,6 @@
 // The scenes of the curve algorithms: inputs in the upper left quarter, results in
 // the upper right quarter, each compared with the picture of its listed outlines.
-#include "mode_ids.h"
+#include "resource.h"
 #include "render_harness.h"
 
 #include <gtest/gtest.h>

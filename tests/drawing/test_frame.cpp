@@ -1,5 +1,5 @@
 // Every frame: the clear, the viewport strip at the left and the right edge.
-#include "mode_ids.h"
+#include "resource.h"
 #include "render_harness.h"
 #include "renderer.h"
 
@@ -9,9 +9,6 @@
 #include <set>
 
 namespace {
-
-constexpr unsigned int ALL_MODES[] = {ID_LINE_INTERSECT, ID_POINT_IN_CURVE, ID_CURVE_SUBTRACT,
-                                      ID_CURVE_SELF_INTERSECT, ID_FILL_TRIANGULATE};
 
 class EveryScene : public ::testing::TestWithParam<unsigned int> {};
 
@@ -33,7 +30,7 @@ TEST_P(EveryScene, StretchesWithTheWindowAndKeepsTheStrip) {
     EXPECT_GT(frame.ColoursInColumns(50, frame.Width()).size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, EveryScene, ::testing::ValuesIn(ALL_MODES));
+INSTANTIATE_TEST_SUITE_P(Modes, EveryScene, ::testing::ValuesIn(kModeIds));
 
 TEST(Frame, AnyOtherModeGivesABlackFrame) {
     for (const unsigned int mode : {0u, 1u, 32776u, 32778u, 32780u, 32785u, 0xFFFFFFFFu}) {
@@ -57,16 +54,17 @@ TEST(Frame, RightEdgeOfAWindow800PixelsWide) {
 
     const Image shown = verticalLineAt(0.8);
     EXPECT_GT(shown.Count(Colour::White), 250);
-    EXPECT_EQ(shown.At(ToPixel({0.8, 0.0}, 800, 600)), Colour::White);
+    // x = 0.8 falls on the border between columns 769 and 770.
     EXPECT_EQ(ToPixel({0.8, 0.0}, 800, 600).col, 770);
+    EXPECT_TRUE(shown.HasNear(ToPixel({0.8, 0.0}, 800, 600), Colour::White));
 }
 
 TEST(Frame, LeftEdgeOfTheViewportIs50PixelsIn) {
     const Image frame = RenderDrawing([] {
         glColor3d(1, 1, 1);
-        DrawSegment(CGeoSegment(CGeoPoint(-1.5, 0.0), CGeoPoint(0.0, 0.0)));
+        DrawSegment(CGeoSegment(CGeoPoint(-1.5, 0.001), CGeoPoint(0.0, 0.001)));
     });
-    const int row = ToPixel({0.0, 0.0}, 800, 600).row;
+    const int row = ToPixel({0.0, 0.001}, 800, 600).row;
     EXPECT_EQ(frame.At({49, row}), Colour::Black);
     EXPECT_EQ(frame.At({50, row}), Colour::White);
 }

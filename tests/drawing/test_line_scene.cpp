@@ -1,5 +1,5 @@
 // The line-intersection scene: two red segments and a green cross at their crossing.
-#include "mode_ids.h"
+#include "resource.h"
 #include "render_harness.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The point-in-curve scene: a blue outline and 25 crosses, green inside, red outside.
-#include "mode_ids.h"
+#include "resource.h"
 #include "render_harness.h"
 
 #include <gtest/gtest.h>
