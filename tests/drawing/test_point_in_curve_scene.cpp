@@ -89,6 +89,15 @@ TEST_F(PointInCurveScene, Has13GreenAnd12RedCrossesInThePattern) {
     EXPECT_EQ(red, 12);
 }
 
+// The box's right edge, x = 0.9344, would be a sixth column; the grid stops before
+// it. Only a window wider than 1046 pixels shows a cross there.
+TEST(PointInCurveSceneWide, HasNoColumnOnTheRightEdgeOfTheBox) {
+    const Image scene = RenderMode(ID_POINT_IN_CURVE, 1600, 600);
+    const int lastArmEnd = ToPixel({COLUMNS[4] + HALF_SIZE, 0.0}, 1600, 600).col;
+    EXPECT_EQ(scene.ColoursInColumns(lastArmEnd + 2, scene.Width()),
+              (std::set<Colour>{Colour::Black, Colour::Blue}));
+}
+
 // The outline's right-most corner lies at x = 0.9344, beyond the window's right
 // edge at width 800, so the outline is cut off there.
 TEST_F(PointInCurveScene, OutlineIsCutOffAtTheRightEdge) {
