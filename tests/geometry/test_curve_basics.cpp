@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <kestrelle/geo_curve.h>
 
+#include <ostream>
 #include <vector>
 
 #include "curve_test_support.h"
@@ -82,6 +83,10 @@ struct SubCurveCase {
     std::vector<int> expected;
 };
 
+void PrintTo(const SubCurveCase& c, std::ostream* os) {
+    *os << "from " << c.from << " to " << c.to;
+}
+
 class SubCurveTest : public ::testing::TestWithParam<SubCurveCase> {};
 
 TEST_P(SubCurveTest, HoldsTheIndexRange) {
@@ -92,13 +97,13 @@ TEST_P(SubCurveTest, HoldsTheIndexRange) {
     EXPECT_EQ(curve.GetPointCount(), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FiveVertices, SubCurveTest,
-    ::testing::Values(SubCurveCase{2, 2, {}}, SubCurveCase{1, 3, {1, 2, 3}},
-                      SubCurveCase{0, 4, {0, 1, 2, 3, 4}}, SubCurveCase{3, 1, {3, 4, 0, 1}},
-                      SubCurveCase{3, 0, {3, 4}}, SubCurveCase{4, 0, {4}},
-                      SubCurveCase{0, 5, {}}, SubCurveCase{-1, 2, {}}, SubCurveCase{5, 2, {}},
-                      SubCurveCase{2, -1, {}}));
+INSTANTIATE_TEST_SUITE_P(FiveVertices, SubCurveTest,
+                         ::testing::Values(SubCurveCase{2, 2, {}}, SubCurveCase{1, 3, {1, 2, 3}},
+                                           SubCurveCase{0, 4, {0, 1, 2, 3, 4}},
+                                           SubCurveCase{3, 1, {3, 4, 0, 1}},
+                                           SubCurveCase{3, 0, {3, 4}}, SubCurveCase{4, 0, {4}},
+                                           SubCurveCase{0, 5, {}}, SubCurveCase{-1, 2, {}},
+                                           SubCurveCase{5, 2, {}}, SubCurveCase{2, -1, {}}));
 
 TEST(CurveBasicsTest, SubCurveAcrossTheSeamOfAClosedCurveRepeatsTheSeamPoint) {
     const CGeoCurve closed = MakeCurve({{0, 0}, {1, 0}, {1, 1}, {0, 0}});
@@ -112,6 +117,8 @@ struct ShortSegmentCase {
     int removed;
     std::vector<CGeoPoint> remaining;
 };
+
+void PrintTo(const ShortSegmentCase& c, std::ostream* os) { *os << c.name; }
 
 class RemoveShortSegmentsTest : public ::testing::TestWithParam<ShortSegmentCase> {};
 
@@ -137,11 +144,17 @@ INSTANTIATE_TEST_SUITE_P(
                          0.05,
                          2,
                          {{0, 0}, {1.02, 0}, {2, 0}}},
-        ShortSegmentCase{"FirstPairNeverCompared", {{0, 0}, {0.01, 0}, {1, 0}}, 0.05, 0,
+        ShortSegmentCase{"FirstPairNeverCompared",
+                         {{0, 0}, {0.01, 0}, {1, 0}},
+                         0.05,
+                         0,
                          {{0, 0}, {0.01, 0}, {1, 0}}},
-        ShortSegmentCase{"LastVertexStays", {{0, 0}, {1, 0}, {1.01, 0}}, 0.05, 1,
-                         {{0, 0}, {1.01, 0}}},
-        ShortSegmentCase{"ExactlyTheMinimumIsKept", {{0, 0}, {1, 0}, {1.5, 0}, {3, 0}}, 0.5, 0,
+        ShortSegmentCase{
+            "LastVertexStays", {{0, 0}, {1, 0}, {1.01, 0}}, 0.05, 1, {{0, 0}, {1.01, 0}}},
+        ShortSegmentCase{"ExactlyTheMinimumIsKept",
+                         {{0, 0}, {1, 0}, {1.5, 0}, {3, 0}},
+                         0.5,
+                         0,
                          {{0, 0}, {1, 0}, {1.5, 0}, {3, 0}}},
         ShortSegmentCase{"TwoVerticesUntouched", {{0, 0}, {0, 0}}, 1.0, 0, {{0, 0}, {0, 0}}},
         ShortSegmentCase{"ClosedCurveStaysClosed",
@@ -206,6 +219,8 @@ struct EqualKeyCase {
     bool descending;
     std::vector<int> order;  // the original positions, in the sorted order
 };
+
+void PrintTo(const EqualKeyCase& c, std::ostream* os) { *os << c.name; }
 
 class SortEqualKeysTest : public ::testing::TestWithParam<EqualKeyCase> {};
 
