@@ -117,11 +117,20 @@ protected:
         dc.TextOut(m_label.left, m_label.top, "文件名:", menu_colors::kText);
         dc.FillSolidRect(m_field, menu_colors::kLight);
         dc.Draw3dRect(m_field, menu_colors::kShadow, menu_colors::kLight);
-        dc.TextOut(m_field.left + 4, m_field.top + 3, m_text + "|", menu_colors::kText);
+        if (m_bProposed && !m_text.empty()) {
+            const CSize extent = dc.GetTextExtent(m_text);
+            dc.FillSolidRect({m_field.left + 3, m_field.top + 2, m_field.left + 5 + extent.cx, m_field.bottom - 2},
+                             menu_colors::kHighlight);
+            dc.TextOut(m_field.left + 4, m_field.top + 3, m_text, menu_colors::kHighlightText);
+        } else {
+            dc.TextOut(m_field.left + 4, m_field.top + 3, m_text + "|", menu_colors::kText);
+        }
         DrawButtons(dc);
     }
 
+    // The proposed name is selected: typing replaces it.
     void OnChar(const std::string& text) override {
+        TakeProposal();
         for (const char c : text) {
             if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) m_text += c;
         }
@@ -129,7 +138,10 @@ protected:
     }
 
     void OnKeyDown(unsigned nKey, unsigned nModifiers) override {
-        if (nKey == VK_BACK && !m_text.empty()) {
+        if (nKey == VK_BACK && m_bProposed) {
+            TakeProposal();
+            InvalidateRect(false);
+        } else if (nKey == VK_BACK && !m_text.empty()) {
             // Remove one whole UTF-8 character.
             size_t end = m_text.size() - 1;
             while (end > 0 && (static_cast<unsigned char>(m_text[end]) & 0xC0) == 0x80) --end;
@@ -140,7 +152,13 @@ protected:
     }
 
 private:
+    void TakeProposal() {
+        if (m_bProposed) m_text.clear();
+        m_bProposed = false;
+    }
+
     std::string m_text;
+    bool m_bProposed = true;
     CRect m_label;
     CRect m_field;
 };
@@ -180,6 +198,8 @@ void CModalWnd::EndModal(int nResult) {
 }
 
 void CModalWnd::DrawButtons(CDC& dc) {
+    // A frame line, since without a window manager nothing else edges the window.
+    dc.Draw3dRect(GetClientRect(), menu_colors::kShadow, RGB(110, 110, 110));
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         DrawPushButton(dc, m_buttons[i].rect, m_buttons[i].text, m_buttons[i].bDefault,
                        static_cast<int>(i) == m_nPressed);

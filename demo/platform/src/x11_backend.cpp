@@ -526,11 +526,7 @@ public:
         m_size = {std::max(rect.Width(), 0), std::max(rect.Height(), 0)};
         const unsigned width = static_cast<unsigned>(std::max(m_size.cx, 1));
         const unsigned height = static_cast<unsigned>(std::max(m_size.cy, 1));
-        if (m_bTopLevel && !m_bPopup) {
-            XResizeWindow(m_session.GetDisplay(), m_window, width, height);
-        } else {
-            XMoveResizeWindow(m_session.GetDisplay(), m_window, rect.left, rect.top, width, height);
-        }
+        XMoveResizeWindow(m_session.GetDisplay(), m_window, rect.left, rect.top, width, height);
         m_canvas->SetSize(m_size);
         ApplyMapping();
     }
