@@ -328,6 +328,9 @@ bool CGeoCurve::Join(const CGeoCurve& other) {
 
 namespace {
 
+// A vertex within GEO_EPS of the ray's height, bound included. The crossing rules
+// and the walk over such vertices use this one test, so that a vertex exactly
+// GEO_EPS off the line is not skipped by one and judged off the line by the other.
 bool IsOnRayLine(const CGeoPoint& vertex, double py) { return std::fabs(py - vertex.y) <= GEO_EPS; }
 
 // A ray crossing at the end vertex of segment `segment`: walks forward over the

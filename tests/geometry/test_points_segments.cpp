@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -73,6 +75,8 @@ struct XAtYCase {
     double expectedX;  // meaningful when expected is true
 };
 
+void PrintTo(const XAtYCase& c, std::ostream* os) { *os << c.name; }
+
 class GetXAtYTest : public ::testing::TestWithParam<XAtYCase> {};
 
 TEST_P(GetXAtYTest, AnswersAndWritesXOnlyOnSuccess) {
@@ -112,6 +116,8 @@ struct IntersectCase {
     bool written;
     CGeoPoint expectedPoint;
 };
+
+void PrintTo(const IntersectCase& c, std::ostream* os) { *os << c.name; }
 
 class IntersectTest : public ::testing::TestWithParam<IntersectCase> {};
 

@@ -1,0 +1,130 @@
+#include "kestrelle_app.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "kestrelle_doc.h"
+#include "kestrelle_resources.h"
+#include "kestrelle_view.h"
+#include "main_frame.h"
+#include "offscreen_view.h"
+#include "platform/files.h"
+#include "platform/message_loop.h"
+
+CKestrelleApp theApp;
+
+namespace {
+
+const char kRegistryKey[] = "应用程序向导生成的本地应用程序";
+const char kOleInitFailed[] = "Kestrelle could not initialise its start-up services.";
+
+const CommandMapEntry<CKestrelleApp> kCommandMap[] = {
+    {ID_APP_ABOUT, &CKestrelleApp::OnAppAbout, nullptr},
+};
+
+bool RenderOne(unsigned nMode, int width, int height, const std::string& path) {
+    std::string error;
+    if (!RenderModeToPng(nMode, width, height, path, error)) {
+        std::fprintf(stderr, "kestrelle: %s\n", error.c_str());
+        return false;
+    }
+    std::printf("%s\n", path.c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+}  // namespace
+
+std::string FrameFileName(unsigned nMode) {
+    switch (nMode) {
+        case ID_LINE_INTERSECT: return "32781-line-intersect.png";
+        case ID_POINT_IN_CURVE: return "32782-point-in-curve.png";
+        case ID_CURVE_SUBTRACT: return "32783-curve-subtract.png";
+        case ID_CURVE_SELF_INTERSECT: return "32784-curve-self-intersect.png";
+        case ID_FILL_TRIANGULATE: return "32777-fill-triangulate.png";
+        default: return std::to_string(nMode) + ".png";
+    }
+}
+
+int RenderOffscreen(const CKestrelleCommandLineInfo& cmdInfo) {
+    // Mesa's software renderer gives the same pixels on every machine.
+    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    if (cmdInfo.m_nRenderMode != 0) {
+        return RenderOne(cmdInfo.m_nRenderMode, cmdInfo.m_nWidth, cmdInfo.m_nHeight, cmdInfo.m_strOutput) ? 0 : 1;
+    }
+    const std::string folder = cmdInfo.m_strOutputDir.empty() ? CKestrelleCommandLineInfo::kDefaultOutputDir
+                                                              : cmdInfo.m_strOutputDir;
+    std::string error;
+    if (!MakeFolders(folder, error)) {
+        std::fprintf(stderr, "kestrelle: %s\n", error.c_str());
+        return 1;
+    }
+    bool bAllWritten = true;
+    for (const unsigned nMode : kModeIds) {
+        bAllWritten = RenderOne(nMode, cmdInfo.m_nWidth, cmdInfo.m_nHeight, folder + "/" + FrameFileName(nMode)) &&
+                      bAllWritten;
+    }
+    return bAllWritten ? 0 : 1;
+}
+
+const CResourceSet& CKestrelleApp::GetResources() const { return KestrelleResources(); }
+
+bool CKestrelleApp::InitInstance() {
+    InitCommonControls();
+    CWinApp::InitInstance();
+    if (!AfxOleInit()) {
+        AfxMessageBox(kOleInitFailed);
+        return false;
+    }
+    AfxEnableControlContainer();
+    SetRegistryKey(kRegistryKey);
+    LoadStdProfileSettings(4);
+    AddDocTemplate(std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RuntimeClassOf<CKestrelleDoc>(),
+                                                        RuntimeClassOf<CMainFrame>(),
+                                                        RuntimeClassOf<CKestrelleView>()));
+    CKestrelleCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    cmdInfo.Finish();
+    if (!ReportCommandLine(cmdInfo)) return false;
+    if (cmdInfo.WantsRendering() || (!IsDisplayNamed() && !cmdInfo.HasArguments())) {
+        m_nExitCode = RenderOffscreen(cmdInfo);
+        return false;
+    }
+    if (!ProcessShellCommand(cmdInfo)) return false;
+    m_pMainWnd->ShowWindow(SW_SHOW);
+    m_pMainWnd->UpdateWindow();
+    if (cmdInfo.m_bShowAbout) {
+        MSG msg;
+        msg.hwnd = m_pMainWnd;
+        msg.message = MessageType::Command;
+        msg.nCommand = ID_APP_ABOUT;
+        PostMessage(msg);
+    }
+    return true;
+}
+
+// Help and command-line errors end the program before any window opens.
+bool CKestrelleApp::ReportCommandLine(const CKestrelleCommandLineInfo& cmdInfo) {
+    if (!cmdInfo.m_strError.empty()) {
+        std::fprintf(stderr, "kestrelle: %s\nTry 'kestrelle --help'.\n", cmdInfo.m_strError.c_str());
+        m_nExitCode = 2;
+        return false;
+    }
+    if (cmdInfo.m_bHelp) {
+        std::fputs(UsageText().c_str(), stdout);
+        m_nExitCode = 0;
+        return false;
+    }
+    return true;
+}
+
+bool CKestrelleApp::OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) {
+    return DispatchCommandMap(*this, kCommandMap, nID, pCmdUI) || CWinApp::OnCmdMsg(nID, pCmdUI);
+}
+
+void CKestrelleApp::OnAppAbout() {
+    CAboutDlg aboutDlg;
+    aboutDlg.DoModal();
+}
+
+CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}

@@ -1,0 +1,5 @@
+#include "kestrelle_doc.h"
+
+bool CKestrelleDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
+
+void CKestrelleDoc::Serialize(CArchive&) {}

@@ -1,0 +1,3 @@
+#include "platform/cmd_target.h"
+
+bool CCmdTarget::OnCmdMsg(unsigned, CCmdUI*) { return false; }

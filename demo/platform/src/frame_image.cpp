@@ -1,0 +1,81 @@
+#include "platform/frame_image.h"
+
+#include <GL/gl.h>
+#include <png.h>
+
+#include <cstring>
+
+#include "file_util.h"
+#include "platform/gl_binding.h"
+
+CRgbImage ReadFramebufferPixels(int width, int height) {
+    CRgbImage image;
+    if (wglGetCurrentContext() == nullptr || width <= 0 || height <= 0) return image;
+    image.nWidth = width;
+    image.nHeight = height;
+    image.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    std::vector<std::uint8_t> bottomUp(image.pixels.size());
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(&image.pixels[static_cast<size_t>(y) * rowBytes],
+                    &bottomUp[static_cast<size_t>(height - 1 - y) * rowBytes], rowBytes);
+    }
+    return image;
+}
+
+std::string GetGlRendererName() {
+    if (wglGetCurrentContext() == nullptr) return {};
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name != nullptr ? name : "";
+}
+
+bool WritePngFile(const std::string& path, const CRgbImage& image, std::string& error) {
+    if (image.nWidth <= 0 || image.nHeight <= 0 ||
+        image.pixels.size() != static_cast<size_t>(image.nWidth) * static_cast<size_t>(image.nHeight) * 3) {
+        error = "no image to write to '" + path + "'";
+        return false;
+    }
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.nWidth);
+    png.height = static_cast<png_uint_32>(image.nHeight);
+    png.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), 0, nullptr)) {
+        error = std::string("cannot encode PNG: ") + png.message;
+        return false;
+    }
+    std::string encoded(size, '\0');
+    if (!png_image_write_to_memory(&png, encoded.data(), &size, 0, image.pixels.data(), 0, nullptr)) {
+        error = std::string("cannot encode PNG: ") + png.message;
+        return false;
+    }
+    encoded.resize(size);
+    return WriteFileAtomically(path, encoded, error);
+}
+
+bool ReadPngFile(const std::string& path, CRgbImage& image, std::string& error) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+        error = "cannot read PNG '" + path + "': " + png.message;
+        return false;
+    }
+    png.format = PNG_FORMAT_RGB;
+    CRgbImage result;
+    result.nWidth = static_cast<int>(png.width);
+    result.nHeight = static_cast<int>(png.height);
+    result.pixels.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, result.pixels.data(), 0, nullptr)) {
+        error = "cannot read PNG '" + path + "': " + png.message;
+        png_image_free(&png);
+        return false;
+    }
+    image = std::move(result);
+    return true;
+}
