@@ -62,24 +62,23 @@ SegmentsByHeight::SegmentsByHeight(const CGeoCurve& curve) {
     BuildTallTree(std::move(tall));
 }
 
-// Bands as high as the median segment; segments more than 4 bands high are tall.
-// Every ordinary segment is listed in at most 6 bands, and there are at most twice as
-// many bands as segments.
+// Bands about as high as the median segment (of an even sample of up to 1024);
+// segments more than 4 bands high are tall. Every ordinary segment is listed in at
+// most 6 bands, and there are at most twice as many bands as segments.
 void SegmentsByHeight::BuildBands(const std::vector<Entry>& entries) {
-    std::vector<double> spans;
-    spans.reserve(entries.size());
     double bottom = HUGE_VAL;
     double top = -HUGE_VAL;
     for (const Entry& entry : entries) {
-        spans.push_back(entry.high - entry.low);
         bottom = std::min(bottom, entry.low);
         top = std::max(top, entry.high);
     }
-    std::nth_element(spans.begin(), spans.begin() + static_cast<std::ptrdiff_t>(spans.size() / 2),
-                     spans.end());
-    const double median = spans[spans.size() / 2];
+    const size_t step = entries.size() / 1024 + 1;
+    std::vector<double> spans;
+    for (size_t i = 0; i < entries.size(); i += step) spans.push_back(entries[i].high - entries[i].low);
+    const auto middle = spans.begin() + static_cast<std::ptrdiff_t>(spans.size() / 2);
+    std::nth_element(spans.begin(), middle, spans.end());
     const double range = top - bottom;
-    const double bandHeight = std::max(median, range / (2.0 * static_cast<double>(entries.size())));
+    const double bandHeight = std::max(*middle, range / (2.0 * static_cast<double>(entries.size())));
     if (!std::isfinite(range) || !std::isfinite(1.0 / bandHeight) || !(bandHeight > 0.0)) return;
     m_bottom = bottom;
     m_bandScale = 1.0 / bandHeight;
@@ -95,7 +94,9 @@ void SegmentsByHeight::BuildBands(const std::vector<Entry>& entries) {
     std::vector<size_t> fill(m_bandStart.begin(), m_bandStart.end() - 1);
     for (const Entry& entry : entries) {
         if (!(entry.high - entry.low <= m_tallSpan)) continue;
-        for (size_t b = BandOf(entry.low); b <= BandOf(entry.high); ++b) m_inBands[fill[b]++] = entry;
+        for (size_t b = BandOf(entry.low); b <= BandOf(entry.high); ++b) {
+            m_inBands[fill[b]++] = entry.segment;
+        }
     }
 }
 

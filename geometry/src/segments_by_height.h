@@ -31,15 +31,15 @@ public:
     // is not finite): the caller then asks every segment.
     bool Covers(double y) const { return m_usable && std::isfinite(y); }
 
-    // Calls visit(segment) for each segment that can reach height y, in no particular
-    // order, until visit returns false. Requires Covers(y).
+    // Calls visit(segment) for each segment that can reach height y, and for some
+    // near it that cannot, in no particular order, until visit returns false.
+    // Requires Covers(y).
     template <class Visit>
     void ForEachNear(double y, Visit visit) const {
         if (!m_bandStart.empty()) {
             const size_t band = BandOf(y);
             for (size_t p = m_bandStart[band]; p < m_bandStart[band + 1]; ++p) {
-                const Entry& entry = m_inBands[p];
-                if (entry.low <= y && y <= entry.high && !visit(entry.segment)) return;
+                if (!visit(m_inBands[p])) return;
             }
         }
         ForEachTallNear(y, visit);
@@ -64,9 +64,9 @@ private:
     // Bands of ordinary segments.
     double m_bottom = 0.0;
     double m_bandScale = 1.0;          // bands per unit of height
-    double m_tallSpan = HUGE_VAL;      // taller segments go to the tree
+    double m_tallSpan = -HUGE_VAL;     // taller segments go to the tree (all without bands)
     std::vector<size_t> m_bandStart;  // band b: m_inBands[m_bandStart[b] .. m_bandStart[b+1]]
-    std::vector<Entry> m_inBands;
+    std::vector<int> m_inBands;
     // Tree of tall segments.
     int m_blocks = 0;                // a power of two
     std::vector<Entry> m_tall;       // ascending low bounds

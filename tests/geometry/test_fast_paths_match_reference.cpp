@@ -283,6 +283,8 @@ TEST(FastPathsMatchReference, PointInCurve) {
     CGeoCurve flat;
     for (int i = 0; i < 70; ++i) flat.AddPoint(CGeoPoint(i, (i % 3) * 4e-9));
     curves.push_back(Closed(flat));
+    // Heights so far apart that their range overflows.
+    curves.push_back(Ring(70, 0.0, 0.0, 1.5e308, 0.0, 0.1));
 
     for (size_t c = 0; c < curves.size(); ++c) {
         const CGeoCurve& curve = curves[c];
