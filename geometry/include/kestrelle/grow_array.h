@@ -9,7 +9,8 @@
 #include <utility>
 
 // A contiguous array whose capacity grows and shrinks in whole steps of 100
-// elements: it is always the smallest multiple of 100 that holds the count. Writing operations ignore indices out of range; GetAt answers a default
+// elements: it is always the smallest multiple of 100 that holds the count.
+// Writing operations ignore indices out of range; GetAt answers a default
 // element for them, so no read is ever undefined behaviour.
 template <class T>
 class CGrowArray {
