@@ -50,6 +50,11 @@ std::pair<int, int> TextPixels(const CRgbImage& image, int top, int bottom) {
     return {dark, grey};
 }
 
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
 std::string ReadText(const std::string& path) {
     std::ifstream in(path);
     std::ostringstream text;
@@ -66,7 +71,12 @@ protected:
         ASSERT_TRUE(m_query->IsOpen());
         m_configHome = kScreenshotDir + "/config";
         m_environment = {"DISPLAY=" + m_server.DisplayName(), "GALLIUM_DRIVER=llvmpipe",
-                         "XDG_CONFIG_HOME=" + m_configHome};
+                         "XDG_CONFIG_HOME=" + m_configHome,
+                         // Sanitizer builds: lsan.supp names the one system-library leak to
+                         // pass over; it is found by function name, which needs the slow
+                         // unwinder through libraries built without frame pointers.
+                         std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS,
+                         "ASAN_OPTIONS=" + EnvironmentValue("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0"};
     }
 
     void StartProgram(const std::vector<std::string>& extraArgs = {}) {
