@@ -99,6 +99,23 @@ protected:
         return 0;
     }
 
+    unsigned long FindTitled(const std::string& title) {
+        for (const WindowInfo& window : m_query->TopLevelWindows()) {
+            if (window.bViewable && m_query->Title(window.id) == title) return window.id;
+        }
+        return 0;
+    }
+
+    // Dark (text) pixels in the indicator panes at the right of the status bar.
+    int IndicatorTextPixels(unsigned long frame) {
+        Rect menuBar, view, statusBar;
+        FrameParts(frame, menuBar, view, statusBar);
+        const CRgbImage image = m_query->Capture(frame);
+        if (image.nWidth == 0) return -1;
+        const Rect panes{statusBar.width - 140, statusBar.y, 140, statusBar.height};
+        return TextPixels(Crop(image, panes), 0, panes.height).first;
+    }
+
     unsigned long FindPopup() {
         for (const WindowInfo& window : m_query->TopLevelWindows()) {
             if (window.bViewable && window.bOverrideRedirect) return window.id;
@@ -255,6 +272,38 @@ TEST_F(WindowEndToEnd, MenuResizeAndClose) {
     EXPECT_EQ(m_program->WaitForExit(kTimeoutMs), 0);
     EXPECT_EQ(ReadText(kScreenshotDir + "/program.err").find("Kestrelle:"), std::string::npos)
         << ReadText(kScreenshotDir + "/program.err");
+}
+
+TEST_F(WindowEndToEnd, AboutBoxAndLockIndicators) {
+    StartProgram({"--about"});
+    unsigned long about = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (about = FindTitled("关于 Kestrelle")) != 0; }, kTimeoutMs))
+        << "no about box; stderr: " << ReadText(kScreenshotDir + "/program.err");
+    SleepMs(300);
+    const CRgbImage box = Screenshot(about, "09-about-box.png");
+    Screenshot(0, "screen-09-about-box.png");
+    EXPECT_GT(TextPixels(box, 0, box.nHeight).first, 50) << "the about box shows no text";
+    ASSERT_EQ(RunWithDisplay(m_server.DisplayName(), "xdotool key Return"), 0);
+    ASSERT_TRUE(WaitUntil([&] { return FindTitled("关于 Kestrelle") == 0; }, kTimeoutMs)) << "Enter left it open";
+
+    const unsigned long frame = FindFrame();
+    ASSERT_NE(frame, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return IndicatorTextPixels(frame) == 0; }, kTimeoutMs)) << "a lock shows at start";
+    const struct {
+        const char* key;
+        const char* screenshot;
+    } locks[] = {{"Caps_Lock", "10-caps-lock-on.png"}, {"Num_Lock", "11-num-lock-on.png"},
+                 {"Scroll_Lock", "12-scroll-lock-on.png"}};
+    for (const auto& lock : locks) {
+        ASSERT_EQ(RunWithDisplay(m_server.DisplayName(), std::string("xdotool mousemove 400 300 key ") + lock.key), 0);
+        EXPECT_TRUE(WaitUntil([&] { return IndicatorTextPixels(frame) > 10; }, kTimeoutMs)) << lock.key << " on";
+        Screenshot(frame, lock.screenshot);
+        ASSERT_EQ(RunWithDisplay(m_server.DisplayName(), std::string("xdotool key ") + lock.key), 0);
+        EXPECT_TRUE(WaitUntil([&] { return IndicatorTextPixels(frame) == 0; }, kTimeoutMs)) << lock.key << " off";
+    }
+
+    m_query->RequestClose(frame);
+    EXPECT_EQ(m_program->WaitForExit(kTimeoutMs), 0);
 }
 
 }  // namespace
