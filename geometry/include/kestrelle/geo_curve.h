@@ -14,7 +14,7 @@ using CCurveArray = CGrowArray<CGeoCurve>;
 // vertex equals its first within GEO_EPS. Reading a vertex out of range gives the
 // origin, never undefined behaviour.
 class CGeoCurve : public CGrowArray<CGeoPoint> {
-public:
+  public:
     // Basics.
     int GetPointCount() const { return GetSize(); }
     CGeoPoint GetPoint(int index) const { return GetAt(index); }
@@ -44,18 +44,24 @@ public:
     bool GetExtremeIndices(int& minXIndex, int& minYIndex, int& maxXIndex, int& maxYIndex) const;
     // Index of the nearest vertex inside the search box, -1 when there is none.
     int FindNearestVertex(const CGeoPoint& point, const CGeoBox& searchBox) const;
-    // Signed shoelace area over the stored segments, and the area centroid.
+    // Signed shoelace area over the stored segments, and the area centroid. A curve
+    // of zero area gives a centroid of not-a-number coordinates.
     double GetAreaCentroid(CGeoPoint& centroid) const;
     double GetArea() const;
 
     // Joining.
+    // End points equal within GEO_EPS; an empty curve has no end points.
     bool SharesEndpoint(const CGeoCurve& other) const;
+    // Both curves run between the same two end points, either way round.
     bool HasSameEndpoints(const CGeoCurve& other) const;
     // Extends this curve by the other one at a shared end point; false when none.
+    // An empty curve becomes a copy of the other one.
     bool Join(const CGeoCurve& other);
 
-    // Point in curve: inside or on a closed curve.
+    // Point in curve: inside or on (within GEO_EPS) a closed curve; an open curve
+    // contains nothing.
     bool ContainsPoint(const CGeoPoint& point) const;
+    // This curve is closed and contains every vertex of the other curve.
     bool ContainsCurve(const CGeoCurve& other) const;
 
     // Curve algorithms (curve_algorithms.cpp).
@@ -73,7 +79,8 @@ public:
 };
 
 // Exchange sort of three parallel arrays by their keys; equal keys are never
-// exchanged with each other directly.
+// exchanged with each other directly. Only the entries all three arrays hold take
+// part.
 void SortByDistance(CIntArray& indices, CGrowArray<CGeoPoint>& points, CDoubleArray& keys,
                     bool descending);
 
