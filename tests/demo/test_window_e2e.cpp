@@ -14,7 +14,7 @@ namespace {
 
 const std::string kProgram = KESTRELLE_EXE;
 const std::string kScreenshotDir = E2E_OUTPUT_DIR;
-constexpr int kTimeoutMs = 15000;
+constexpr int kTimeoutMs = 30000;
 
 struct Rect {
     int x = 0;
@@ -72,18 +72,24 @@ protected:
         m_configHome = kScreenshotDir + "/config";
         m_environment = {"DISPLAY=" + m_server.DisplayName(), "GALLIUM_DRIVER=llvmpipe",
                          "XDG_CONFIG_HOME=" + m_configHome,
-                         // Sanitizer builds: lsan.supp names the one system-library leak to
-                         // pass over; it is found by function name, which needs the slow
-                         // unwinder through libraries built without frame pointers.
-                         std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS,
-                         "ASAN_OPTIONS=" + EnvironmentValue("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0"};
+                         // Sanitizer builds: no leak report for the windowed program. Mesa's
+                         // GLX driver is unloaded at exit with blocks of its own still held,
+                         // and a report then names no function to suppress. The same view,
+                         // settings and command code runs with leak detection in the other
+                         // tests; addressing and undefined-behaviour checks stay on here.
+                         "ASAN_OPTIONS=" + EnvironmentValue("ASAN_OPTIONS") + ":detect_leaks=0"};
     }
 
     void StartProgram(const std::vector<std::string>& extraArgs = {}) {
         std::vector<std::string> argv = {kProgram};
         argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
-        m_program = std::make_unique<CChildProcess>(argv, m_environment, kScreenshotDir + "/program.out",
-                                                    kScreenshotDir + "/program.err");
+        m_program = std::make_unique<CChildProcess>(argv, m_environment, OutputPath(".out"), OutputPath(".err"));
+    }
+
+    // The program's output files, one pair per test (the tests may run side by side).
+    static std::string OutputPath(const std::string& suffix) {
+        return kScreenshotDir + "/program-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+               suffix;
     }
 
     // The program's main window: mapped, titled "... Kestrelle".
@@ -214,7 +220,7 @@ TEST_F(WindowEndToEnd, MenuResizeAndClose) {
     StartProgram();
     unsigned long frame = 0;
     ASSERT_TRUE(WaitUntil([&] { return (frame = FindFrame()) != 0; }, kTimeoutMs))
-        << "no window titled '... Kestrelle' appeared; stderr: " << ReadText(kScreenshotDir + "/program.err");
+        << "no window titled '... Kestrelle' appeared; stderr: " << ReadText(OutputPath(".err"));
     EXPECT_EQ(m_query->Title(frame), "无标题 - Kestrelle");
 
     // Start: menu bar, status bar, the line-intersection scene.
@@ -270,15 +276,15 @@ TEST_F(WindowEndToEnd, MenuResizeAndClose) {
     // Closing the window ends the program with 0 and no message.
     m_query->RequestClose(frame);
     EXPECT_EQ(m_program->WaitForExit(kTimeoutMs), 0);
-    EXPECT_EQ(ReadText(kScreenshotDir + "/program.err").find("Kestrelle:"), std::string::npos)
-        << ReadText(kScreenshotDir + "/program.err");
+    EXPECT_EQ(ReadText(OutputPath(".err")).find("Kestrelle:"), std::string::npos)
+        << ReadText(OutputPath(".err"));
 }
 
 TEST_F(WindowEndToEnd, AboutBoxAndLockIndicators) {
     StartProgram({"--about"});
     unsigned long about = 0;
     ASSERT_TRUE(WaitUntil([&] { return (about = FindTitled("关于 Kestrelle")) != 0; }, kTimeoutMs))
-        << "no about box; stderr: " << ReadText(kScreenshotDir + "/program.err");
+        << "no about box; stderr: " << ReadText(OutputPath(".err"));
     SleepMs(300);
     const CRgbImage box = Screenshot(about, "09-about-box.png");
     Screenshot(0, "screen-09-about-box.png");

@@ -117,7 +117,9 @@ public:
 
     ~X11Session() {
         m_fonts.reset();
-        XCloseDisplay(m_display);
+        XCloseDisplay(m_display);  // also frees Xft's font cache of the display
+        // fontconfig keeps its parsed configuration until told to let it go.
+        FcFini();
     }
 
     Display* GetDisplay() const { return m_display; }
