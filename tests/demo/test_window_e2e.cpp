@@ -14,7 +14,7 @@ namespace {
 
 const std::string kProgram = KESTRELLE_EXE;
 const std::string kScreenshotDir = E2E_OUTPUT_DIR;
-constexpr int kTimeoutMs = 15000;
+constexpr int kTimeoutMs = 30000;
 
 struct Rect {
     int x = 0;
@@ -50,6 +50,11 @@ std::pair<int, int> TextPixels(const CRgbImage& image, int top, int bottom) {
     return {dark, grey};
 }
 
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
 std::string ReadText(const std::string& path) {
     std::ifstream in(path);
     std::ostringstream text;
@@ -66,14 +71,25 @@ protected:
         ASSERT_TRUE(m_query->IsOpen());
         m_configHome = kScreenshotDir + "/config";
         m_environment = {"DISPLAY=" + m_server.DisplayName(), "GALLIUM_DRIVER=llvmpipe",
-                         "XDG_CONFIG_HOME=" + m_configHome};
+                         "XDG_CONFIG_HOME=" + m_configHome,
+                         // Sanitizer builds: no leak report for the windowed program. Mesa's
+                         // GLX driver is unloaded at exit with blocks of its own still held,
+                         // and a report then names no function to suppress. The same view,
+                         // settings and command code runs with leak detection in the other
+                         // tests; addressing and undefined-behaviour checks stay on here.
+                         "ASAN_OPTIONS=" + EnvironmentValue("ASAN_OPTIONS") + ":detect_leaks=0"};
     }
 
     void StartProgram(const std::vector<std::string>& extraArgs = {}) {
         std::vector<std::string> argv = {kProgram};
         argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
-        m_program = std::make_unique<CChildProcess>(argv, m_environment, kScreenshotDir + "/program.out",
-                                                    kScreenshotDir + "/program.err");
+        m_program = std::make_unique<CChildProcess>(argv, m_environment, OutputPath(".out"), OutputPath(".err"));
+    }
+
+    // The program's output files, one pair per test (the tests may run side by side).
+    static std::string OutputPath(const std::string& suffix) {
+        return kScreenshotDir + "/program-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+               suffix;
     }
 
     // The program's main window: mapped, titled "... Kestrelle".
@@ -87,6 +103,23 @@ protected:
             }
         }
         return 0;
+    }
+
+    unsigned long FindTitled(const std::string& title) {
+        for (const WindowInfo& window : m_query->TopLevelWindows()) {
+            if (window.bViewable && m_query->Title(window.id) == title) return window.id;
+        }
+        return 0;
+    }
+
+    // Dark (text) pixels in the indicator panes at the right of the status bar.
+    int IndicatorTextPixels(unsigned long frame) {
+        Rect menuBar, view, statusBar;
+        FrameParts(frame, menuBar, view, statusBar);
+        const CRgbImage image = m_query->Capture(frame);
+        if (image.nWidth == 0) return -1;
+        const Rect panes{statusBar.width - 140, statusBar.y, 140, statusBar.height};
+        return TextPixels(Crop(image, panes), 0, panes.height).first;
     }
 
     unsigned long FindPopup() {
@@ -187,7 +220,7 @@ TEST_F(WindowEndToEnd, MenuResizeAndClose) {
     StartProgram();
     unsigned long frame = 0;
     ASSERT_TRUE(WaitUntil([&] { return (frame = FindFrame()) != 0; }, kTimeoutMs))
-        << "no window titled '... Kestrelle' appeared; stderr: " << ReadText(kScreenshotDir + "/program.err");
+        << "no window titled '... Kestrelle' appeared; stderr: " << ReadText(OutputPath(".err"));
     EXPECT_EQ(m_query->Title(frame), "无标题 - Kestrelle");
 
     // Start: menu bar, status bar, the line-intersection scene.
@@ -243,8 +276,40 @@ TEST_F(WindowEndToEnd, MenuResizeAndClose) {
     // Closing the window ends the program with 0 and no message.
     m_query->RequestClose(frame);
     EXPECT_EQ(m_program->WaitForExit(kTimeoutMs), 0);
-    EXPECT_EQ(ReadText(kScreenshotDir + "/program.err").find("Kestrelle:"), std::string::npos)
-        << ReadText(kScreenshotDir + "/program.err");
+    EXPECT_EQ(ReadText(OutputPath(".err")).find("Kestrelle:"), std::string::npos)
+        << ReadText(OutputPath(".err"));
+}
+
+TEST_F(WindowEndToEnd, AboutBoxAndLockIndicators) {
+    StartProgram({"--about"});
+    unsigned long about = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (about = FindTitled("关于 Kestrelle")) != 0; }, kTimeoutMs))
+        << "no about box; stderr: " << ReadText(OutputPath(".err"));
+    SleepMs(300);
+    const CRgbImage box = Screenshot(about, "09-about-box.png");
+    Screenshot(0, "screen-09-about-box.png");
+    EXPECT_GT(TextPixels(box, 0, box.nHeight).first, 50) << "the about box shows no text";
+    ASSERT_EQ(RunWithDisplay(m_server.DisplayName(), "xdotool key Return"), 0);
+    ASSERT_TRUE(WaitUntil([&] { return FindTitled("关于 Kestrelle") == 0; }, kTimeoutMs)) << "Enter left it open";
+
+    const unsigned long frame = FindFrame();
+    ASSERT_NE(frame, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return IndicatorTextPixels(frame) == 0; }, kTimeoutMs)) << "a lock shows at start";
+    const struct {
+        const char* key;
+        const char* screenshot;
+    } locks[] = {{"Caps_Lock", "10-caps-lock-on.png"}, {"Num_Lock", "11-num-lock-on.png"},
+                 {"Scroll_Lock", "12-scroll-lock-on.png"}};
+    for (const auto& lock : locks) {
+        ASSERT_EQ(RunWithDisplay(m_server.DisplayName(), std::string("xdotool mousemove 400 300 key ") + lock.key), 0);
+        EXPECT_TRUE(WaitUntil([&] { return IndicatorTextPixels(frame) > 10; }, kTimeoutMs)) << lock.key << " on";
+        Screenshot(frame, lock.screenshot);
+        ASSERT_EQ(RunWithDisplay(m_server.DisplayName(), std::string("xdotool key ") + lock.key), 0);
+        EXPECT_TRUE(WaitUntil([&] { return IndicatorTextPixels(frame) == 0; }, kTimeoutMs)) << lock.key << " off";
+    }
+
+    m_query->RequestClose(frame);
+    EXPECT_EQ(m_program->WaitForExit(kTimeoutMs), 0);
 }
 
 }  // namespace

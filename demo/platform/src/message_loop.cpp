@@ -71,6 +71,8 @@ bool GetMessage(MSG& msg) {
             return true;
         }
         if (ReadDisplayMessage(msg)) return true;
+        // Reading the display may have posted messages (lock-key changes).
+        if (!g_posted.empty()) continue;
         if (!g_invalid.empty()) {
             PaintInvalidWindows();
             continue;

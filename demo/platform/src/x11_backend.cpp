@@ -117,7 +117,9 @@ public:
 
     ~X11Session() {
         m_fonts.reset();
-        XCloseDisplay(m_display);
+        XCloseDisplay(m_display);  // also frees Xft's font cache of the display
+        // fontconfig keeps its parsed configuration until told to let it go.
+        FcFini();
     }
 
     Display* GetDisplay() const { return m_display; }
@@ -382,12 +384,21 @@ public:
         return true;
     }
 
+    // A new GL window replaces the old one at the new size: Mesa's software
+    // driver may keep drawing a resized window at its old size for several
+    // frames, while a new window is read at its real size.
     void Resize(int cx, int cy) override {
+        if (m_glWindow == 0 || (cx == m_size.cx && cy == m_size.cy)) return;
         m_size = {cx, cy};
-        if (m_glWindow != 0) {
-            XResizeWindow(m_session.GetDisplay(), m_glWindow, static_cast<unsigned>(std::max(cx, 1)),
-                          static_cast<unsigned>(std::max(cy, 1)));
+        Display* display = m_session.GetDisplay();
+        const Window old = m_glWindow;
+        m_glWindow = CreateGlWindow();
+        const GLXContext current = glXGetCurrentContext();
+        if (current != nullptr && glXGetCurrentDrawable() == old) {
+            glXMakeCurrent(display, m_glWindow, current);
         }
+        m_session.Unregister(old);
+        XDestroyWindow(display, old);
     }
 
 private:
@@ -429,8 +440,12 @@ private:
     std::vector<GLXFBConfig> m_configs;
     GLXFBConfig m_config = nullptr;
     int m_pixelFormat = 0;
+    Window CreateGlWindow();
+
     Window m_glWindow = 0;
     Colormap m_colormap = 0;
+    Visual* m_visual = nullptr;
+    int m_depth = 0;
     CSize m_size;
 };
 
@@ -585,6 +600,23 @@ private:
     std::unique_ptr<GlxSurface> m_surface;
 };
 
+Window GlxSurface::CreateGlWindow() {
+    Display* display = m_session.GetDisplay();
+    XSetWindowAttributes attributes;
+    attributes.colormap = m_colormap;
+    attributes.background_pixmap = None;
+    attributes.border_pixel = 0;
+    attributes.event_mask = kEventMask & ~StructureNotifyMask;
+    const Window window = XCreateWindow(display, m_parent, 0, 0, static_cast<unsigned>(std::max(m_size.cx, 1)),
+                                        static_cast<unsigned>(std::max(m_size.cy, 1)), 0, m_depth, InputOutput,
+                                        m_visual, CWColormap | CWBackPixmap | CWBorderPixel | CWEventMask,
+                                        &attributes);
+    if (window == 0) return 0;
+    m_session.Register(window, &m_owner);
+    XMapWindow(display, window);
+    return window;
+}
+
 GlxSurface::~GlxSurface() {
     Display* display = m_session.GetDisplay();
     if (m_glWindow != 0) {
@@ -603,20 +635,12 @@ bool GlxSurface::SetPixelFormat(int iPixelFormat) {
     XVisualInfo* visual = glXGetVisualFromFBConfig(display, config);
     if (visual == nullptr) return false;
     m_colormap = XCreateColormap(display, RootWindow(display, m_session.Screen()), visual->visual, AllocNone);
-    XSetWindowAttributes attributes;
-    attributes.colormap = m_colormap;
-    attributes.background_pixmap = None;
-    attributes.border_pixel = 0;
-    attributes.event_mask = kEventMask & ~StructureNotifyMask;
-    const CSize size = m_owner.ClientSize();
-    m_glWindow = XCreateWindow(display, m_parent, 0, 0, static_cast<unsigned>(std::max(size.cx, 1)),
-                               static_cast<unsigned>(std::max(size.cy, 1)), 0, visual->depth, InputOutput,
-                               visual->visual, CWColormap | CWBackPixmap | CWBorderPixel | CWEventMask,
-                               &attributes);
+    m_visual = visual->visual;
+    m_depth = visual->depth;
     XFree(visual);
+    m_size = m_owner.ClientSize();
+    m_glWindow = CreateGlWindow();
     if (m_glWindow == 0) return false;
-    m_session.Register(m_glWindow, &m_owner);
-    XMapWindow(display, m_glWindow);
     m_config = config;
     m_pixelFormat = iPixelFormat;
     return true;
