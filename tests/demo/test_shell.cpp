@@ -163,20 +163,17 @@ TEST(PixelFormat, ClosestMatchPrefersTheRequestAndMoreOverFewerBits) {
     request.cColorBits = 24;
     request.cDepthBits = 32;
     const auto best = [&](const std::vector<PixelFormatCandidate>& candidates) {
-        size_t chosen = 0;
-        for (size_t i = 1; i < candidates.size(); ++i) {
-            if (ScorePixelFormat(candidates[i], request) < ScorePixelFormat(candidates[chosen], request)) chosen = i;
-        }
-        return chosen;
+        return ChooseClosestPixelFormat(candidates, request);
     };
     // Xvfb's double-buffered RGB888 configs: depth 0, 16, 24, 32, and single-buffered ones.
     EXPECT_EQ(best({{true, 24, 0, 0, 0}, {true, 24, 0, 16, 0}, {true, 24, 0, 24, 8}, {false, 24, 0, 32, 0},
                     {true, 24, 0, 32, 0}}),
-              4u);
-    EXPECT_EQ(best({{true, 24, 0, 16, 0}, {true, 24, 0, 24, 0}}), 1u) << "closest depth below";
-    EXPECT_EQ(best({{true, 24, 8, 24, 0}, {true, 24, 0, 24, 0}}), 1u) << "no alpha asked for";
-    EXPECT_EQ(best({{true, 16, 0, 32, 0}, {true, 30, 0, 32, 0}}), 1u) << "more colour over fewer";
-    EXPECT_EQ(best({{false, 24, 0, 0, 0}}), 0u) << "a usable format is always chosen";
+              5);
+    EXPECT_EQ(best({{true, 24, 0, 16, 0}, {true, 24, 0, 24, 0}}), 2) << "closest depth below";
+    EXPECT_EQ(best({{true, 24, 8, 24, 0}, {true, 24, 0, 24, 0}}), 2) << "no alpha asked for";
+    EXPECT_EQ(best({{true, 16, 0, 32, 0}, {true, 30, 0, 32, 0}}), 2) << "more colour over fewer";
+    EXPECT_EQ(best({{false, 24, 0, 0, 0}}), 1) << "a usable format is always chosen";
+    EXPECT_EQ(best({}), 0) << "nothing usable";
 }
 
 TEST(Document, SaveWritesAnEmptyFileWholeAndOpenReadsNothing) {

@@ -88,16 +88,9 @@ public:
 
     int ChoosePixelFormat(const PIXELFORMATDESCRIPTOR& request) override {
         m_configs = UsableConfigs(m_display);
-        int best = 0;
-        long long bestScore = 0;
-        for (size_t i = 0; i < m_configs.size(); ++i) {
-            const long long score = ScorePixelFormat(Describe(m_configs[i]), request);
-            if (best == 0 || score < bestScore) {
-                best = static_cast<int>(i) + 1;
-                bestScore = score;
-            }
-        }
-        return best;
+        std::vector<PixelFormatCandidate> candidates;
+        for (const auto& config : m_configs) candidates.push_back(Describe(config));
+        return ChooseClosestPixelFormat(candidates, request);
     }
 
     bool SetPixelFormat(int iPixelFormat) override {

@@ -39,8 +39,7 @@ bool ReleaseCurrent() {
     return bReleased;
 }
 
-}  // namespace
-
+// Scores a candidate against a request: lower is closer.
 long long ScorePixelFormat(const PixelFormatCandidate& candidate,
                            const PIXELFORMATDESCRIPTOR& request) {
     const bool bWantDouble = (request.dwFlags & PFD_DOUBLEBUFFER) != 0;
@@ -58,6 +57,22 @@ long long ScorePixelFormat(const PixelFormatCandidate& candidate,
     long long score = 0;
     for (const int term : terms) score = score * 128 + std::min(term, 127);
     return score;
+}
+
+}  // namespace
+
+int ChooseClosestPixelFormat(const std::vector<PixelFormatCandidate>& candidates,
+                             const PIXELFORMATDESCRIPTOR& request) {
+    int best = 0;
+    long long bestScore = 0;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const long long score = ScorePixelFormat(candidates[i], request);
+        if (best == 0 || score < bestScore) {
+            best = static_cast<int>(i) + 1;
+            bestScore = score;
+        }
+    }
+    return best;
 }
 
 int ChoosePixelFormat(CDC* pDC, const PIXELFORMATDESCRIPTOR* pfd) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gl_binding.h"
 #include "platform/window.h"
@@ -59,8 +60,7 @@ public:
 std::unique_ptr<NativeWindow> CreateOffscreenWindow(CWnd& owner, const CREATESTRUCT& cs);
 std::unique_ptr<NativeWindow> CreateDisplayWindow(CWnd& owner, const CREATESTRUCT& cs);
 
-// Scores a candidate pixel format against a request: lower is closer. Shared by
-// both back ends so that they choose alike.
+// What a back end's pixel format offers, for choosing the closest to a request.
 struct PixelFormatCandidate {
     bool bDoubleBuffer = false;
     int nColorBits = 0;
@@ -68,8 +68,11 @@ struct PixelFormatCandidate {
     int nDepthBits = 0;
     int nStencilBits = 0;
 };
-long long ScorePixelFormat(const PixelFormatCandidate& candidate,
-                           const PIXELFORMATDESCRIPTOR& request);
+// The 1-based index of the candidate closest to the request, 0 when there is
+// none: any usable format is chosen. Shared by both back ends so that they
+// choose alike.
+int ChooseClosestPixelFormat(const std::vector<PixelFormatCandidate>& candidates,
+                             const PIXELFORMATDESCRIPTOR& request);
 
 // Releases the thread's current context when its device context belongs to
 // pWnd, whose native window is about to go away.
