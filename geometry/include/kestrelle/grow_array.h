@@ -1,6 +1,7 @@
 // The growable array that holds every sequence of the library.
 #pragma once
 
+#include <cassert>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -44,7 +45,10 @@ public:
     // A copy of element i; a default element when i is out of range.
     T GetAt(int i) const { return IsValidIndex(i) ? m_pData[i] : T{}; }
     // Element i without a copy; 0 <= i < GetSize() is the caller's duty.
-    const T& ElementAt(int i) const { return m_pData[i]; }
+    const T& ElementAt(int i) const {
+        assert(IsValidIndex(i));
+        return m_pData[i];
+    }
 
     void SetAt(int i, T value) {
         if (IsValidIndex(i)) m_pData[i] = std::move(value);
