@@ -6,11 +6,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "command_line.h"
 #include "platform/frame_image.h"
+#include "read_text.h"
 
 namespace {
 
@@ -78,13 +77,6 @@ struct RunResult {
     std::string out;
     std::string err;
 };
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs the program with no display, in a fresh folder of its own.
 class RenderOptions : public ::testing::Test {

@@ -5,9 +5,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
+#include "read_text.h"
 #include "x_session.h"
 
 namespace {
@@ -53,13 +52,6 @@ std::pair<int, int> TextPixels(const CRgbImage& image, int top, int bottom) {
 std::string EnvironmentValue(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class WindowEndToEnd : public ::testing::Test {
