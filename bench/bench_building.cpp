@@ -55,11 +55,23 @@ void JoinInFront(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BuildCurve)->Name("AddPoint/kestrelle")->RangeMultiplier(10)->Range(1000, 1000000)
+BENCHMARK(BuildCurve)
+    ->Name("AddPoint/kestrelle")
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BuildVector)->Name("AddPoint/std::vector")->RangeMultiplier(10)->Range(1000, 1000000)
+BENCHMARK(BuildVector)
+    ->Name("AddPoint/std::vector")
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(RemoveShortSegments)->Name("RemoveShortSegments/kestrelle")->RangeMultiplier(10)
-    ->Range(bench::kSmall, bench::kLarge)->Unit(benchmark::kMicrosecond);
-BENCHMARK(JoinInFront)->Name("JoinInFront/kestrelle")->RangeMultiplier(10)
-    ->Range(bench::kSmall, bench::kLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RemoveShortSegments)
+    ->Name("RemoveShortSegments/kestrelle")
+    ->RangeMultiplier(10)
+    ->Range(bench::kSmall, bench::kLarge)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(JoinInFront)
+    ->Name("JoinInFront/kestrelle")
+    ->RangeMultiplier(10)
+    ->Range(bench::kSmall, bench::kLarge)
+    ->Unit(benchmark::kMicrosecond);

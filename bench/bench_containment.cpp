@@ -32,7 +32,12 @@ void ContainsCurve(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ContainsPoint)->Name("ContainsPoint/kestrelle")->RangeMultiplier(10)
+BENCHMARK(ContainsPoint)
+    ->Name("ContainsPoint/kestrelle")
+    ->RangeMultiplier(10)
     ->Range(bench::kSmall, bench::kLarge);
-BENCHMARK(ContainsCurve)->Name("ContainsCurve/kestrelle")->RangeMultiplier(10)
-    ->Range(bench::kSmall, bench::kLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ContainsCurve)
+    ->Name("ContainsCurve/kestrelle")
+    ->RangeMultiplier(10)
+    ->Range(bench::kSmall, bench::kLarge)
+    ->Unit(benchmark::kMicrosecond);

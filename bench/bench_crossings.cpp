@@ -42,9 +42,18 @@ void SplitSelfIntersections(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(InsertIntersections)->Name("InsertIntersections/kestrelle")->RangeMultiplier(10)
-    ->Range(bench::kSmall, bench::kLarge)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Subtract)->Name("Subtract/kestrelle")->RangeMultiplier(10)
-    ->Range(bench::kSmall, bench::kLarge)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SplitSelfIntersections)->Name("SplitSelfIntersections/kestrelle")
-    ->RangeMultiplier(10)->Range(bench::kSmall, bench::kLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(InsertIntersections)
+    ->Name("InsertIntersections/kestrelle")
+    ->RangeMultiplier(10)
+    ->Range(bench::kSmall, bench::kLarge)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(Subtract)
+    ->Name("Subtract/kestrelle")
+    ->RangeMultiplier(10)
+    ->Range(bench::kSmall, bench::kLarge)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(SplitSelfIntersections)
+    ->Name("SplitSelfIntersections/kestrelle")
+    ->RangeMultiplier(10)
+    ->Range(bench::kSmall, bench::kLarge)
+    ->Unit(benchmark::kMicrosecond);

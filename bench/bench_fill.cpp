@@ -1,8 +1,8 @@
 // Fill contours of one outer curve with h small holes.
 #include <benchmark/benchmark.h>
+#include <kestrelle/curve_algorithms.h>
 
 #include "bench_shapes.h"
-#include <kestrelle/curve_algorithms.h>
 
 namespace {
 
@@ -19,5 +19,8 @@ void BuildFillContours(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BuildFillContours)->Name("BuildFillContours/kestrelle")->RangeMultiplier(10)
-    ->Range(10, 1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildFillContours)
+    ->Name("BuildFillContours/kestrelle")
+    ->RangeMultiplier(10)
+    ->Range(10, 1000)
+    ->Unit(benchmark::kMillisecond);

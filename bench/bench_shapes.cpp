@@ -25,8 +25,7 @@ Ring PolarRing(int n, double cx, double cy, double startAngle, Radius radius) {
 }  // namespace
 
 Ring StarRing(int n) {
-    return PolarRing(n, 0.0, 0.0, 0.0,
-                     [](int i, double) { return i % 2 == 0 ? 1.0 : 0.6; });
+    return PolarRing(n, 0.0, 0.0, 0.0, [](int i, double) { return i % 2 == 0 ? 1.0 : 0.6; });
 }
 
 std::vector<XY> StarQueries() {

@@ -70,7 +70,12 @@ void Difference(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(CoveredBy)->Name("ContainsPoint/boost")->RangeMultiplier(10)
+BENCHMARK(CoveredBy)
+    ->Name("ContainsPoint/boost")
+    ->RangeMultiplier(10)
     ->Range(bench::kSmall, bench::kLarge);
-BENCHMARK(Difference)->Name("Subtract/boost")->RangeMultiplier(10)
-    ->Range(bench::kSmall, bench::kLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Difference)
+    ->Name("Subtract/boost")
+    ->RangeMultiplier(10)
+    ->Range(bench::kSmall, bench::kLarge)
+    ->Unit(benchmark::kMicrosecond);

@@ -27,8 +27,7 @@ Geometry ToPolygon(GEOSContextHandle_t context, const bench::Ring& ring) {
         GEOSCoordSeq_setXY_r(context, sequence, static_cast<unsigned>(i), ring[i].x, ring[i].y);
     }
     GEOSGeometry* shell = GEOSGeom_createLinearRing_r(context, sequence);
-    return Geometry(GEOSGeom_createPolygon_r(context, shell, nullptr, 0),
-                    GeometryDeleter{context});
+    return Geometry(GEOSGeom_createPolygon_r(context, shell, nullptr, 0), GeometryDeleter{context});
 }
 
 double Area(GEOSContextHandle_t context, const GEOSGeometry* geometry) {
@@ -62,5 +61,8 @@ void Difference(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Difference)->Name("Subtract/geos")->RangeMultiplier(10)
-    ->Range(bench::kSmall, bench::kLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Difference)
+    ->Name("Subtract/geos")
+    ->RangeMultiplier(10)
+    ->Range(bench::kSmall, bench::kLarge)
+    ->Unit(benchmark::kMicrosecond);

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! { cmake --preset bench && cmake --build --preset bench -j6; } >"$log" 2>&1; then
+if ! { cmake --preset bench && cmake --build --preset bench; } >"$log" 2>&1; then
     cat "$log" >&2
     exit 1
 fi

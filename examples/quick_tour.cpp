@@ -38,8 +38,8 @@ int main() {
 
     CGeoPoint crossing;
     const int result = a.GetSegment(1).Intersect(b.GetSegment(0), crossing, false);
-    std::printf("a's right edge meets b's bottom edge: result %d at (%g, %g)\n", result,
-                crossing.x, crossing.y);
+    std::printf("a's right edge meets b's bottom edge: result %d at (%g, %g)\n", result, crossing.x,
+                crossing.y);
 
     a.Subtract(b);
     PrintCurve("a minus b", a);

@@ -30,3 +30,8 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark
 FONT_PACKAGES=(fonts-wqy-microhei)
 # A virtual display and input events for the end-to-end tests.
 DISPLAY_TEST_PACKAGES=(xvfb xdotool)
+
+# Builds and test runs use every core of the machine.
+CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+export CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL

@@ -8,7 +8,8 @@
 namespace {
 
 bool ParseDecimal(const std::string& text, unsigned long limit, unsigned long& value) {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
         return false;
     }
     value = std::strtoul(text.c_str(), nullptr, 10);
@@ -16,7 +17,8 @@ bool ParseDecimal(const std::string& text, unsigned long limit, unsigned long& v
 }
 
 bool TakesValue(const std::string& option) {
-    return option == "--render" || option == "--size" || option == "--output" || option == "--output-dir";
+    return option == "--render" || option == "--size" || option == "--output" ||
+           option == "--output-dir";
 }
 
 }  // namespace
@@ -25,8 +27,10 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     const auto x = text.find('x');
     unsigned long w = 0;
     unsigned long h = 0;
-    if (x == std::string::npos || !ParseDecimal(text.substr(0, x), CKestrelleCommandLineInfo::kMaxSide, w) ||
-        !ParseDecimal(text.substr(x + 1), CKestrelleCommandLineInfo::kMaxSide, h) || w == 0 || h == 0) {
+    if (x == std::string::npos ||
+        !ParseDecimal(text.substr(0, x), CKestrelleCommandLineInfo::kMaxSide, w) ||
+        !ParseDecimal(text.substr(x + 1), CKestrelleCommandLineInfo::kMaxSide, h) || w == 0 ||
+        h == 0) {
         return false;
     }
     width = static_cast<int>(w);
@@ -72,14 +76,16 @@ void CKestrelleCommandLineInfo::TakeValue(const std::string& value) {
     m_strPendingOption.clear();
     if (option == "--render") {
         if (!ParseMode(value, m_nRenderMode)) {
-            m_strError = "'" + value +
-                         "' is not a demonstration mode: use 32781 (line intersection), 32782 (point in "
-                         "curve), 32783 (subtraction), 32784 (self-intersection) or 32777 (fill)";
+            m_strError =
+                "'" + value +
+                "' is not a demonstration mode: use 32781 (line intersection), 32782 (point in "
+                "curve), 32783 (subtraction), 32784 (self-intersection) or 32777 (fill)";
         }
     } else if (option == "--size") {
         m_bSizeGiven = true;
         if (!ParseSize(value, m_nWidth, m_nHeight)) {
-            m_strError = "'" + value + "' is not a size: use WIDTHxHEIGHT, e.g. 800x600, each side 1 to " +
+            m_strError = "'" + value +
+                         "' is not a size: use WIDTHxHEIGHT, e.g. 800x600, each side 1 to " +
                          std::to_string(kMaxSide) + " pixels";
         }
     } else if (option == "--output") {

@@ -7,7 +7,7 @@
 #include "platform/framework.h"
 
 class CKestrelleCommandLineInfo : public CCommandLineInfo {
-public:
+  public:
     static constexpr int kDefaultWidth = 800;
     static constexpr int kDefaultHeight = 600;
     static constexpr int kMaxSide = 16384;
@@ -30,7 +30,7 @@ public:
     std::string m_strOutput;
     std::string m_strOutputDir;
 
-private:
+  private:
     void TakeValue(const std::string& value);
 
     std::string m_strPendingOption;

@@ -37,12 +37,18 @@ bool RenderOne(unsigned nMode, int width, int height, const std::string& path) {
 
 std::string FrameFileName(unsigned nMode) {
     switch (nMode) {
-        case ID_LINE_INTERSECT: return "32781-line-intersect.png";
-        case ID_POINT_IN_CURVE: return "32782-point-in-curve.png";
-        case ID_CURVE_SUBTRACT: return "32783-curve-subtract.png";
-        case ID_CURVE_SELF_INTERSECT: return "32784-curve-self-intersect.png";
-        case ID_FILL_TRIANGULATE: return "32777-fill-triangulate.png";
-        default: return std::to_string(nMode) + ".png";
+        case ID_LINE_INTERSECT:
+            return "32781-line-intersect.png";
+        case ID_POINT_IN_CURVE:
+            return "32782-point-in-curve.png";
+        case ID_CURVE_SUBTRACT:
+            return "32783-curve-subtract.png";
+        case ID_CURVE_SELF_INTERSECT:
+            return "32784-curve-self-intersect.png";
+        case ID_FILL_TRIANGULATE:
+            return "32777-fill-triangulate.png";
+        default:
+            return std::to_string(nMode) + ".png";
     }
 }
 
@@ -50,10 +56,14 @@ int RenderOffscreen(const CKestrelleCommandLineInfo& cmdInfo) {
     // Mesa's software renderer gives the same pixels on every machine.
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
     if (cmdInfo.m_nRenderMode != 0) {
-        return RenderOne(cmdInfo.m_nRenderMode, cmdInfo.m_nWidth, cmdInfo.m_nHeight, cmdInfo.m_strOutput) ? 0 : 1;
+        return RenderOne(cmdInfo.m_nRenderMode, cmdInfo.m_nWidth, cmdInfo.m_nHeight,
+                         cmdInfo.m_strOutput)
+                   ? 0
+                   : 1;
     }
-    const std::string folder = cmdInfo.m_strOutputDir.empty() ? CKestrelleCommandLineInfo::kDefaultOutputDir
-                                                              : cmdInfo.m_strOutputDir;
+    const std::string folder = cmdInfo.m_strOutputDir.empty()
+                                   ? CKestrelleCommandLineInfo::kDefaultOutputDir
+                                   : cmdInfo.m_strOutputDir;
     std::string error;
     if (!MakeFolders(folder, error)) {
         std::fprintf(stderr, "kestrelle: %s\n", error.c_str());
@@ -61,7 +71,8 @@ int RenderOffscreen(const CKestrelleCommandLineInfo& cmdInfo) {
     }
     bool bAllWritten = true;
     for (const unsigned nMode : kModeIds) {
-        bAllWritten = RenderOne(nMode, cmdInfo.m_nWidth, cmdInfo.m_nHeight, folder + "/" + FrameFileName(nMode)) &&
+        bAllWritten = RenderOne(nMode, cmdInfo.m_nWidth, cmdInfo.m_nHeight,
+                                folder + "/" + FrameFileName(nMode)) &&
                       bAllWritten;
     }
     return bAllWritten ? 0 : 1;
@@ -79,9 +90,9 @@ bool CKestrelleApp::InitInstance() {
     AfxEnableControlContainer();
     SetRegistryKey(kRegistryKey);
     LoadStdProfileSettings(4);
-    AddDocTemplate(std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RuntimeClassOf<CKestrelleDoc>(),
-                                                        RuntimeClassOf<CMainFrame>(),
-                                                        RuntimeClassOf<CKestrelleView>()));
+    AddDocTemplate(std::make_unique<CSingleDocTemplate>(
+        IDR_MAINFRAME, RuntimeClassOf<CKestrelleDoc>(), RuntimeClassOf<CMainFrame>(),
+        RuntimeClassOf<CKestrelleView>()));
     CKestrelleCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
     cmdInfo.Finish();
@@ -106,7 +117,8 @@ bool CKestrelleApp::InitInstance() {
 // Help and command-line errors end the program before any window opens.
 bool CKestrelleApp::ReportCommandLine(const CKestrelleCommandLineInfo& cmdInfo) {
     if (!cmdInfo.m_strError.empty()) {
-        std::fprintf(stderr, "kestrelle: %s\nTry 'kestrelle --help'.\n", cmdInfo.m_strError.c_str());
+        std::fprintf(stderr, "kestrelle: %s\nTry 'kestrelle --help'.\n",
+                     cmdInfo.m_strError.c_str());
         m_nExitCode = 2;
         return false;
     }

@@ -6,7 +6,7 @@
 #include "platform/framework.h"
 
 class CKestrelleApp : public CWinApp {
-public:
+  public:
     CKestrelleApp() = default;
 
     bool InitInstance() override;
@@ -15,13 +15,13 @@ public:
 
     void OnAppAbout();
 
-private:
+  private:
     bool ReportCommandLine(const CKestrelleCommandLineInfo& cmdInfo);
 };
 
 // The about box, dialog 100.
 class CAboutDlg : public CDialog {
-public:
+  public:
     CAboutDlg();
 };
 

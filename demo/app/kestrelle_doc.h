@@ -4,7 +4,7 @@
 #include "platform/framework.h"
 
 class CKestrelleDoc : public CDocument {
-public:
+  public:
     static constexpr const char* kRuntimeClassName = "CKestrelleDoc";
     const char* GetRuntimeClassName() const override { return kRuntimeClassName; }
 

@@ -17,20 +17,14 @@ MenuResource MainMenu() {
 }
 
 std::vector<ACCEL> MainAccelerators() {
-    return {{FVIRTKEY | FCONTROL, 'N', ID_FILE_NEW},
-            {FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN},
-            {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},
-            {FVIRTKEY | FCONTROL, 'P', ID_FILE_PRINT},
-            {FVIRTKEY | FCONTROL, 'Z', ID_EDIT_UNDO},
-            {FVIRTKEY | FALT, VK_BACK, ID_EDIT_UNDO},
-            {FVIRTKEY | FCONTROL, 'X', ID_EDIT_CUT},
-            {FVIRTKEY | FSHIFT, VK_DELETE, ID_EDIT_CUT},
-            {FVIRTKEY | FCONTROL, 'C', ID_EDIT_COPY},
-            {FVIRTKEY | FCONTROL, VK_INSERT, ID_EDIT_COPY},
-            {FVIRTKEY | FCONTROL, 'V', ID_EDIT_PASTE},
-            {FVIRTKEY | FSHIFT, VK_INSERT, ID_EDIT_PASTE},
-            {FVIRTKEY, VK_F6, ID_NEXT_PANE},
-            {FVIRTKEY | FSHIFT, VK_F6, ID_PREV_PANE}};
+    return {
+        {FVIRTKEY | FCONTROL, 'N', ID_FILE_NEW},   {FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN},
+        {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},  {FVIRTKEY | FCONTROL, 'P', ID_FILE_PRINT},
+        {FVIRTKEY | FCONTROL, 'Z', ID_EDIT_UNDO},  {FVIRTKEY | FALT, VK_BACK, ID_EDIT_UNDO},
+        {FVIRTKEY | FCONTROL, 'X', ID_EDIT_CUT},   {FVIRTKEY | FSHIFT, VK_DELETE, ID_EDIT_CUT},
+        {FVIRTKEY | FCONTROL, 'C', ID_EDIT_COPY},  {FVIRTKEY | FCONTROL, VK_INSERT, ID_EDIT_COPY},
+        {FVIRTKEY | FCONTROL, 'V', ID_EDIT_PASTE}, {FVIRTKEY | FSHIFT, VK_INSERT, ID_EDIT_PASTE},
+        {FVIRTKEY, VK_F6, ID_NEXT_PANE},           {FVIRTKEY | FSHIFT, VK_F6, ID_PREV_PANE}};
 }
 
 DialogTemplate AboutBox() {
@@ -42,7 +36,8 @@ DialogTemplate AboutBox() {
     dialog.nPointSize = 9;
     DialogControl icon{DialogControlKind::Icon, "", 0xFFFF, 11, 17, 21, 20, IDR_MAINFRAME};
     DialogControl version{DialogControlKind::Static, "Kestrelle 1.0 版", 0xFFFF, 40, 10, 119, 8, 0};
-    DialogControl copyright{DialogControlKind::Static, "版权所有 (C) Kestrelle", 0xFFFF, 40, 25, 119, 8, 0};
+    DialogControl copyright{
+        DialogControlKind::Static, "版权所有 (C) Kestrelle", 0xFFFF, 40, 25, 119, 8, 0};
     DialogControl ok{DialogControlKind::DefPushButton, "确定", 1, 178, 7, 50, 16, 0};
     dialog.controls = {icon, version, copyright, ok};
     return dialog;
@@ -51,23 +46,12 @@ DialogTemplate AboutBox() {
 // A 16-pixel picture of the demonstrations: a curve over a grid quarter.
 IconResource AppIcon() {
     IconResource icon;
-    icon.rows = {"################",
-                 "#..............#",
-                 "#.........rr...#",
-                 "#........r..r..#",
-                 "#.......r....r.#",
-                 "#......r.....r.#",
-                 "#.....r.....r..#",
-                 "#....r.....r...#",
-                 "#...r.....r....#",
-                 "#..r.....r.....#",
-                 "#.g.....r......#",
-                 "#..g...r.......#",
-                 "#...g.r........#",
-                 "#....r.........#",
-                 "#..............#",
-                 "################"};
-    icon.palette = {{'#', RGB(0, 0, 160)}, {'.', RGB(0, 0, 0)}, {'r', RGB(255, 0, 0)}, {'g', RGB(0, 255, 0)}};
+    icon.rows = {"################", "#..............#", "#.........rr...#", "#........r..r..#",
+                 "#.......r....r.#", "#......r.....r.#", "#.....r.....r..#", "#....r.....r...#",
+                 "#...r.....r....#", "#..r.....r.....#", "#.g.....r......#", "#..g...r.......#",
+                 "#...g.r........#", "#....r.........#", "#..............#", "################"};
+    icon.palette = {
+        {'#', RGB(0, 0, 160)}, {'.', RGB(0, 0, 0)}, {'r', RGB(255, 0, 0)}, {'g', RGB(0, 255, 0)}};
     return icon;
 }
 

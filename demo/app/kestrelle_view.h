@@ -11,7 +11,7 @@
 class CKestrelleDoc;
 
 class CKestrelleView : public CView {
-public:
+  public:
     static constexpr const char* kRuntimeClassName = "CKestrelleView";
 
     CKestrelleView() = default;
@@ -37,7 +37,7 @@ public:
     int m_nHeight = 0;
     unsigned m_nMode = ID_LINE_INTERSECT;
 
-protected:
+  protected:
     bool PreCreateWindow(CREATESTRUCT& cs) override;
     int OnCreate(const CREATESTRUCT& cs) override;
     void OnSize(unsigned nType, int cx, int cy) override;
@@ -46,7 +46,7 @@ protected:
     void OnDraw(CDC* pDC) override;
     bool OnPreparePrinting(CPrintInfo* pInfo) override;
 
-private:
+  private:
     bool InitializeOpenGL();
     bool SetupPixelFormat();
     void ShowMode(unsigned nMode);

@@ -1,6 +1,7 @@
 #include "main_frame.h"
 
-const unsigned indicators[4] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+const unsigned indicators[4] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
+                                ID_INDICATOR_SCRL};
 
 int CMainFrame::OnCreate(const CREATESTRUCT& cs) {
     if (CFrameWnd::OnCreate(cs) == -1) return -1;

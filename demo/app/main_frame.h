@@ -4,13 +4,13 @@
 #include "platform/framework.h"
 
 class CMainFrame : public CFrameWnd {
-public:
+  public:
     static constexpr const char* kRuntimeClassName = "CMainFrame";
     const char* GetRuntimeClassName() const override { return kRuntimeClassName; }
 
     CStatusBar m_wndStatusBar;
 
-protected:
+  protected:
     int OnCreate(const CREATESTRUCT& cs) override;
 };
 

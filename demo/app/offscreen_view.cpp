@@ -21,7 +21,8 @@ COffscreenView::COffscreenView(int width, int height)
 COffscreenView::~COffscreenView() { m_view->DestroyWindow(); }
 
 bool COffscreenView::IsReady() const {
-    return m_view->HasWindow() && m_view->m_hRC != nullptr && wglGetCurrentContext() == m_view->m_hRC;
+    return m_view->HasWindow() && m_view->m_hRC != nullptr &&
+           wglGetCurrentContext() == m_view->m_hRC;
 }
 
 void COffscreenView::MakeCurrent() {

@@ -24,7 +24,7 @@ class CKestrelleDoc;
 class CKestrelleView;
 
 class COffscreenView {
-public:
+  public:
     COffscreenView(int width, int height);
     ~COffscreenView();
     COffscreenView(const COffscreenView&) = delete;
@@ -46,7 +46,7 @@ public:
     // The client area's pixels as last presented (at least one row).
     CRgbImage Capture();
 
-private:
+  private:
     void MakeCurrent();
 
     std::unique_ptr<CKestrelleDoc> m_document;

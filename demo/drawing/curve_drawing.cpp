@@ -13,11 +13,20 @@ void DrawCurve(const CGeoCurve& curve) {
 
 void SetResultColor(int index) {
     switch (index) {
-    case 0: glColor3d(0, 1, 1); break;  // cyan
-    case 1: glColor3d(1, 1, 1); break;  // white
-    case 2: glColor3d(1, 0, 1); break;  // magenta
-    case 3: glColor3d(1, 1, 0); break;  // yellow
-    default: break;                     // the current colour stays
+        case 0:
+            glColor3d(0, 1, 1);
+            break;  // cyan
+        case 1:
+            glColor3d(1, 1, 1);
+            break;  // white
+        case 2:
+            glColor3d(1, 0, 1);
+            break;  // magenta
+        case 3:
+            glColor3d(1, 1, 0);
+            break;  // yellow
+        default:
+            break;  // the current colour stays
     }
 }
 

@@ -1,20 +1,31 @@
 #include "renderer.h"
 
+#include <GL/gl.h>
+
 #include "resource.h"
 #include "scenes.h"
-
-#include <GL/gl.h>
 
 namespace {
 
 void DrawSceneOfMode(unsigned int mode) {
     switch (mode) {
-    case ID_LINE_INTERSECT: DrawLineIntersectionScene(); break;
-    case ID_POINT_IN_CURVE: DrawPointInCurveScene(); break;
-    case ID_CURVE_SUBTRACT: DrawSubtractionScene(); break;
-    case ID_CURVE_SELF_INTERSECT: DrawSelfIntersectionScene(); break;
-    case ID_FILL_TRIANGULATE: DrawFillScene(); break;
-    default: break;  // not a demonstration: the frame stays black
+        case ID_LINE_INTERSECT:
+            DrawLineIntersectionScene();
+            break;
+        case ID_POINT_IN_CURVE:
+            DrawPointInCurveScene();
+            break;
+        case ID_CURVE_SUBTRACT:
+            DrawSubtractionScene();
+            break;
+        case ID_CURVE_SELF_INTERSECT:
+            DrawSelfIntersectionScene();
+            break;
+        case ID_FILL_TRIANGULATE:
+            DrawFillScene();
+            break;
+        default:
+            break;  // not a demonstration: the frame stays black
     }
 }
 
@@ -37,8 +48,8 @@ void DrawSegment(const CGeoSegment& segment) {
 }
 
 void DrawCross(const CGeoPoint& p) {
-    DrawSegment(CGeoSegment(CGeoPoint(p.x - CROSS_HALF_SIZE, p.y),
-                            CGeoPoint(p.x + CROSS_HALF_SIZE, p.y)));
-    DrawSegment(CGeoSegment(CGeoPoint(p.x, p.y - CROSS_HALF_SIZE),
-                            CGeoPoint(p.x, p.y + CROSS_HALF_SIZE)));
+    DrawSegment(
+        CGeoSegment(CGeoPoint(p.x - CROSS_HALF_SIZE, p.y), CGeoPoint(p.x + CROSS_HALF_SIZE, p.y)));
+    DrawSegment(
+        CGeoSegment(CGeoPoint(p.x, p.y - CROSS_HALF_SIZE), CGeoPoint(p.x, p.y + CROSS_HALF_SIZE)));
 }

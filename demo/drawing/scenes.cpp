@@ -1,15 +1,14 @@
 #include "scenes.h"
 
-#include "curve_drawing.h"
-#include "renderer.h"
-
-#include "kestrelle/curve_algorithms.h"
-#include "kestrelle/geo_box.h"
-#include "kestrelle/geo_curve.h"
-
 #include <GL/gl.h>
 
 #include <initializer_list>
+
+#include "curve_drawing.h"
+#include "kestrelle/curve_algorithms.h"
+#include "kestrelle/geo_box.h"
+#include "kestrelle/geo_curve.h"
+#include "renderer.h"
 
 namespace {
 
@@ -30,10 +29,17 @@ void DrawInputCopy(const CGeoCurve& curve) {
 
 // The curve of the point-in-curve scene, also curve A of the subtraction scene.
 CGeoCurve BuildTestCurve() {
-    return BuildClosedCurve({{0.2468, 0.8061}, {0.1312, 0.6129}, {0.1919, 0.3158},
-                             {0.3941, 0.2437}, {0.6917, 0.0735}, {0.8448, 0.4052},
-                             {0.9344, 0.5638}, {0.7264, 0.6706}, {0.5559, 0.8523},
-                             {0.3595, 0.7917}, {0.2381, 0.9129}});
+    return BuildClosedCurve({{0.2468, 0.8061},
+                             {0.1312, 0.6129},
+                             {0.1919, 0.3158},
+                             {0.3941, 0.2437},
+                             {0.6917, 0.0735},
+                             {0.8448, 0.4052},
+                             {0.9344, 0.5638},
+                             {0.7264, 0.6706},
+                             {0.5559, 0.8523},
+                             {0.3595, 0.7917},
+                             {0.2381, 0.9129}});
 }
 
 // The grid step along one axis: a fifth of the box's extent.
@@ -95,9 +101,13 @@ void DrawSubtractionScene() {
 }
 
 void DrawSelfIntersectionScene() {
-    const CGeoCurve curve =
-        BuildClosedCurve({{0.1536, 0.0656}, {0.8565, 0.1427}, {0.4838, 0.5628}, {0.7527, 0.8446},
-                          {0.553, 0.9217}, {0.6835, 0.2012}, {0.5052, 0.0496}});
+    const CGeoCurve curve = BuildClosedCurve({{0.1536, 0.0656},
+                                              {0.8565, 0.1427},
+                                              {0.4838, 0.5628},
+                                              {0.7527, 0.8446},
+                                              {0.553, 0.9217},
+                                              {0.6835, 0.2012},
+                                              {0.5052, 0.0496}});
     glColor3d(1, 0, 0);
     DrawInputCopy(curve);
     CCurveArray loops;
@@ -107,14 +117,21 @@ void DrawSelfIntersectionScene() {
 
 void DrawFillScene() {
     glColor3d(1, 0, 0);
-    const CGeoCurve outer =
-        BuildClosedCurve({{0.2591, 0.0546}, {0.1423, 0.4252}, {0.3388, 0.795}, {0.8489, 0.9006},
-                          {0.864, 0.6328}, {0.6977, 0.1762}, {0.4672, 0.1574}});
+    const CGeoCurve outer = BuildClosedCurve({{0.2591, 0.0546},
+                                              {0.1423, 0.4252},
+                                              {0.3388, 0.795},
+                                              {0.8489, 0.9006},
+                                              {0.864, 0.6328},
+                                              {0.6977, 0.1762},
+                                              {0.4672, 0.1574}});
     DrawInputCopy(outer);
     // Entry 4 is repeated on purpose: a segment of length zero.
-    const CGeoCurve firstInner =
-        BuildClosedCurve({{0.3045, 0.2029}, {0.2182, 0.3864}, {0.3288, 0.5099},
-                          {0.5857, 0.3321}, {0.3532, 0.3695}, {0.3532, 0.3695}});
+    const CGeoCurve firstInner = BuildClosedCurve({{0.3045, 0.2029},
+                                                   {0.2182, 0.3864},
+                                                   {0.3288, 0.5099},
+                                                   {0.5857, 0.3321},
+                                                   {0.3532, 0.3695},
+                                                   {0.3532, 0.3695}});
     DrawInputCopy(firstInner);
     const CGeoCurve secondInner =
         BuildClosedCurve({{0.4476, 0.5563}, {0.445, 0.674}, {0.7558, 0.591}, {0.6566, 0.4573}});

@@ -42,8 +42,8 @@ bool AreNeighbourSegments(int i, int j, int segmentCount) {
 // kReference tries every j; kIndexed only the candidates of the segment-pair sweep,
 // which leaves out only pairs that cannot give a single contact point, so both find
 // the same contacts in the same order: by segment i, then in the order found.
-std::vector<Contact> FindContacts(const CGeoCurve& curve, const CGeoCurve& other,
-                                  bool selfContacts, Search search) {
+std::vector<Contact> FindContacts(const CGeoCurve& curve, const CGeoCurve& other, bool selfContacts,
+                                  Search search) {
     const int segmentCount = curve.GetSegmentCount();
     const int otherSegmentCount = other.GetSegmentCount();
     std::vector<Contact> contacts;
@@ -74,8 +74,8 @@ std::vector<Contact> FindContacts(const CGeoCurve& curve, const CGeoCurve& other
 // ordered by their distance from that start. Appends each inserted vertex's index
 // to vertexIndices and, when given, its other-curve segment to segmentIndices.
 // Returns the number of contacts inserted.
-int InsertContacts(CGeoCurve& curve, const std::vector<Contact>& contacts,
-                   CIntArray& vertexIndices, CIntArray* segmentIndices) {
+int InsertContacts(CGeoCurve& curve, const std::vector<Contact>& contacts, CIntArray& vertexIndices,
+                   CIntArray* segmentIndices) {
     CGeoCurve rebuilt;
     if (curve.GetPointCount() > 0) rebuilt.AddPoint(curve.GetPoint(0));
     size_t next = 0;  // the first contact not yet inserted
@@ -428,7 +428,8 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search) {
         const int from = vertexAt.GetAt(k);
         const int to = vertexAt.GetAt(k + 1);
         if (PieceLiesInside(a, from, inCutter)) {
-            result.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(k), segmentOf.GetAt(k + 1)));
+            result.Append(
+                ChooseInsidePath(inA, cutter, segmentOf.GetAt(k), segmentOf.GetAt(k + 1)));
         } else {
             AppendRange(result, a, from, to - 1);
         }
@@ -445,7 +446,8 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search) {
 
     curve = std::move(result);
     curve.RemoveShortSegments(5.0 * GEO_MERGE_TOL);
-    if (curve.GetLastPoint().IsNotEqual(curve.GetFirstPoint())) curve.AddPoint(curve.GetFirstPoint());
+    if (curve.GetLastPoint().IsNotEqual(curve.GetFirstPoint()))
+        curve.AddPoint(curve.GetFirstPoint());
     return true;
 }
 

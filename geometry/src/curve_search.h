@@ -18,13 +18,13 @@ enum class Search { kReference, kIndexed };
 // CGeoCurve::ContainsPoint and ContainsCurve. With kIndexed it asks only the
 // segments near each point's height; with kReference it asks every segment.
 class PointInCurve {
-public:
+  public:
     PointInCurve(const CGeoCurve& curve, Search search);
     bool Contains(const CGeoPoint& point) const;
     // ContainsCurve: this curve closed and every vertex of other inside or on it.
     bool ContainsAll(const CGeoCurve& other) const;
 
-private:
+  private:
     const CGeoCurve& m_curve;
     bool m_closed;
     std::optional<SegmentsByHeight> m_index;

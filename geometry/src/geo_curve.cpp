@@ -1,12 +1,12 @@
 #include "kestrelle/geo_curve.h"
 
-#include "curve_search.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
 #include <vector>
+
+#include "curve_search.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ bool SortDistinctKeys(CDoubleArray& keys, int count, bool descending, SwapOthers
     // Bring each entry to its place by exchanges, tracking where entries went.
     std::vector<int> placeOf(static_cast<size_t>(count));
     std::vector<int> entryAt(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) placeOf[static_cast<size_t>(i)] = entryAt[static_cast<size_t>(i)] = i;
+    for (int i = 0; i < count; ++i)
+        placeOf[static_cast<size_t>(i)] = entryAt[static_cast<size_t>(i)] = i;
     for (int p = 0; p < count; ++p) {
         const int entry = order[static_cast<size_t>(p)];
         const int q = placeOf[static_cast<size_t>(entry)];
@@ -361,8 +362,8 @@ RayStep StepOfSegment(const CGeoCurve& curve, int i, double px, double py) {
     if (start.x < px && end.x < px) return RayStep::kMiss;
     if (std::fabs(start.y - end.y) < GEO_EPS) {
         const bool onLine = std::fabs(start.y - py) < GEO_EPS;
-        const bool withinSpan = std::min(start.x, end.x) - GEO_EPS <= px &&
-                                px <= std::max(start.x, end.x) + GEO_EPS;
+        const bool withinSpan =
+            std::min(start.x, end.x) - GEO_EPS <= px && px <= std::max(start.x, end.x) + GEO_EPS;
         return onLine && withinSpan ? RayStep::kOnBoundary : RayStep::kMiss;
     }
     double x = 0.0;
@@ -416,7 +417,8 @@ bool CGeoCurve::ContainsCurve(const CGeoCurve& other) const {
 namespace kestrelle::detail {
 
 Search SearchWorthIndexing(Search search, const CGeoCurve& curve, int queries) {
-    const bool worth = curve.GetSegmentCount() >= kIndexedMinSegments && queries >= kIndexedMinPoints;
+    const bool worth =
+        curve.GetSegmentCount() >= kIndexedMinSegments && queries >= kIndexedMinPoints;
     return worth ? search : Search::kReference;
 }
 

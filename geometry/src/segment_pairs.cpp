@@ -50,7 +50,8 @@ struct Chunk {
 template <class Box, class Grow>
 void ChunkSegmentBoxes(const CGeoCurve& curve, const Chunk<Box>& chunk, Grow grow, Box* boxes) {
     const CGeoPoint* points = curve.GetData();
-    for (int i = chunk.first; i < chunk.last; ++i) boxes[i - chunk.first] = grow(points[i], points[i + 1]);
+    for (int i = chunk.first; i < chunk.last; ++i)
+        boxes[i - chunk.first] = grow(points[i], points[i + 1]);
 }
 
 template <class Box, class Grow>
@@ -102,7 +103,8 @@ SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& 
 
     std::vector<std::pair<int, int>> pairs;
     SweepOverlaps(
-        chunks, [](const Chunk<GrownBox>& a, const Chunk<GrownBox>& b) { return a.receiver != b.receiver; },
+        chunks,
+        [](const Chunk<GrownBox>& a, const Chunk<GrownBox>& b) { return a.receiver != b.receiver; },
         [&](const Chunk<GrownBox>& a, const Chunk<GrownBox>& b) {
             const Chunk<GrownBox>& argument = a.receiver ? b : a;
             const Chunk<GrownBox>& receiver = a.receiver ? a : b;
@@ -165,7 +167,8 @@ SegmentPairs SegmentPairs::FromPairs(const std::vector<std::pair<int, int>>& pai
     result.m_receivers.resize(pairs.size());
     std::vector<int> fill(result.m_offsets.begin(), result.m_offsets.end() - 1);
     for (const auto& pair : pairs) {
-        result.m_receivers[static_cast<size_t>(fill[static_cast<size_t>(pair.first)]++)] = pair.second;
+        result.m_receivers[static_cast<size_t>(fill[static_cast<size_t>(pair.first)]++)] =
+            pair.second;
     }
     for (int i = 0; i < argumentCount; ++i) {
         std::sort(result.m_receivers.begin() + result.m_offsets[static_cast<size_t>(i)],

@@ -28,7 +28,7 @@ namespace kestrelle::detail {
 // A segment with a coordinate that is not finite or exceeds 1e100 is paired with
 // every segment of the other side.
 class SegmentPairs {
-public:
+  public:
     // Candidates for Intersect(receivers segment j, arguments segment i).
     static SegmentPairs Between(const CGeoCurve& arguments, const CGeoCurve& receivers);
     // Candidates for Intersect(segment j, segment i) of one curve, i != j; the
@@ -44,7 +44,7 @@ public:
     // The receiver segments to test against argument segment i, ascending.
     Range ReceiversOf(int argument) const;
 
-private:
+  private:
     struct GrownBox;
     static GrownBox GrowBox(const CGeoPoint& start, const CGeoPoint& end);
     static SegmentPairs FromPairs(const std::vector<std::pair<int, int>>& pairs, int argumentCount);

@@ -74,11 +74,13 @@ void SegmentsByHeight::BuildBands(const std::vector<Entry>& entries) {
     }
     const size_t step = entries.size() / 1024 + 1;
     std::vector<double> spans;
-    for (size_t i = 0; i < entries.size(); i += step) spans.push_back(entries[i].high - entries[i].low);
+    for (size_t i = 0; i < entries.size(); i += step)
+        spans.push_back(entries[i].high - entries[i].low);
     const auto middle = spans.begin() + static_cast<std::ptrdiff_t>(spans.size() / 2);
     std::nth_element(spans.begin(), middle, spans.end());
     const double range = top - bottom;
-    const double bandHeight = std::max(*middle, range / (2.0 * static_cast<double>(entries.size())));
+    const double bandHeight =
+        std::max(*middle, range / (2.0 * static_cast<double>(entries.size())));
     if (!std::isfinite(range) || !std::isfinite(1.0 / bandHeight) || !(bandHeight > 0.0)) return;
     m_bottom = bottom;
     m_bandScale = 1.0 / bandHeight;

@@ -20,11 +20,11 @@ namespace kestrelle::detail {
 // Segments of ordinary height are listed in every band of equal height that their
 // range reaches (the bands about as high as the median segment), so a query reads
 // one short list; the band of a height, computed in doubles, is monotone in the
-// height, so a segment whose range holds it is listed in its band. Much taller segments are kept sorted by their low
-// bound, in blocks under a tree of the largest high bound of each run of blocks,
-// where a query visits about (1 + matches) * log n blocks.
+// height, so a segment whose range holds it is listed in its band. Much taller segments are kept
+// sorted by their low bound, in blocks under a tree of the largest high bound of each run of
+// blocks, where a query visits about (1 + matches) * log n blocks.
 class SegmentsByHeight {
-public:
+  public:
     explicit SegmentsByHeight(const CGeoCurve& curve);
 
     // False when the index cannot answer for this height (a height or a vertex that
@@ -45,7 +45,7 @@ public:
         ForEachTallNear(y, visit);
     }
 
-private:
+  private:
     static constexpr int kBlock = 16;
     struct Entry {
         double low;
@@ -63,8 +63,8 @@ private:
     bool m_usable = false;
     // Bands of ordinary segments.
     double m_bottom = 0.0;
-    double m_bandScale = 1.0;          // bands per unit of height
-    double m_tallSpan = -HUGE_VAL;     // taller segments go to the tree (all without bands)
+    double m_bandScale = 1.0;         // bands per unit of height
+    double m_tallSpan = -HUGE_VAL;    // taller segments go to the tree (all without bands)
     std::vector<size_t> m_bandStart;  // band b: m_inBands[m_bandStart[b] .. m_bandStart[b+1]]
     std::vector<int> m_inBands;
     // Tree of tall segments.
@@ -86,7 +86,8 @@ void SegmentsByHeight::ForEachTallNear(double y, Visit visit) const {
     int count = 0;
     // Low bounds ascend, so a run whose first one lies above y holds no match.
     const auto mayMatch = [this, y](int node, int first) {
-        return m_blockLow[static_cast<size_t>(first)] <= y && m_high[static_cast<size_t>(node)] >= y;
+        return m_blockLow[static_cast<size_t>(first)] <= y &&
+               m_high[static_cast<size_t>(node)] >= y;
     };
     if (mayMatch(1, 0)) pending[count++] = Run{1, 0, m_blocks};
     while (count > 0) {
@@ -96,7 +97,8 @@ void SegmentsByHeight::ForEachTallNear(double y, Visit visit) const {
             if (mayMatch(2 * run.node + 1, run.first + half)) {
                 pending[count++] = Run{2 * run.node + 1, run.first + half, half};
             }
-            if (mayMatch(2 * run.node, run.first)) pending[count++] = Run{2 * run.node, run.first, half};
+            if (mayMatch(2 * run.node, run.first))
+                pending[count++] = Run{2 * run.node, run.first, half};
             continue;
         }
         const size_t last = std::min(m_tall.size(), static_cast<size_t>(run.first + 1) * kBlock);

@@ -34,7 +34,8 @@ TEST(CommandLine, ParsesFileAndOptions) {
     EXPECT_EQ(file.m_nShellCommand, CCommandLineInfo::FileOpen);
     EXPECT_EQ(file.m_strFileName, "/tmp/a.kst") << "a leading slash is a path, not an option";
 
-    const CKestrelleCommandLineInfo one = Parse({"--render", "32783", "--size", "640x480", "--output", "f.png"});
+    const CKestrelleCommandLineInfo one =
+        Parse({"--render", "32783", "--size", "640x480", "--output", "f.png"});
     EXPECT_TRUE(one.m_strError.empty()) << one.m_strError;
     EXPECT_EQ(one.m_nRenderMode, 32783u);
     EXPECT_EQ(one.m_nWidth, 640);
@@ -68,7 +69,8 @@ TEST(CommandLine, RejectsBadArguments) {
     };
     for (const auto& [args, message] : cases) {
         const CKestrelleCommandLineInfo info = Parse(args);
-        EXPECT_NE(info.m_strError.find(message), std::string::npos) << args[0] << ": " << info.m_strError;
+        EXPECT_NE(info.m_strError.find(message), std::string::npos)
+            << args[0] << ": " << info.m_strError;
     }
 }
 
@@ -80,7 +82,7 @@ struct RunResult {
 
 // Runs the program with no display, in a fresh folder of its own.
 class RenderOptions : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_folder = ::testing::TempDir() + "kestrelle_render_" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -89,8 +91,9 @@ protected:
     void TearDown() override { std::system(("rm -rf '" + m_folder + "'").c_str()); }
 
     RunResult Run(const std::string& args) {
-        const std::string command = "cd '" + m_folder + "' && env -u DISPLAY GALLIUM_DRIVER=llvmpipe XDG_CONFIG_HOME='" +
-                                    m_folder + "/.config' " + kProgram + " " + args + " >out.txt 2>err.txt </dev/null";
+        const std::string command =
+            "cd '" + m_folder + "' && env -u DISPLAY GALLIUM_DRIVER=llvmpipe XDG_CONFIG_HOME='" +
+            m_folder + "/.config' " + kProgram + " " + args + " >out.txt 2>err.txt </dev/null";
         const int status = std::system(command.c_str());
         RunResult result;
         result.nExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -101,7 +104,10 @@ protected:
 
     std::string Listing() {
         std::string listing;
-        FILE* ls = popen(("cd '" + m_folder + "' && ls -A | grep -v -e '^out.txt$' -e '^err.txt$' -e '^.config$'").c_str(), "r");
+        FILE* ls = popen(("cd '" + m_folder +
+                          "' && ls -A | grep -v -e '^out.txt$' -e '^err.txt$' -e '^.config$'")
+                             .c_str(),
+                         "r");
         char buffer[256];
         while (ls != nullptr && fgets(buffer, sizeof buffer, ls) != nullptr) listing += buffer;
         if (ls != nullptr) pclose(ls);
@@ -126,15 +132,18 @@ TEST_F(RenderOptions, RendersOneModeAtTheChosenSize) {
 TEST_F(RenderOptions, WithNoDisplayRendersTheFiveModes) {
     const RunResult result = Run("");
     ASSERT_EQ(result.nExitCode, 0) << result.err;
-    EXPECT_EQ(result.out,
-              "kestrelle-frames/32781-line-intersect.png\nkestrelle-frames/32782-point-in-curve.png\n"
-              "kestrelle-frames/32783-curve-subtract.png\nkestrelle-frames/32784-curve-self-intersect.png\n"
-              "kestrelle-frames/32777-fill-triangulate.png\n");
+    EXPECT_EQ(
+        result.out,
+        "kestrelle-frames/32781-line-intersect.png\nkestrelle-frames/32782-point-in-curve.png\n"
+        "kestrelle-frames/32783-curve-subtract.png\nkestrelle-frames/"
+        "32784-curve-self-intersect.png\n"
+        "kestrelle-frames/32777-fill-triangulate.png\n");
     for (const char* name : {"32781-line-intersect", "32782-point-in-curve", "32783-curve-subtract",
                              "32784-curve-self-intersect", "32777-fill-triangulate"}) {
         CRgbImage image;
         std::string error;
-        ASSERT_TRUE(ReadPngFile(m_folder + "/kestrelle-frames/" + name + ".png", image, error)) << error;
+        ASSERT_TRUE(ReadPngFile(m_folder + "/kestrelle-frames/" + name + ".png", image, error))
+            << error;
         EXPECT_EQ(image.nWidth, 800);
         EXPECT_EQ(image.nHeight, 600);
     }
@@ -176,7 +185,8 @@ TEST_F(RenderOptions, AFolderInTheWayOfTheOutputIsAnError) {
 TEST_F(RenderOptions, HelpNamesEveryOption) {
     const RunResult result = Run("--help");
     EXPECT_EQ(result.nExitCode, 0);
-    for (const char* option : {"--render MODE", "--output FILE.png", "--size", "--render-all", "--output-dir"}) {
+    for (const char* option :
+         {"--render MODE", "--output FILE.png", "--size", "--render-all", "--output-dir"}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
 }

@@ -1,8 +1,7 @@
 // The view on an offscreen context: the same set-up, size and draw code as in
 // the window, read back and written as PNG.
-#include <gtest/gtest.h>
-
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +14,7 @@
 namespace {
 
 class OffscreenViewTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { setenv("GALLIUM_DRIVER", "llvmpipe", 1); }
 };
 

@@ -14,12 +14,14 @@
 #include "kestrelle_resources.h"
 #include "kestrelle_view.h"
 #include "main_frame.h"
-#include "platform/files.h"
 #include "offscreen_view.h"
+#include "platform/files.h"
 
 namespace {
 
-std::string TempPath(const std::string& name) { return ::testing::TempDir() + "kestrelle_shell_" + name; }
+std::string TempPath(const std::string& name) {
+    return ::testing::TempDir() + "kestrelle_shell_" + name;
+}
 
 bool FileExists(const std::string& path) {
     struct stat info;
@@ -32,7 +34,7 @@ void WriteText(const std::string& path, const std::string& text) {
 
 // A frame with no window routes commands like the program's main window.
 class CommandRouting : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("GALLIUM_DRIVER", "llvmpipe", 1);
         ASSERT_EQ(AfxGetApp(), &theApp);
@@ -50,7 +52,8 @@ TEST_F(CommandRouting, ModeCommandsReachTheViewAndGreyTheCurrentItem) {
         EXPECT_EQ(m_view.GetView().m_nMode, nMode);
         EXPECT_FALSE(m_view.GetView().IsInvalid()) << "the handler repaints before it returns";
         for (const unsigned nOther : kModeIds) {
-            EXPECT_EQ(m_frame.IsCommandEnabled(nOther), nOther != nMode) << nOther << " in mode " << nMode;
+            EXPECT_EQ(m_frame.IsCommandEnabled(nOther), nOther != nMode)
+                << nOther << " in mode " << nMode;
         }
     }
 }
@@ -61,15 +64,15 @@ TEST_F(CommandRouting, StandardCommandsFindTheirTargets) {
         bool bEnabled;
     };
     const Case cases[] = {
-        {ID_FILE_NEW, true},        // application
-        {ID_FILE_OPEN, true},       // application
-        {ID_APP_ABOUT, true},       // the program's application class
-        {ID_FILE_SAVE, true},       // document
-        {ID_FILE_PRINT, true},      // view
-        {ID_EDIT_UNDO, false},      // nobody: greyed
-        {ID_EDIT_PASTE, false},     // nobody
-        {ID_NEXT_PANE, false},      // frame: a single pane
-        {99999, false},             // unknown
+        {ID_FILE_NEW, true},     // application
+        {ID_FILE_OPEN, true},    // application
+        {ID_APP_ABOUT, true},    // the program's application class
+        {ID_FILE_SAVE, true},    // document
+        {ID_FILE_PRINT, true},   // view
+        {ID_EDIT_UNDO, false},   // nobody: greyed
+        {ID_EDIT_PASTE, false},  // nobody
+        {ID_NEXT_PANE, false},   // frame: a single pane
+        {99999, false},          // unknown
     };
     for (const Case& c : cases) EXPECT_EQ(m_frame.IsCommandEnabled(c.nID), c.bEnabled) << c.nID;
     EXPECT_FALSE(m_frame.OnCmdMsg(ID_EDIT_UNDO, nullptr));
@@ -90,22 +93,32 @@ TEST(Accelerators, TableMapsKeysToCommands) {
         unsigned nCommand;
     };
     const Case cases[] = {
-        {'N', MK_CONTROL, ID_FILE_NEW},       {'O', MK_CONTROL, ID_FILE_OPEN},
-        {'S', MK_CONTROL, ID_FILE_SAVE},      {'P', MK_CONTROL, ID_FILE_PRINT},
-        {'Z', MK_CONTROL, ID_EDIT_UNDO},      {VK_BACK, MK_ALT, ID_EDIT_UNDO},
-        {'X', MK_CONTROL, ID_EDIT_CUT},       {VK_DELETE, MK_SHIFT, ID_EDIT_CUT},
-        {'C', MK_CONTROL, ID_EDIT_COPY},      {VK_INSERT, MK_CONTROL, ID_EDIT_COPY},
-        {'V', MK_CONTROL, ID_EDIT_PASTE},     {VK_INSERT, MK_SHIFT, ID_EDIT_PASTE},
-        {VK_F6, 0, ID_NEXT_PANE},             {VK_F6, MK_SHIFT, ID_PREV_PANE},
-        {'N', 0, 0},                          {'N', MK_CONTROL | MK_SHIFT, 0},
-        {'S', MK_ALT, 0},                     {VK_F6, MK_CONTROL, 0},
+        {'N', MK_CONTROL, ID_FILE_NEW},
+        {'O', MK_CONTROL, ID_FILE_OPEN},
+        {'S', MK_CONTROL, ID_FILE_SAVE},
+        {'P', MK_CONTROL, ID_FILE_PRINT},
+        {'Z', MK_CONTROL, ID_EDIT_UNDO},
+        {VK_BACK, MK_ALT, ID_EDIT_UNDO},
+        {'X', MK_CONTROL, ID_EDIT_CUT},
+        {VK_DELETE, MK_SHIFT, ID_EDIT_CUT},
+        {'C', MK_CONTROL, ID_EDIT_COPY},
+        {VK_INSERT, MK_CONTROL, ID_EDIT_COPY},
+        {'V', MK_CONTROL, ID_EDIT_PASTE},
+        {VK_INSERT, MK_SHIFT, ID_EDIT_PASTE},
+        {VK_F6, 0, ID_NEXT_PANE},
+        {VK_F6, MK_SHIFT, ID_PREV_PANE},
+        {'N', 0, 0},
+        {'N', MK_CONTROL | MK_SHIFT, 0},
+        {'S', MK_ALT, 0},
+        {VK_F6, MK_CONTROL, 0},
     };
     for (const Case& c : cases) {
         MSG msg;
         msg.message = MessageType::KeyDown;
         msg.nKey = c.nKey;
         msg.nModifiers = c.nModifiers;
-        EXPECT_EQ(TranslateAccelerator(table, msg), c.nCommand) << c.nKey << " with " << c.nModifiers;
+        EXPECT_EQ(TranslateAccelerator(table, msg), c.nCommand)
+            << c.nKey << " with " << c.nModifiers;
         msg.message = MessageType::KeyUp;
         EXPECT_EQ(TranslateAccelerator(table, msg), 0u) << "key releases are no accelerators";
     }
@@ -115,8 +128,11 @@ TEST(Resources, MenuHasOnePopupWithTheFiveModes) {
     const MenuResource& menu = KestrelleResources().menus.at(128);
     ASSERT_EQ(menu.popups.size(), 1u);
     EXPECT_EQ(menu.popups[0].caption, "Corvane测试");
-    const std::vector<std::pair<unsigned, std::string>> expected = {
-        {32781, "直线相交测试"}, {32782, "点是否在曲线内"}, {32783, "曲线相减"}, {32784, "曲线自相交"}, {32777, "填充三角化"}};
+    const std::vector<std::pair<unsigned, std::string>> expected = {{32781, "直线相交测试"},
+                                                                    {32782, "点是否在曲线内"},
+                                                                    {32783, "曲线相减"},
+                                                                    {32784, "曲线自相交"},
+                                                                    {32777, "填充三角化"}};
     ASSERT_EQ(menu.popups[0].items.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(menu.popups[0].items[i].nID, expected[i].first);
@@ -129,13 +145,17 @@ TEST(Resources, MenuHasOnePopupWithTheFiveModes) {
 TEST(TemplateString, FieldsOfString128) {
     const std::string templateString = LoadResourceString(128);
     const std::pair<CDocTemplate::DocStringIndex, std::string> fields[] = {
-        {CDocTemplate::windowTitle, "Kestrelle"},     {CDocTemplate::docName, ""},
-        {CDocTemplate::fileNewName, "Kestrelle"},     {CDocTemplate::filterName, ""},
-        {CDocTemplate::filterExt, ""},                {CDocTemplate::regFileTypeId, "Kestrelle.Document"},
+        {CDocTemplate::windowTitle, "Kestrelle"},
+        {CDocTemplate::docName, ""},
+        {CDocTemplate::fileNewName, "Kestrelle"},
+        {CDocTemplate::filterName, ""},
+        {CDocTemplate::filterExt, ""},
+        {CDocTemplate::regFileTypeId, "Kestrelle.Document"},
         {CDocTemplate::regFileTypeName, "Kestrelle.Document"}};
     for (const auto& [index, value] : fields) {
         std::string field = "stale";
-        EXPECT_EQ(CDocTemplate::ParseDocString(templateString, index, field), !value.empty()) << index;
+        EXPECT_EQ(CDocTemplate::ParseDocString(templateString, index, field), !value.empty())
+            << index;
         EXPECT_EQ(field, value) << index;
     }
     std::string field = "stale";
@@ -166,7 +186,10 @@ TEST(PixelFormat, ClosestMatchPrefersTheRequestAndMoreOverFewerBits) {
         return ChooseClosestPixelFormat(candidates, request);
     };
     // Xvfb's double-buffered RGB888 configs: depth 0, 16, 24, 32, and single-buffered ones.
-    EXPECT_EQ(best({{true, 24, 0, 0, 0}, {true, 24, 0, 16, 0}, {true, 24, 0, 24, 8}, {false, 24, 0, 32, 0},
+    EXPECT_EQ(best({{true, 24, 0, 0, 0},
+                    {true, 24, 0, 16, 0},
+                    {true, 24, 0, 24, 8},
+                    {false, 24, 0, 32, 0},
                     {true, 24, 0, 32, 0}}),
               5);
     EXPECT_EQ(best({{true, 24, 0, 16, 0}, {true, 24, 0, 24, 0}}), 2) << "closest depth below";
@@ -199,7 +222,7 @@ TEST(Document, FilesThatCannotBeUsedChangeNothing) {
 }
 
 class Settings : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_home = TempPath("config_" + std::to_string(getpid()));
         setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
@@ -242,9 +265,9 @@ TEST_F(Settings, MissingOrCorruptFileGivesDefaults) {
     std::string error;
     ASSERT_TRUE(MakeFolders(m_path.substr(0, m_path.find_last_of('/')), error)) << error;
     static const char kWithNul[] = "[Recent File List]\nFile1=/a\0b";
-    const std::string corrupt[] = {"[Recent File List]\nFile1=/a\nthis line is no setting\n",
-                                   "File1=/outside/a/section\n", std::string(kWithNul, sizeof kWithNul - 1),
-                                   "[unclosed\nFile1=/a\n"};
+    const std::string corrupt[] = {
+        "[Recent File List]\nFile1=/a\nthis line is no setting\n", "File1=/outside/a/section\n",
+        std::string(kWithNul, sizeof kWithNul - 1), "[unclosed\nFile1=/a\n"};
     for (const std::string& text : corrupt) {
         WriteText(m_path, text);
         EXPECT_TRUE(LoadList().empty()) << text;

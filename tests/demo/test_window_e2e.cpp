@@ -28,7 +28,8 @@ CRgbImage Crop(const CRgbImage& image, const Rect& rect) {
     part.nHeight = rect.height;
     part.pixels.resize(static_cast<size_t>(rect.width) * static_cast<size_t>(rect.height) * 3);
     for (int y = 0; y < rect.height; ++y) {
-        for (int x = 0; x < rect.width; ++x) part.SetPixel(x, y, image.GetPixel(rect.x + x, rect.y + y));
+        for (int x = 0; x < rect.width; ++x)
+            part.SetPixel(x, y, image.GetPixel(rect.x + x, rect.y + y));
     }
     return part;
 }
@@ -55,7 +56,7 @@ std::string EnvironmentValue(const char* name) {
 }
 
 class WindowEndToEnd : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         mkdir(kScreenshotDir.c_str(), 0777);
         ASSERT_TRUE(m_server.IsRunning()) << m_server.Error();
@@ -75,13 +76,14 @@ protected:
     void StartProgram(const std::vector<std::string>& extraArgs = {}) {
         std::vector<std::string> argv = {kProgram};
         argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
-        m_program = std::make_unique<CChildProcess>(argv, m_environment, OutputPath(".out"), OutputPath(".err"));
+        m_program = std::make_unique<CChildProcess>(argv, m_environment, OutputPath(".out"),
+                                                    OutputPath(".err"));
     }
 
     // The program's output files, one pair per test (the tests may run side by side).
     static std::string OutputPath(const std::string& suffix) {
-        return kScreenshotDir + "/program-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-               suffix;
+        return kScreenshotDir + "/program-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
     }
 
     // The program's main window: mapped, titled "... Kestrelle".
@@ -125,7 +127,8 @@ protected:
     void FrameParts(unsigned long frame, Rect& menuBar, Rect& view, Rect& statusBar) {
         std::vector<WindowInfo> parts = m_query->Children(frame);
         ASSERT_EQ(parts.size(), 3u);
-        std::sort(parts.begin(), parts.end(), [](const WindowInfo& a, const WindowInfo& b) { return a.y < b.y; });
+        std::sort(parts.begin(), parts.end(),
+                  [](const WindowInfo& a, const WindowInfo& b) { return a.y < b.y; });
         menuBar = {parts[0].x, parts[0].y, parts[0].width, parts[0].height};
         view = {parts[1].x, parts[1].y, parts[1].width, parts[1].height};
         statusBar = {parts[2].x, parts[2].y, parts[2].width, parts[2].height};
@@ -142,9 +145,10 @@ protected:
     CRgbImage Reference(unsigned mode, int width, int height) {
         const std::string path = kScreenshotDir + "/reference-" + std::to_string(mode) + "-" +
                                  std::to_string(width) + "x" + std::to_string(height) + ".png";
-        const std::string command = "env -u DISPLAY GALLIUM_DRIVER=llvmpipe " + kProgram + " --render " +
-                                    std::to_string(mode) + " --size " + std::to_string(width) + "x" +
-                                    std::to_string(height) + " --output " + path + " >/dev/null";
+        const std::string command = "env -u DISPLAY GALLIUM_DRIVER=llvmpipe " + kProgram +
+                                    " --render " + std::to_string(mode) + " --size " +
+                                    std::to_string(width) + "x" + std::to_string(height) +
+                                    " --output " + path + " >/dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         CRgbImage image;
         std::string error;
@@ -166,25 +170,28 @@ protected:
             },
             kTimeoutMs);
         Screenshot(frame, screenshot);
-        EXPECT_TRUE(bMatched) << "the view does not show mode " << mode << " at " << view.width << "x"
-                              << view.height;
+        EXPECT_TRUE(bMatched) << "the view does not show mode " << mode << " at " << view.width
+                              << "x" << view.height;
     }
 
     // Opens the popup with a click on its caption and checks which items are greyed.
     void ExpectMenuGreys(unsigned long frame, int greyedIndex, const std::string& screenshot) {
         Rect menuBar, view, statusBar;
         FrameParts(frame, menuBar, view, statusBar);
-        ASSERT_EQ(RunWithDisplay(m_server.DisplayName(), "xdotool mousemove 30 " +
-                                                             std::to_string(menuBar.height / 2) + " click 1"),
+        ASSERT_EQ(RunWithDisplay(
+                      m_server.DisplayName(),
+                      "xdotool mousemove 30 " + std::to_string(menuBar.height / 2) + " click 1"),
                   0);
         unsigned long popup = 0;
-        ASSERT_TRUE(WaitUntil([&] { return (popup = FindPopup()) != 0; }, kTimeoutMs)) << "no popup opened";
+        ASSERT_TRUE(WaitUntil([&] { return (popup = FindPopup()) != 0; }, kTimeoutMs))
+            << "no popup opened";
         SleepMs(300);
         const CRgbImage image = Screenshot(popup, screenshot);
         Screenshot(0, "screen-" + screenshot);
         const int rowHeight = (image.nHeight - 4) / 5;
         for (int row = 0; row < 5; ++row) {
-            const auto [dark, grey] = TextPixels(image, 2 + row * rowHeight, 2 + (row + 1) * rowHeight);
+            const auto [dark, grey] =
+                TextPixels(image, 2 + row * rowHeight, 2 + (row + 1) * rowHeight);
             if (row == greyedIndex) {
                 EXPECT_EQ(dark, 0) << "item " << row << " should be greyed";
                 EXPECT_GT(grey, 20) << "item " << row << " should be greyed";
@@ -222,46 +229,55 @@ TEST_F(WindowEndToEnd, MenuResizeAndClose) {
     EXPECT_EQ(statusBar.y + statusBar.height, Info(frame).height);
     ExpectViewShows(frame, 32781, "01-start.png");
     const CRgbImage start = m_query->Capture(frame);
-    const auto [statusDark, statusGrey] = TextPixels(Crop(start, {0, statusBar.y, 80, statusBar.height}), 0,
-                                                     statusBar.height);
+    const auto [statusDark, statusGrey] =
+        TextPixels(Crop(start, {0, statusBar.y, 80, statusBar.height}), 0, statusBar.height);
     EXPECT_GT(statusDark, 20) << "the status bar's message pane shows no text";
     (void)statusGrey;
 
     // The first item is greyed at start; choose "曲线相减" (the third) by mouse.
     ExpectMenuGreys(frame, 0, "02-menu-at-start.png");
     const int itemHeight = (m_popupRect.height - 4) / 5;
-    ASSERT_EQ(RunWithDisplay(m_server.DisplayName(),
-                             "xdotool mousemove " + std::to_string(m_popupRect.x + 40) + " " +
-                                 std::to_string(m_popupRect.y + 2 + 2 * itemHeight + itemHeight / 2) + " click 1"),
-              0);
+    ASSERT_EQ(
+        RunWithDisplay(m_server.DisplayName(),
+                       "xdotool mousemove " + std::to_string(m_popupRect.x + 40) + " " +
+                           std::to_string(m_popupRect.y + 2 + 2 * itemHeight + itemHeight / 2) +
+                           " click 1"),
+        0);
     ASSERT_TRUE(WaitUntil([&] { return FindPopup() == 0; }, kTimeoutMs)) << "the popup stayed open";
     ExpectViewShows(frame, 32783, "03-subtraction.png");
     ExpectMenuGreys(frame, 2, "04-menu-after-subtraction.png");
     ASSERT_EQ(RunWithDisplay(m_server.DisplayName(), "xdotool key Escape"), 0);
-    ASSERT_TRUE(WaitUntil([&] { return FindPopup() == 0; }, kTimeoutMs)) << "Escape left the popup open";
+    ASSERT_TRUE(WaitUntil([&] { return FindPopup() == 0; }, kTimeoutMs))
+        << "Escape left the popup open";
 
     // The keyboard opens the popup too: F10, then Down.
     ASSERT_EQ(RunWithDisplay(m_server.DisplayName(), "xdotool mousemove 400 300 key F10 Down"), 0);
-    ASSERT_TRUE(WaitUntil([&] { return FindPopup() != 0; }, kTimeoutMs)) << "F10, Down opened no popup";
+    ASSERT_TRUE(WaitUntil([&] { return FindPopup() != 0; }, kTimeoutMs))
+        << "F10, Down opened no popup";
     Screenshot(0, "05-menu-by-keyboard.png");
     ASSERT_EQ(RunWithDisplay(m_server.DisplayName(), "xdotool key Escape"), 0);
     ASSERT_TRUE(WaitUntil([&] { return FindPopup() == 0; }, kTimeoutMs));
 
     // A resize repaints the current scene at the new size.
-    ASSERT_EQ(RunWithDisplay(m_server.DisplayName(), "xdotool windowsize " + std::to_string(frame) + " 640 420"), 0);
-    ASSERT_TRUE(WaitUntil([&] { return Info(frame).width == 640 && Info(frame).height == 420; }, kTimeoutMs));
+    ASSERT_EQ(RunWithDisplay(m_server.DisplayName(),
+                             "xdotool windowsize " + std::to_string(frame) + " 640 420"),
+              0);
+    ASSERT_TRUE(WaitUntil([&] { return Info(frame).width == 640 && Info(frame).height == 420; },
+                          kTimeoutMs));
     ExpectViewShows(frame, 32783, "06-resized.png");
 
     // A view height of 0: the frame only as high as its two bars.
     const int barsHeight = menuBar.height + statusBar.height;
-    ASSERT_EQ(RunWithDisplay(m_server.DisplayName(),
-                             "xdotool windowsize " + std::to_string(frame) + " 640 " + std::to_string(barsHeight)),
+    ASSERT_EQ(RunWithDisplay(m_server.DisplayName(), "xdotool windowsize " + std::to_string(frame) +
+                                                         " 640 " + std::to_string(barsHeight)),
               0);
     ASSERT_TRUE(WaitUntil([&] { return Info(frame).height == barsHeight; }, kTimeoutMs));
     SleepMs(500);
     Screenshot(0, "07-view-height-0.png");
     EXPECT_TRUE(m_program->IsRunning());
-    ASSERT_EQ(RunWithDisplay(m_server.DisplayName(), "xdotool windowsize " + std::to_string(frame) + " 500 400"), 0);
+    ASSERT_EQ(RunWithDisplay(m_server.DisplayName(),
+                             "xdotool windowsize " + std::to_string(frame) + " 500 400"),
+              0);
     ASSERT_TRUE(WaitUntil([&] { return Info(frame).height == 400; }, kTimeoutMs));
     ExpectViewShows(frame, 32783, "08-after-height-0.png");
 
@@ -282,22 +298,30 @@ TEST_F(WindowEndToEnd, AboutBoxAndLockIndicators) {
     Screenshot(0, "screen-09-about-box.png");
     EXPECT_GT(TextPixels(box, 0, box.nHeight).first, 50) << "the about box shows no text";
     ASSERT_EQ(RunWithDisplay(m_server.DisplayName(), "xdotool key Return"), 0);
-    ASSERT_TRUE(WaitUntil([&] { return FindTitled("关于 Kestrelle") == 0; }, kTimeoutMs)) << "Enter left it open";
+    ASSERT_TRUE(WaitUntil([&] { return FindTitled("关于 Kestrelle") == 0; }, kTimeoutMs))
+        << "Enter left it open";
 
     const unsigned long frame = FindFrame();
     ASSERT_NE(frame, 0u);
-    ASSERT_TRUE(WaitUntil([&] { return IndicatorTextPixels(frame) == 0; }, kTimeoutMs)) << "a lock shows at start";
+    ASSERT_TRUE(WaitUntil([&] { return IndicatorTextPixels(frame) == 0; }, kTimeoutMs))
+        << "a lock shows at start";
     const struct {
         const char* key;
         const char* screenshot;
-    } locks[] = {{"Caps_Lock", "10-caps-lock-on.png"}, {"Num_Lock", "11-num-lock-on.png"},
+    } locks[] = {{"Caps_Lock", "10-caps-lock-on.png"},
+                 {"Num_Lock", "11-num-lock-on.png"},
                  {"Scroll_Lock", "12-scroll-lock-on.png"}};
     for (const auto& lock : locks) {
-        ASSERT_EQ(RunWithDisplay(m_server.DisplayName(), std::string("xdotool mousemove 400 300 key ") + lock.key), 0);
-        EXPECT_TRUE(WaitUntil([&] { return IndicatorTextPixels(frame) > 10; }, kTimeoutMs)) << lock.key << " on";
+        ASSERT_EQ(RunWithDisplay(m_server.DisplayName(),
+                                 std::string("xdotool mousemove 400 300 key ") + lock.key),
+                  0);
+        EXPECT_TRUE(WaitUntil([&] { return IndicatorTextPixels(frame) > 10; }, kTimeoutMs))
+            << lock.key << " on";
         Screenshot(frame, lock.screenshot);
-        ASSERT_EQ(RunWithDisplay(m_server.DisplayName(), std::string("xdotool key ") + lock.key), 0);
-        EXPECT_TRUE(WaitUntil([&] { return IndicatorTextPixels(frame) == 0; }, kTimeoutMs)) << lock.key << " off";
+        ASSERT_EQ(RunWithDisplay(m_server.DisplayName(), std::string("xdotool key ") + lock.key),
+                  0);
+        EXPECT_TRUE(WaitUntil([&] { return IndicatorTextPixels(frame) == 0; }, kTimeoutMs))
+            << lock.key << " off";
     }
 
     m_query->RequestClose(frame);

@@ -15,14 +15,22 @@ struct Rgb {
 
 Rgb ToRgb(Colour colour) {
     switch (colour) {
-    case Colour::Black: return {0, 0, 0};
-    case Colour::Red: return {1, 0, 0};
-    case Colour::Green: return {0, 1, 0};
-    case Colour::Blue: return {0, 0, 1};
-    case Colour::White: return {1, 1, 1};
-    case Colour::Cyan: return {0, 1, 1};
-    case Colour::Magenta: return {1, 0, 1};
-    case Colour::Yellow: return {1, 1, 0};
+        case Colour::Black:
+            return {0, 0, 0};
+        case Colour::Red:
+            return {1, 0, 0};
+        case Colour::Green:
+            return {0, 1, 0};
+        case Colour::Blue:
+            return {0, 0, 1};
+        case Colour::White:
+            return {1, 1, 1};
+        case Colour::Cyan:
+            return {0, 1, 1};
+        case Colour::Magenta:
+            return {1, 0, 1};
+        case Colour::Yellow:
+            return {1, 1, 0};
     }
     return {0, 0, 0};
 }
@@ -75,7 +83,7 @@ Colour Image::At(Pixel p) const {
     // The capture holds the top row first.
     const CRgb rgb = m_frame.GetPixel(p.col, Height() - 1 - p.row);
     const int r = rgb.r >= 128, g = rgb.g >= 128, b = rgb.b >= 128;
-    static const Colour byBits[8] = {Colour::Black, Colour::Blue,   Colour::Green,  Colour::Cyan,
+    static const Colour byBits[8] = {Colour::Black, Colour::Blue,    Colour::Green,  Colour::Cyan,
                                      Colour::Red,   Colour::Magenta, Colour::Yellow, Colour::White};
     return byBits[r * 4 + g * 2 + b];
 }

@@ -2,12 +2,12 @@
 // compared with.
 #pragma once
 
-#include "kestrelle/geo_point.h"
-#include "platform/frame_image.h"
-
 #include <set>
 #include <string>
 #include <vector>
+
+#include "kestrelle/geo_point.h"
+#include "platform/frame_image.h"
 
 // The colours the demonstration draws with; every channel is either 0 or full.
 enum class Colour { Black, Red, Green, Blue, White, Cyan, Magenta, Yellow };
@@ -26,7 +26,7 @@ Pixel ToPixel(const CGeoPoint& p, int width, int height);
 
 // A captured frame, addressed in OpenGL's pixel coordinates.
 class Image {
-public:
+  public:
     explicit Image(CRgbImage frame) : m_frame(std::move(frame)) {}
 
     int Width() const { return m_frame.nWidth; }
@@ -41,7 +41,7 @@ public:
     // The colours of the columns from..to-1 (all rows).
     std::set<Colour> ColoursInColumns(int from, int to) const;
 
-private:
+  private:
     CRgbImage m_frame;
 };
 

@@ -1,19 +1,19 @@
 #include "render_harness.h"
 
-#include "kestrelle_view.h"
-#include "offscreen_view.h"
-#include "platform/gl_binding.h"
-
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
 
+#include "kestrelle_view.h"
+#include "offscreen_view.h"
+#include "platform/gl_binding.h"
+
 namespace {
 
 class OffscreenViewEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         // The software rasteriser gives the same pixels on every machine.
         setenv("GALLIUM_DRIVER", "llvmpipe", 1);
@@ -31,7 +31,7 @@ public:
         return *m_view;
     }
 
-private:
+  private:
     std::unique_ptr<COffscreenView> m_view;
 };
 

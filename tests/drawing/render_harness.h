@@ -3,9 +3,9 @@
 // Mesa's llvmpipe rasteriser before the first test.
 #pragma once
 
-#include "pixel_image.h"
-
 #include <functional>
+
+#include "pixel_image.h"
 
 // The client size the program uses when it renders without a display.
 inline constexpr int DEFAULT_WIDTH = 800;

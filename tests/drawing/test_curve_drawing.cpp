@@ -1,11 +1,11 @@
 // Drawing of single curves and of result lists with their colour palette.
-#include "curve_drawing.h"
-#include "render_harness.h"
-
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "curve_drawing.h"
+#include "render_harness.h"
 
 namespace {
 

@@ -1,14 +1,13 @@
 // The scenes of the curve algorithms: inputs in the upper left quarter, results in
 // the upper right quarter, each compared with the picture of its listed outlines.
-#include "resource.h"
-#include "render_harness.h"
-
-#include "kestrelle/curve_algorithms.h"
-#include "kestrelle/geo_curve.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "kestrelle/curve_algorithms.h"
+#include "kestrelle/geo_curve.h"
+#include "render_harness.h"
+#include "resource.h"
 
 namespace {
 
@@ -67,11 +66,11 @@ void ExpectHalves(const Image& scene, std::set<Colour> left, std::set<Colour> ri
     EXPECT_EQ(scene.ColoursInColumns(MIDDLE_COLUMN, scene.Width()), right);
 }
 
-const std::vector<CGeoPoint> CURVE_A = {
-    {0.2468, 0.8061}, {0.1312, 0.6129}, {0.1919, 0.3158}, {0.3941, 0.2437},
-    {0.6917, 0.0735}, {0.8448, 0.4052}, {0.9344, 0.5638}, {0.7264, 0.6706},
-    {0.5559, 0.8523}, {0.3595, 0.7917}, {0.2381, 0.9129}, {0.2468, 0.8061}};
-const std::vector<CGeoPoint> CURVE_B = {{0.4882, 0.9304}, {0.4738, 0.665}, {0.7858, 0.5467},
+const std::vector<CGeoPoint> CURVE_A = {{0.2468, 0.8061}, {0.1312, 0.6129}, {0.1919, 0.3158},
+                                        {0.3941, 0.2437}, {0.6917, 0.0735}, {0.8448, 0.4052},
+                                        {0.9344, 0.5638}, {0.7264, 0.6706}, {0.5559, 0.8523},
+                                        {0.3595, 0.7917}, {0.2381, 0.9129}, {0.2468, 0.8061}};
+const std::vector<CGeoPoint> CURVE_B = {{0.4882, 0.9304}, {0.4738, 0.665},  {0.7858, 0.5467},
                                         {0.8725, 0.8294}, {0.6818, 0.9333}, {0.4882, 0.9304}};
 const std::vector<CGeoPoint> A_MINUS_B = {
     {0.1468, 0.8061}, {0.0312, 0.6129}, {0.0919, 0.3158}, {0.2941, 0.2437}, {0.5917, 0.0735},
@@ -106,9 +105,9 @@ TEST(SubtractionScene, ShowsBothInputsAndBothDifferences) {
 
 const CGeoPoint X1(0.57888, 0.11225), X2(0.65243, 0.37272), X3(0.59660, 0.68101);
 
-const std::vector<CGeoPoint> SELF_CROSSING = {
-    {0.1536, 0.0656}, {0.8565, 0.1427}, {0.4838, 0.5628}, {0.7527, 0.8446},
-    {0.553, 0.9217},  {0.6835, 0.2012}, {0.5052, 0.0496}, {0.1536, 0.0656}};
+const std::vector<CGeoPoint> SELF_CROSSING = {{0.1536, 0.0656}, {0.8565, 0.1427}, {0.4838, 0.5628},
+                                              {0.7527, 0.8446}, {0.553, 0.9217},  {0.6835, 0.2012},
+                                              {0.5052, 0.0496}, {0.1536, 0.0656}};
 
 TEST(SelfIntersectionScene, DrawsTheInputThenTheLoopsInOrder) {
     const CGeoCurve curve = MakeCurve(SELF_CROSSING);
@@ -157,21 +156,39 @@ TEST(FillScene, DrawsTheInputsThenTheContoursInOrder) {
 
 TEST(FillScene, ShowsTheNestedInputsAndThreeHoleFreeContours) {
     const Image scene = RenderMode(ID_FILL_TRIANGULATE);
-    ExpectPictureOf(
-        scene,
-        {{Colour::Red, Shifted(OUTER, -1.0)},
-         {Colour::Red, Shifted(FIRST_INNER, -1.0)},
-         {Colour::Red, Shifted(SECOND_INNER, -1.0)},
-         {Colour::Cyan,
-          {{0.3388, 0.795}, {0.8489, 0.9006}, {0.864, 0.6328}, {0.7558, 0.591}, {0.445, 0.674},
-           {0.3388, 0.795}}},
-         {Colour::White,
-          {{0.1423, 0.4252}, {0.3388, 0.795}, {0.445, 0.674}, {0.4476, 0.5563}, {0.6566, 0.4573},
-           {0.5857, 0.3321}, {0.3288, 0.5099}, {0.2182, 0.3864}, {0.1423, 0.4252}}},
-         {Colour::Magenta,
-          {{0.6566, 0.4573}, {0.7558, 0.591}, {0.864, 0.6328}, {0.6977, 0.1762}, {0.4672, 0.1574},
-           {0.2591, 0.0546}, {0.1423, 0.4252}, {0.2182, 0.3864}, {0.3045, 0.2029},
-           {0.3532, 0.3695}, {0.5857, 0.3321}, {0.6566, 0.4573}}}});
+    ExpectPictureOf(scene, {{Colour::Red, Shifted(OUTER, -1.0)},
+                            {Colour::Red, Shifted(FIRST_INNER, -1.0)},
+                            {Colour::Red, Shifted(SECOND_INNER, -1.0)},
+                            {Colour::Cyan,
+                             {{0.3388, 0.795},
+                              {0.8489, 0.9006},
+                              {0.864, 0.6328},
+                              {0.7558, 0.591},
+                              {0.445, 0.674},
+                              {0.3388, 0.795}}},
+                            {Colour::White,
+                             {{0.1423, 0.4252},
+                              {0.3388, 0.795},
+                              {0.445, 0.674},
+                              {0.4476, 0.5563},
+                              {0.6566, 0.4573},
+                              {0.5857, 0.3321},
+                              {0.3288, 0.5099},
+                              {0.2182, 0.3864},
+                              {0.1423, 0.4252}}},
+                            {Colour::Magenta,
+                             {{0.6566, 0.4573},
+                              {0.7558, 0.591},
+                              {0.864, 0.6328},
+                              {0.6977, 0.1762},
+                              {0.4672, 0.1574},
+                              {0.2591, 0.0546},
+                              {0.1423, 0.4252},
+                              {0.2182, 0.3864},
+                              {0.3045, 0.2029},
+                              {0.3532, 0.3695},
+                              {0.5857, 0.3321},
+                              {0.6566, 0.4573}}}});
     ExpectHalves(scene, {Colour::Red}, {Colour::Cyan, Colour::White, Colour::Magenta});
     EXPECT_EQ(scene.Count(Colour::Yellow), 0);
 }

@@ -1,12 +1,12 @@
 // Every frame: the clear, the viewport strip at the left and the right edge.
-#include "resource.h"
-#include "render_harness.h"
-#include "renderer.h"
-
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include "render_harness.h"
+#include "renderer.h"
+#include "resource.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The line-intersection scene: two red segments and a green cross at their crossing.
-#include "resource.h"
-#include "render_harness.h"
-
 #include <gtest/gtest.h>
+
+#include "render_harness.h"
+#include "resource.h"
 
 namespace {
 
@@ -18,10 +18,11 @@ void DrawSegments() {
 }
 
 class LineIntersectionScene : public ::testing::Test {
-protected:
+  protected:
     const Image scene = RenderMode(ID_LINE_INTERSECT);
     const Image segments = RenderDrawing(DrawSegments);
-    const Image cross = RenderDrawing([] { DrawExpectedCross(Colour::Green, CROSSING, HALF_SIZE); });
+    const Image cross =
+        RenderDrawing([] { DrawExpectedCross(Colour::Green, CROSSING, HALF_SIZE); });
 };
 
 // The segments are drawn before the cross, so where they share pixels red stays.

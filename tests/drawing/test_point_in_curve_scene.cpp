@@ -1,31 +1,31 @@
 // The point-in-curve scene: a blue outline and 25 crosses, green inside, red outside.
-#include "resource.h"
-#include "render_harness.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "render_harness.h"
+#include "resource.h"
+
 namespace {
 
-const std::vector<CGeoPoint> OUTLINE = {
-    {0.2468, 0.8061}, {0.1312, 0.6129}, {0.1919, 0.3158}, {0.3941, 0.2437},
-    {0.6917, 0.0735}, {0.8448, 0.4052}, {0.9344, 0.5638}, {0.7264, 0.6706},
-    {0.5559, 0.8523}, {0.3595, 0.7917}, {0.2381, 0.9129}, {0.2468, 0.8061}};
+const std::vector<CGeoPoint> OUTLINE = {{0.2468, 0.8061}, {0.1312, 0.6129}, {0.1919, 0.3158},
+                                        {0.3941, 0.2437}, {0.6917, 0.0735}, {0.8448, 0.4052},
+                                        {0.9344, 0.5638}, {0.7264, 0.6706}, {0.5559, 0.8523},
+                                        {0.3595, 0.7917}, {0.2381, 0.9129}, {0.2468, 0.8061}};
 
 // Grid columns left to right; rows bottom to top.
 constexpr double COLUMNS[] = {0.1312, 0.29184, 0.45248, 0.61312, 0.77376};
 constexpr double ROWS[] = {0.0735, 0.24138, 0.40926, 0.57714, 0.74502};
 constexpr bool INSIDE[5][5] = {
-    {false, false, false, false, false},
-    {false, false, true, true, true},
-    {false, true, true, true, true},
-    {false, true, true, true, true},
+    {false, false, false, false, false}, {false, false, true, true, true},
+    {false, true, true, true, true},     {false, true, true, true, true},
     {false, false, true, true, false},
 };
 constexpr double HALF_SIZE = 0.03;
 
-Colour CrossColour(int column, int row) { return INSIDE[column][row] ? Colour::Green : Colour::Red; }
+Colour CrossColour(int column, int row) {
+    return INSIDE[column][row] ? Colour::Green : Colour::Red;
+}
 
 void DrawOutline() { DrawExpectedStrip({Colour::Blue, OUTLINE}); }
 
@@ -38,7 +38,7 @@ void DrawCrosses() {
 }
 
 class PointInCurveScene : public ::testing::Test {
-protected:
+  protected:
     const Image scene = RenderMode(ID_POINT_IN_CURVE);
 };
 

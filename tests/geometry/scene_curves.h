@@ -17,10 +17,17 @@ inline CGeoCurve MakeClosedCurve(std::initializer_list<CGeoPoint> corners) {
 
 // Subtraction scene: both curves are moved by -0.1 in x before use.
 inline CGeoCurve MakeSubtractionCurveA() {
-    CGeoCurve a = MakeClosedCurve({{0.2468, 0.8061}, {0.1312, 0.6129}, {0.1919, 0.3158},
-                                   {0.3941, 0.2437}, {0.6917, 0.0735}, {0.8448, 0.4052},
-                                   {0.9344, 0.5638}, {0.7264, 0.6706}, {0.5559, 0.8523},
-                                   {0.3595, 0.7917}, {0.2381, 0.9129}});
+    CGeoCurve a = MakeClosedCurve({{0.2468, 0.8061},
+                                   {0.1312, 0.6129},
+                                   {0.1919, 0.3158},
+                                   {0.3941, 0.2437},
+                                   {0.6917, 0.0735},
+                                   {0.8448, 0.4052},
+                                   {0.9344, 0.5638},
+                                   {0.7264, 0.6706},
+                                   {0.5559, 0.8523},
+                                   {0.3595, 0.7917},
+                                   {0.2381, 0.9129}});
     a.Offset(-0.1, 0);
     return a;
 }
@@ -34,22 +41,34 @@ inline CGeoCurve MakeSubtractionCurveB() {
 
 // Self-intersection scene: one closed curve crossing itself three times.
 inline CGeoCurve MakeSelfCrossingCurve() {
-    return MakeClosedCurve({{0.1536, 0.0656}, {0.8565, 0.1427}, {0.4838, 0.5628},
-                            {0.7527, 0.8446}, {0.553, 0.9217}, {0.6835, 0.2012},
+    return MakeClosedCurve({{0.1536, 0.0656},
+                            {0.8565, 0.1427},
+                            {0.4838, 0.5628},
+                            {0.7527, 0.8446},
+                            {0.553, 0.9217},
+                            {0.6835, 0.2012},
                             {0.5052, 0.0496}});
 }
 
 // Fill scene: an outer curve and two curves inside it, the first with a
 // repeated vertex.
 inline CGeoCurve MakeFillOuter() {
-    return MakeClosedCurve({{0.2591, 0.0546}, {0.1423, 0.4252}, {0.3388, 0.795},
-                            {0.8489, 0.9006}, {0.864, 0.6328}, {0.6977, 0.1762},
+    return MakeClosedCurve({{0.2591, 0.0546},
+                            {0.1423, 0.4252},
+                            {0.3388, 0.795},
+                            {0.8489, 0.9006},
+                            {0.864, 0.6328},
+                            {0.6977, 0.1762},
                             {0.4672, 0.1574}});
 }
 
 inline CGeoCurve MakeFillFirstInner() {
-    return MakeClosedCurve({{0.3045, 0.2029}, {0.2182, 0.3864}, {0.3288, 0.5099},
-                            {0.5857, 0.3321}, {0.3532, 0.3695}, {0.3532, 0.3695}});
+    return MakeClosedCurve({{0.3045, 0.2029},
+                            {0.2182, 0.3864},
+                            {0.3288, 0.5099},
+                            {0.5857, 0.3321},
+                            {0.3532, 0.3695},
+                            {0.3532, 0.3695}});
 }
 
 inline CGeoCurve MakeFillSecondInner() {

@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                          0.01,
                          1,
                          {{0, 0}, {1, 0}, {1, 1}, {0, 0}}}),
-    [](const ::testing::TestParamInfo<ShortSegmentCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ShortSegmentCase>& param_info) { return param_info.param.name; });
 
 TEST(CurveBasicsTest, CopyToReplacesOrAppends) {
     const CGeoCurve source = MakeCurve({{1, 1}, {2, 2}});
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EqualKeyCase{"DescendingSwapsTheTwins", {1, 1, 2}, true, {2, 1, 0}},
                       EqualKeyCase{"EqualKeysAloneStay", {3, 3, 3}, false, {0, 1, 2}},
                       EqualKeyCase{"MixedRun", {2, 1, 2, 1}, false, {1, 3, 2, 0}}),
-    [](const ::testing::TestParamInfo<EqualKeyCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<EqualKeyCase>& param_info) { return param_info.param.name; });
 
 TEST(SortByDistanceTest, ArraysOfUnequalLengthLoseNothing) {
     CIntArray indices;

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         JoinCase{
             "SingleVertexReplacesTheEnd", {{0, 0}, {1, 0}}, {{1, kLift}}, {{0, 0}, {1, kLift}}},
         JoinCase{"EmptyReceiverCopies", {}, {{3, 3}, {4, 4}}, {{3, 3}, {4, 4}}}),
-    [](const ::testing::TestParamInfo<JoinCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<JoinCase>& param_info) { return param_info.param.name; });
 
 TEST(JoinTest, NoSharedEndpointLeavesTheCurveAlone) {
     CGeoCurve receiver = MakeCurve({{0, 0}, {1, 0}});
@@ -151,6 +151,6 @@ INSTANTIATE_TEST_SUITE_P(
                       EndpointCase{"OppositeDirection", {{1, 0}, {0, 0}}, true, true},
                       EndpointCase{"BeyondTolerance", {{1, 2e-8}, {0, 1e-6}}, false, false},
                       EndpointCase{"OneEndOnly", {{0, 0}, {2, 0}}, true, false}),
-    [](const ::testing::TestParamInfo<EndpointCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<EndpointCase>& param_info) { return param_info.param.name; });
 
 }  // namespace

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExtremeCase{
             "ClosedSquareKeepsVertexZero", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, 0, 0, 1, 2},
         ExtremeCase{"Diamond", {{2, 0}, {4, 2}, {2, 4}, {0, 2}, {2, 0}}, 3, 0, 1, 2}),
-    [](const ::testing::TestParamInfo<ExtremeCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ExtremeCase>& param_info) { return param_info.param.name; });
 
 TEST(CurveMeasuresTest, ExtremeIndicesOfAnEmptyCurveLeaveTheOutputsAlone) {
     int minX = -7, minY = -7, maxX = -7, maxY = -7;
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         AreaCase{"OpenTriangleHasNoClosingTerm", {{1, 0}, {2, 0}, {2, 1}}, 1.0, 4.0 / 3, 1.0 / 3},
         AreaCase{"ClosedTriangle", {{1, 0}, {2, 0}, {2, 1}, {1, 0}}, 0.5, 5.0 / 3, 1.0 / 3},
         AreaCase{"OffsetRectangle", {{2, 3}, {6, 3}, {6, 5}, {2, 5}, {2, 3}}, 8.0, 4.0, 4.0}),
-    [](const ::testing::TestParamInfo<AreaCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<AreaCase>& param_info) { return param_info.param.name; });
 
 // A curve without area has no centroid: the area is 0 and the centroid is not
 // finite, so that no containment test accepts it.

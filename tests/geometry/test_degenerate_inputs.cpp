@@ -27,7 +27,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // Ends the test program when the guarded scope runs longer than the limit: a
 // hang shows as a failure naming the operation instead of a stuck test run.
 class HangGuard {
-public:
+  public:
     explicit HangGuard(std::string what) : m_what(std::move(what)), m_thread([this] { Watch(); }) {}
     HangGuard(const HangGuard&) = delete;
     HangGuard& operator=(const HangGuard&) = delete;
@@ -40,7 +40,7 @@ public:
         m_thread.join();
     }
 
-private:
+  private:
     void Watch() {
         std::unique_lock<std::mutex> lock(m_mutex);
         if (!m_wake.wait_for(lock, std::chrono::seconds(120), [this] { return m_done; })) {
@@ -80,8 +80,8 @@ std::vector<DegenerateCurve> DegenerateCurves() {
         {"not-a-number inside", MakeCurve({{0, 0}, {4, 0}, {kNaN, 4}, {0, 4}, {0, 0}}), false},
         {"not-a-number ends", MakeCurve({{kNaN, 0}, {4, 0}, {4, 4}, {kNaN, 0}}), false},
         {"infinite vertex", MakeCurve({{0, 0}, {kInf, 0}, {4, 4}, {0, 0}}), false},
-        {"huge coordinates", MakeCurve({{-1e300, -1e300}, {1e300, -1e300}, {0, 1e300}, {-1e300, -1e300}}),
-         true},
+        {"huge coordinates",
+         MakeCurve({{-1e300, -1e300}, {1e300, -1e300}, {0, 1e300}, {-1e300, -1e300}}), true},
     };
 }
 
@@ -147,7 +147,8 @@ void ExerciseOneCurve(const DegenerateCurve& entry) {
     (void)curve.GetAreaCentroid(centroid);
     (void)curve.GetArea();
     for (const CGeoPoint& probe : kProbes) {
-        const int nearest = curve.FindNearestVertex(probe, CGeoBox(CGeoPoint(-5, -5), CGeoPoint(5, 5)));
+        const int nearest =
+            curve.FindNearestVertex(probe, CGeoBox(CGeoPoint(-5, -5), CGeoPoint(5, 5)));
         EXPECT_TRUE(nearest >= -1 && nearest < count);
         (void)curve.ContainsPoint(probe);
     }

@@ -26,12 +26,12 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 ::testing::AssertionResult SameCurve(const CGeoCurve& expected, const CGeoCurve& actual) {
     if (expected.GetPointCount() != actual.GetPointCount()) {
-        return ::testing::AssertionFailure() << "vertex counts " << expected.GetPointCount()
-                                             << " and " << actual.GetPointCount();
+        return ::testing::AssertionFailure()
+               << "vertex counts " << expected.GetPointCount() << " and " << actual.GetPointCount();
     }
     if (expected.GetCapacity() != actual.GetCapacity()) {
-        return ::testing::AssertionFailure() << "capacities " << expected.GetCapacity() << " and "
-                                             << actual.GetCapacity();
+        return ::testing::AssertionFailure()
+               << "capacities " << expected.GetCapacity() << " and " << actual.GetCapacity();
     }
     for (int i = 0; i < expected.GetPointCount(); ++i) {
         const CGeoPoint a = expected.GetPoint(i);
@@ -46,13 +46,13 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 ::testing::AssertionResult SameInts(const CIntArray& expected, const CIntArray& actual) {
     if (expected.GetSize() != actual.GetSize()) {
-        return ::testing::AssertionFailure() << "sizes " << expected.GetSize() << " and "
-                                             << actual.GetSize();
+        return ::testing::AssertionFailure()
+               << "sizes " << expected.GetSize() << " and " << actual.GetSize();
     }
     for (int i = 0; i < expected.GetSize(); ++i) {
         if (expected.GetAt(i) != actual.GetAt(i)) {
-            return ::testing::AssertionFailure() << "entry " << i << ": " << expected.GetAt(i)
-                                                 << " and " << actual.GetAt(i);
+            return ::testing::AssertionFailure()
+                   << "entry " << i << ": " << expected.GetAt(i) << " and " << actual.GetAt(i);
         }
     }
     return ::testing::AssertionSuccess();
@@ -60,8 +60,8 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 ::testing::AssertionResult SameCurves(const CCurveArray& expected, const CCurveArray& actual) {
     if (expected.GetSize() != actual.GetSize()) {
-        return ::testing::AssertionFailure() << "curve counts " << expected.GetSize() << " and "
-                                             << actual.GetSize();
+        return ::testing::AssertionFailure()
+               << "curve counts " << expected.GetSize() << " and " << actual.GetSize();
     }
     for (int i = 0; i < expected.GetSize(); ++i) {
         const auto same = SameCurve(expected.ElementAt(i), actual.ElementAt(i));
@@ -90,8 +90,7 @@ CGeoCurve GridCurve(std::mt19937& random, int corners, int cells, double cell) {
 }
 
 // A wobbly ring around a centre; with jitter 0 a plain regular polygon.
-CGeoCurve Ring(int corners, double cx, double cy, double radius, double wobble,
-               double startAngle) {
+CGeoCurve Ring(int corners, double cx, double cy, double radius, double wobble, double startAngle) {
     CGeoCurve curve;
     for (int i = 0; i < corners; ++i) {
         const double angle = startAngle + 2.0 * kPi * i / corners;
@@ -138,8 +137,8 @@ std::vector<CurvePair> CurvePairs() {
     for (int round = 0; round < 12; ++round) {
         const std::string n = std::to_string(round);
         pairs.push_back({"grid" + n, GridCurve(random, 12, 6, 1.0), GridCurve(random, 12, 6, 1.0)});
-        pairs.push_back({"fine grid" + n, GridCurve(random, 30, 4, 0.5),
-                         GridCurve(random, 30, 4, 0.5)});
+        pairs.push_back(
+            {"fine grid" + n, GridCurve(random, 30, 4, 0.5), GridCurve(random, 30, 4, 0.5)});
         pairs.push_back({"scribbles" + n, Scribble(random, 40, 10.0), Scribble(random, 40, 10.0)});
         const CGeoCurve ring = Ring(40 + round, 0.0, 0.0, 5.0, 0.1 * (round % 3), 0.3 * round);
         // Within tolerance of each other: parallel pairs everywhere.
@@ -157,7 +156,8 @@ std::vector<CurvePair> CurvePairs() {
                          Ring(70, 3.0, 1.0 + 0.1 * round, 5.0, 0.08, 0.2)});
         pairs.push_back({"repeated vertices" + n, Doubled(GridCurve(random, 10, 5, 1.0)),
                          Doubled(Scribble(random, 12, 5.0))});
-        pairs.push_back({"tiny" + n, GridCurve(random, 15, 3, 1e-5), GridCurve(random, 15, 3, 1e-5)});
+        pairs.push_back(
+            {"tiny" + n, GridCurve(random, 15, 3, 1e-5), GridCurve(random, 15, 3, 1e-5)});
     }
     // Touching at end points and open curves.
     CGeoCurve open;
@@ -210,9 +210,9 @@ TEST(FastPathsMatchReference, SelfIntersections) {
             CGeoCurve indexed(*curve);
             CIntArray referenceVertices, indexedVertices;
             EXPECT_EQ(kestrelle::detail::InsertSelfIntersections(reference, referenceVertices,
-                                                                  Search::kReference),
+                                                                 Search::kReference),
                       kestrelle::detail::InsertSelfIntersections(indexed, indexedVertices,
-                                                                  Search::kIndexed));
+                                                                 Search::kIndexed));
             EXPECT_TRUE(SameCurve(reference, indexed));
             EXPECT_TRUE(SameInts(referenceVertices, indexedVertices));
 
@@ -250,7 +250,8 @@ std::vector<CGeoPoint> Probes(const CGeoCurve& curve, std::mt19937& random) {
     const double w = box.GetMaxPoint().x - box.GetMinPoint().x;
     const double h = box.GetMaxPoint().y - box.GetMinPoint().y;
     for (int k = 0; k < 60; ++k) {
-        probes.emplace_back(box.GetMinPoint().x + u(random) * w, box.GetMinPoint().y + u(random) * h);
+        probes.emplace_back(box.GetMinPoint().x + u(random) * w,
+                            box.GetMinPoint().y + u(random) * h);
     }
     for (int i = 0; i < curve.GetPointCount(); ++i) {
         const CGeoPoint v = curve.GetPoint(i);
@@ -345,7 +346,8 @@ TEST(FastPathsMatchReference, ManyHoles) {
     CCurveArray input;
     input.Add(Square(0, 0, 61));
     for (int k = 0; k < 400; ++k) {
-        input.Add(Square(1.0 + 3.0 * (k % 20) + 0.01 * (k % 7), 1.0 + 3.0 * (k / 20) + 0.01 * (k % 5), 1.5));
+        input.Add(Square(1.0 + 3.0 * (k % 20) + 0.01 * (k % 7),
+                         1.0 + 3.0 * (k / 20) + 0.01 * (k % 5), 1.5));
     }
     CCurveArray referenceInput(input);
     CCurveArray referenceOutput, indexedOutput;
@@ -353,7 +355,8 @@ TEST(FastPathsMatchReference, ManyHoles) {
     BuildFillContours(indexedOutput, input);
     EXPECT_TRUE(SameCurves(referenceOutput, indexedOutput));
     EXPECT_GT(indexedOutput.GetSize(), 300);
-    for (int i = 0; i < indexedOutput.GetSize(); ++i) EXPECT_TRUE(indexedOutput.ElementAt(i).IsClosed());
+    for (int i = 0; i < indexedOutput.GetSize(); ++i)
+        EXPECT_TRUE(indexedOutput.ElementAt(i).IsClosed());
 }
 
 // ---------------------------------------------------------------------------
@@ -398,7 +401,8 @@ TEST(FastPathsMatchReference, JoinInFront) {
         CGeoCurve a;
         CGeoCurve b;
         for (int i = 0; i < count; ++i) a.AddPoint(CGeoPoint(100 + i, 0));
-        for (int i = 0; i < count + 37; ++i) b.AddPoint(CGeoPoint(i - count - 36.0 + 100, 1e-9 * i));
+        for (int i = 0; i < count + 37; ++i)
+            b.AddPoint(CGeoPoint(i - count - 36.0 + 100, 1e-9 * i));
         b.SetAt(b.GetPointCount() - 1, a.GetFirstPoint());  // B ends where A starts: case b
         CGeoCurve expected(a);
         CGeoCurve front(b);
@@ -421,8 +425,8 @@ void ExchangeSortByCopies(CIntArray& indices, CDoubleArray& keys, bool descendin
     const int n = keys.GetSize();
     for (int i = 0; i + 1 < n; ++i) {
         for (int j = i + 1; j < n; ++j) {
-            const bool exchange = descending ? keys.GetAt(i) < keys.GetAt(j)
-                                             : keys.GetAt(i) > keys.GetAt(j);
+            const bool exchange =
+                descending ? keys.GetAt(i) < keys.GetAt(j) : keys.GetAt(i) > keys.GetAt(j);
             if (!exchange) continue;
             const double key = keys.GetAt(i);
             keys.SetAt(i, keys.GetAt(j));

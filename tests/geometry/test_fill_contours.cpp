@@ -42,19 +42,42 @@ TEST(FillContoursTest, SceneCurvesGiveThreeContours) {
     BuildFillContours(output, input);
     ASSERT_EQ(output.GetSize(), 3);
     ExpectVerticesNear(output.GetAt(0),
-                       {{0.3388, 0.795}, {0.8489, 0.9006}, {0.864, 0.6328}, {0.7558, 0.591},
-                        {0.445, 0.674}, {0.3388, 0.795}},
+                       {{0.3388, 0.795},
+                        {0.8489, 0.9006},
+                        {0.864, 0.6328},
+                        {0.7558, 0.591},
+                        {0.445, 0.674},
+                        {0.3388, 0.795}},
                        kFourDecimals);
     ExpectVerticesNear(output.GetAt(1),
-                       {{0.1423, 0.4252}, {0.3388, 0.795}, {0.445, 0.674}, {0.4476, 0.5563},
-                        {0.4476, 0.5563}, {0.6566, 0.4573}, {0.5857, 0.3321}, {0.3288, 0.5099},
-                        {0.2182, 0.3864}, {0.1423, 0.4252}},
+                       {{0.1423, 0.4252},
+                        {0.3388, 0.795},
+                        {0.445, 0.674},
+                        {0.4476, 0.5563},
+                        {0.4476, 0.5563},
+                        {0.6566, 0.4573},
+                        {0.5857, 0.3321},
+                        {0.3288, 0.5099},
+                        {0.2182, 0.3864},
+                        {0.1423, 0.4252}},
                        kFourDecimals);
     ExpectVerticesNear(output.GetAt(2),
-                       {{0.6566, 0.4573}, {0.7558, 0.591}, {0.864, 0.6328}, {0.864, 0.6328},
-                        {0.6977, 0.1762}, {0.4672, 0.1574}, {0.2591, 0.0546}, {0.2591, 0.0546},
-                        {0.1423, 0.4252}, {0.2182, 0.3864}, {0.3045, 0.2029}, {0.3045, 0.2029},
-                        {0.3532, 0.3695}, {0.3532, 0.3695}, {0.5857, 0.3321}, {0.6566, 0.4573}},
+                       {{0.6566, 0.4573},
+                        {0.7558, 0.591},
+                        {0.864, 0.6328},
+                        {0.864, 0.6328},
+                        {0.6977, 0.1762},
+                        {0.4672, 0.1574},
+                        {0.2591, 0.0546},
+                        {0.2591, 0.0546},
+                        {0.1423, 0.4252},
+                        {0.2182, 0.3864},
+                        {0.3045, 0.2029},
+                        {0.3045, 0.2029},
+                        {0.3532, 0.3695},
+                        {0.3532, 0.3695},
+                        {0.5857, 0.3321},
+                        {0.6566, 0.4573}},
                        kFourDecimals);
 
     // The input is sorted by absolute area, largest first, and otherwise unchanged.
@@ -74,7 +97,8 @@ TEST(FillContoursTest, CurvesWithoutHolesAreCopiedLargestFirst) {
     ASSERT_EQ(single.GetSize(), 1);
     ExpectSameVertices(single.GetAt(0), MakeSquare(0, 0, 1));
 
-    const CCurveArray apart = Contours({MakeSquare(0, 0, 1), MakeSquare(5, 0, 3), MakeSquare(0, 5, 2)});
+    const CCurveArray apart =
+        Contours({MakeSquare(0, 0, 1), MakeSquare(5, 0, 3), MakeSquare(0, 5, 2)});
     ASSERT_EQ(apart.GetSize(), 3);
     ExpectSameVertices(apart.GetAt(0), MakeSquare(5, 0, 3));
     ExpectSameVertices(apart.GetAt(1), MakeSquare(0, 5, 2));
@@ -95,8 +119,8 @@ TEST(FillContoursTest, OneHoleGivesTwoPiecesJoinedByBridges) {
     const CCurveArray output = Contours({MakeSquare(4, 4, 2), kOuter});
     ASSERT_EQ(output.GetSize(), 2);
     ExpectVertices(output.GetAt(0), {{0, 0}, {10, 0}, {6, 4}, {4, 4}, {0, 0}});
-    ExpectVertices(output.GetAt(1), {{10, 0}, {10, 10}, {0, 10}, {0, 0}, {4, 4}, {4, 6}, {6, 6},
-                                     {6, 4}, {10, 0}});
+    ExpectVertices(output.GetAt(1),
+                   {{10, 0}, {10, 10}, {0, 10}, {0, 0}, {4, 4}, {4, 6}, {6, 6}, {6, 4}, {10, 0}});
 }
 
 TEST(FillContoursTest, StronglyConcaveHoleTakesAChordMidpointAsInnerPoint) {
@@ -111,8 +135,7 @@ TEST(FillContoursTest, StronglyConcaveHoleTakesAChordMidpointAsInnerPoint) {
     ASSERT_EQ(output.GetSize(), 2);
     // The two pieces cover the outer square without the hole, and neither holds the
     // inner point (5, 1.5), the midpoint of the chord from vertex 0 to vertex 2.
-    EXPECT_NEAR(AbsoluteArea(output.GetAt(0)) + AbsoluteArea(output.GetAt(1)), 100.0 - 22.0,
-                1e-9);
+    EXPECT_NEAR(AbsoluteArea(output.GetAt(0)) + AbsoluteArea(output.GetAt(1)), 100.0 - 22.0, 1e-9);
     for (int i = 0; i < 2; ++i) EXPECT_FALSE(output.GetAt(i).ContainsPoint(CGeoPoint(5, 1.5)));
 }
 
@@ -176,8 +199,8 @@ TEST(FillContoursTest, BridgesThatFindTheSameOuterVertexEndAtTheNextOne) {
     MergeHoles(output, diamond, holes);
     ASSERT_EQ(output.GetSize(), 2);
     ExpectVertices(output.GetAt(0), {{5, 0}, {10, 5}, {5, 3}, {5, 1}, {5, 0}});
-    ExpectVertices(output.GetAt(1), {{10, 5}, {5, 10}, {0, 5}, {5, 0}, {5, 1}, {5, 2}, {5, 3},
-                                     {10, 5}});
+    ExpectVertices(output.GetAt(1),
+                   {{10, 5}, {5, 10}, {0, 5}, {5, 0}, {5, 1}, {5, 2}, {5, 3}, {10, 5}});
 }
 
 TEST(FillContoursTest, IslandInsideAHoleBecomesAnOuterCurve) {

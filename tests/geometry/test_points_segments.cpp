@@ -90,21 +90,26 @@ const double kHalfEpsAbove2 = 2 + 0.5e-8;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GetXAtYTest,
-    ::testing::Values(
-        XAtYCase{"diagonal_mid", {0, 0}, {2, 2}, 1, false, true, 1},
-        XAtYCase{"within_tolerance_above_end", {0, 0}, {2, 2}, kHalfEpsAbove2, false, true,
-                 kHalfEpsAbove2},
-        XAtYCase{"beyond_range", {0, 0}, {2, 2}, 2.5, false, false, 0},
-        XAtYCase{"beyond_range_as_line", {0, 0}, {2, 2}, 2.5, true, true, 2.5},
-        XAtYCase{"below_range_two_eps", {0, 0}, {2, 2}, -2e-8, false, false, 0},
-        XAtYCase{"horizontal_on_line", {0, 1}, {5, 1}, 1, false, true, 0},
-        XAtYCase{"horizontal_reversed_gives_start", {5, 1}, {0, 1}, 1, false, true, 5},
-        XAtYCase{"horizontal_off_line", {0, 1}, {5, 1}, 1.5, false, false, 0},
-        XAtYCase{"horizontal_off_line_as_line", {0, 1}, {5, 1}, 1.5, true, false, 0},
-        XAtYCase{"zero_length_at_height", {3, 4}, {3, 4}, 4, false, true, 3},
-        XAtYCase{"zero_length_off_height", {3, 4}, {3, 4}, 5, false, false, 0},
-        XAtYCase{"zero_length_as_line", {3, 4}, {3, 4}, 5, true, true, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(XAtYCase{"diagonal_mid", {0, 0}, {2, 2}, 1, false, true, 1},
+                      XAtYCase{"within_tolerance_above_end",
+                               {0, 0},
+                               {2, 2},
+                               kHalfEpsAbove2,
+                               false,
+                               true,
+                               kHalfEpsAbove2},
+                      XAtYCase{"beyond_range", {0, 0}, {2, 2}, 2.5, false, false, 0},
+                      XAtYCase{"beyond_range_as_line", {0, 0}, {2, 2}, 2.5, true, true, 2.5},
+                      XAtYCase{"below_range_two_eps", {0, 0}, {2, 2}, -2e-8, false, false, 0},
+                      XAtYCase{"horizontal_on_line", {0, 1}, {5, 1}, 1, false, true, 0},
+                      XAtYCase{
+                          "horizontal_reversed_gives_start", {5, 1}, {0, 1}, 1, false, true, 5},
+                      XAtYCase{"horizontal_off_line", {0, 1}, {5, 1}, 1.5, false, false, 0},
+                      XAtYCase{"horizontal_off_line_as_line", {0, 1}, {5, 1}, 1.5, true, false, 0},
+                      XAtYCase{"zero_length_at_height", {3, 4}, {3, 4}, 4, false, true, 3},
+                      XAtYCase{"zero_length_off_height", {3, 4}, {3, 4}, 5, false, false, 0},
+                      XAtYCase{"zero_length_as_line", {3, 4}, {3, 4}, 5, true, true, 3}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Intersect: receiver first, argument second; "written" tells whether point must
 // hold expectedPoint afterwards, otherwise it must be untouched.
@@ -141,18 +146,39 @@ INSTANTIATE_TEST_SUITE_P(
         IntersectCase{"x_shape", {0, 0}, {2, 2}, {0, 2}, {2, 0}, false, 1, true, {1, 1}},
         IntersectCase{"shared_end_point", {0, 0}, {1, 1}, {1, 1}, {2, 0}, false, 1, true, {1, 1}},
         IntersectCase{"t_junction", {0, 0}, {2, 0}, {1, 0}, {1, 1}, false, 1, true, {1, 0}},
-        IntersectCase{"half_eps_beyond_end", {0, 0}, {1, 0}, {kHalfEpsBeyond1, -1},
-                      {kHalfEpsBeyond1, 1}, false, 1, true, {kHalfEpsBeyond1, 0}},
-        IntersectCase{"two_eps_beyond_end_writes_point", {0, 0}, {1, 0}, {kTwoEpsBeyond1, -1},
-                      {kTwoEpsBeyond1, 1}, false, 0, true, {kTwoEpsBeyond1, 0}},
-        IntersectCase{"apart_writes_crossing", {0, 0}, {1, 0}, {3, -1}, {3, 1}, false, 0, true,
-                      {3, 0}},
+        IntersectCase{"half_eps_beyond_end",
+                      {0, 0},
+                      {1, 0},
+                      {kHalfEpsBeyond1, -1},
+                      {kHalfEpsBeyond1, 1},
+                      false,
+                      1,
+                      true,
+                      {kHalfEpsBeyond1, 0}},
+        IntersectCase{"two_eps_beyond_end_writes_point",
+                      {0, 0},
+                      {1, 0},
+                      {kTwoEpsBeyond1, -1},
+                      {kTwoEpsBeyond1, 1},
+                      false,
+                      0,
+                      true,
+                      {kTwoEpsBeyond1, 0}},
+        IntersectCase{
+            "apart_writes_crossing", {0, 0}, {1, 0}, {3, -1}, {3, 1}, false, 0, true, {3, 0}},
         IntersectCase{"apart_lines_only", {0, 0}, {1, 0}, {3, -1}, {3, 1}, true, 1, true, {3, 0}},
-        IntersectCase{"beyond_other_segment", {0, 0}, {4, 0}, {2, 1}, {2, 3}, false, 0, true,
-                      {2, 0}},
-        IntersectCase{"short_crossing_0_001", {0, 0}, {0.001, 0.001}, {0, 0.001}, {0.001, 0},
-                      false, 1, true, {5e-4, 5e-4}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        IntersectCase{
+            "beyond_other_segment", {0, 0}, {4, 0}, {2, 1}, {2, 3}, false, 0, true, {2, 0}},
+        IntersectCase{"short_crossing_0_001",
+                      {0, 0},
+                      {0.001, 0.001},
+                      {0, 0.001},
+                      {0.001, 0},
+                      false,
+                      1,
+                      true,
+                      {5e-4, 5e-4}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Parallel, IntersectTest,
@@ -160,36 +186,63 @@ INSTANTIATE_TEST_SUITE_P(
         IntersectCase{"parallel_equal_sums", {0, 0}, {1, 0}, {0, 1}, {1, 1}, false, 2, false, {}},
         IntersectCase{"parallel_lines_only", {0, 0}, {1, 0}, {0, 1}, {1, 1}, true, 2, false, {}},
         IntersectCase{"parallel_far_apart", {0, 0}, {1, 0}, {5, 1}, {6, 1}, false, 0, false, {}},
-        IntersectCase{"collinear_end_to_end", {0, 0}, {1, 0}, {1, 0}, {2, 0}, false, 1, true,
+        IntersectCase{
+            "collinear_end_to_end", {0, 0}, {1, 0}, {1, 0}, {2, 0}, false, 1, true, {1, 0}},
+        IntersectCase{"collinear_end_to_end_reversed",
+                      {0, 0},
+                      {1, 0},
+                      {2, 0},
+                      {1, 0},
+                      false,
+                      1,
+                      true,
                       {1, 0}},
-        IntersectCase{"collinear_end_to_end_reversed", {0, 0}, {1, 0}, {2, 0}, {1, 0}, false, 1,
-                      true, {1, 0}},
         IntersectCase{"same_segment", {0, 0}, {1, 0}, {0, 0}, {1, 0}, false, 2, false, {}},
-        IntersectCase{"same_segment_reversed", {0, 0}, {1, 0}, {1, 0}, {0, 0}, false, 2, false,
-                      {}},
-        IntersectCase{"receiver_contains_other", {0, 0}, {3, 0}, {1, 0}, {2, 0}, false, 2, false,
-                      {}},
-        IntersectCase{"other_contains_receiver", {1, 0}, {2, 0}, {0, 0}, {3, 0}, false, 2, false,
-                      {}},
+        IntersectCase{"same_segment_reversed", {0, 0}, {1, 0}, {1, 0}, {0, 0}, false, 2, false, {}},
+        IntersectCase{
+            "receiver_contains_other", {0, 0}, {3, 0}, {1, 0}, {2, 0}, false, 2, false, {}},
+        IntersectCase{
+            "other_contains_receiver", {1, 0}, {2, 0}, {0, 0}, {3, 0}, false, 2, false, {}},
         IntersectCase{"collinear_apart", {0, 0}, {2, 0}, {3, 0}, {4, 0}, false, 0, false, {}},
         IntersectCase{"collinear_apart_unit", {0, 0}, {1, 0}, {2, 0}, {3, 0}, false, 0, false, {}},
-        IntersectCase{"long_receiver_touching", {0, 0}, {4, 0}, {4, 0}, {5, 0}, false, 1, true,
-                      {4, 0}},
-        IntersectCase{"short_receiver_touching_long", {0, 0}, {1, 0}, {1, 0}, {5, 0}, false, 2,
-                      false, {}},
-        IntersectCase{"long_receiver_touched_by_short", {1, 0}, {5, 0}, {0, 0}, {1, 0}, false, 0,
-                      false, {}},
-        IntersectCase{"short_receiver_long_apart", {0, 0}, {1, 0}, {2, 0}, {9, 0}, false, 2, false,
+        IntersectCase{
+            "long_receiver_touching", {0, 0}, {4, 0}, {4, 0}, {5, 0}, false, 1, true, {4, 0}},
+        IntersectCase{
+            "short_receiver_touching_long", {0, 0}, {1, 0}, {1, 0}, {5, 0}, false, 2, false, {}},
+        IntersectCase{
+            "long_receiver_touched_by_short", {1, 0}, {5, 0}, {0, 0}, {1, 0}, false, 0, false, {}},
+        IntersectCase{
+            "short_receiver_long_apart", {0, 0}, {1, 0}, {2, 0}, {9, 0}, false, 2, false, {}},
+        IntersectCase{
+            "overlap_reversed_other", {0, 0}, {3, 0}, {3.5, 0}, {1, 0}, false, 0, false, {}},
+        IntersectCase{"short_crossing_takes_parallel_branch",
+                      {0, 0},
+                      {1e-5, 1e-5},
+                      {0, 1e-5},
+                      {1e-5, 0},
+                      false,
+                      2,
+                      false,
                       {}},
-        IntersectCase{"overlap_reversed_other", {0, 0}, {3, 0}, {3.5, 0}, {1, 0}, false, 0, false,
+        IntersectCase{"determinant_within_tolerance",
+                      {0, 0},
+                      {1, 0},
+                      {0, -5e-9},
+                      {1, 5e-9},
+                      false,
+                      2,
+                      false,
                       {}},
-        IntersectCase{"short_crossing_takes_parallel_branch", {0, 0}, {1e-5, 1e-5}, {0, 1e-5},
-                      {1e-5, 0}, false, 2, false, {}},
-        IntersectCase{"determinant_within_tolerance", {0, 0}, {1, 0}, {0, -5e-9}, {1, 5e-9}, false,
-                      2, false, {}},
-        IntersectCase{"zero_length_segments_same_point", {2, 2}, {2, 2}, {2, 2}, {2, 2}, false, 2,
-                      false, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        IntersectCase{"zero_length_segments_same_point",
+                      {2, 2},
+                      {2, 2},
+                      {2, 2},
+                      {2, 2},
+                      false,
+                      2,
+                      false,
+                      {}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(IntersectTest, CrossingFormulaUsesReciprocalOfDeterminant) {
     // The line-intersection scene's pair: det 0.272, point (0.1466, 0.1699) / 0.272.
@@ -212,9 +265,8 @@ TEST(IntersectTest, CrossingFormulaUsesReciprocalOfDeterminant) {
 TEST(IntersectTest, NanCoordinatesGiveAnAnswerWithoutFault) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     CGeoPoint point;
-    const int result =
-        CGeoSegment(CGeoPoint(nan, 0), CGeoPoint(1, 1)).Intersect(
-            CGeoSegment(CGeoPoint(0, 1), CGeoPoint(1, 0)), point, false);
+    const int result = CGeoSegment(CGeoPoint(nan, 0), CGeoPoint(1, 1))
+                           .Intersect(CGeoSegment(CGeoPoint(0, 1), CGeoPoint(1, 0)), point, false);
     EXPECT_GE(result, 0);
     EXPECT_LE(result, 2);
 }

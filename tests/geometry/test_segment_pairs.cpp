@@ -38,8 +38,8 @@ CGeoCurve NearParallelCurve(std::mt19937& random, int count, double length) {
         const CGeoPoint start(offset(random), offset(random));
         const double angle = 0.7 + tilt(random);
         curve.AddPoint(start);
-        curve.AddPoint(CGeoPoint(start.x + length * std::cos(angle),
-                                 start.y + length * std::sin(angle)));
+        curve.AddPoint(
+            CGeoPoint(start.x + length * std::cos(angle), start.y + length * std::sin(angle)));
     }
     return curve;
 }
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CoverageCase{"HugeGrid", 1e7, false}, CoverageCase{"EpsGrid", 1e-9, false},
                     CoverageCase{"NearParallelLong", 3.0, true},
                     CoverageCase{"NearParallelShort", 1e-4, true}),
-    [](const testing::TestParamInfo<CoverageCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CoverageCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(SegmentPairsTest, SegmentsWithWildCoordinatesPairWithEverything) {
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -29,11 +29,18 @@ TEST(SelfIntersectionsTest, SceneCurveSplitsIntoFourLoopsInOrder) {
                        kFourDecimals);
     ExpectVerticesNear(loops.GetAt(2), {x3, x2, {0.4838, 0.5628}, x3}, kFourDecimals);
     ExpectVerticesNear(loops.GetAt(3), {x3, {0.7527, 0.8446}, {0.553, 0.9217}, x3}, kFourDecimals);
-    for (int i = 0; i < loops.GetSize(); ++i) EXPECT_TRUE(loops.GetAt(i).IsClosed()) << "loop " << i;
+    for (int i = 0; i < loops.GetSize(); ++i)
+        EXPECT_TRUE(loops.GetAt(i).IsClosed()) << "loop " << i;
 
     // The input is left as it was.
-    ExpectVertices(curve, {{0.1536, 0.0656}, {0.8565, 0.1427}, {0.4838, 0.5628}, {0.7527, 0.8446},
-                           {0.553, 0.9217}, {0.6835, 0.2012}, {0.5052, 0.0496}, {0.1536, 0.0656}});
+    ExpectVertices(curve, {{0.1536, 0.0656},
+                           {0.8565, 0.1427},
+                           {0.4838, 0.5628},
+                           {0.7527, 0.8446},
+                           {0.553, 0.9217},
+                           {0.6835, 0.2012},
+                           {0.5052, 0.0496},
+                           {0.1536, 0.0656}});
 }
 
 TEST(SelfIntersectionsTest, SceneCrossingsAreEachInsertedTwiceInMirroredOrder) {
@@ -67,12 +74,20 @@ TEST(SelfIntersectionsTest, FigureEightGivesTwoLoops) {
 
 TEST(SelfIntersectionsTest, SegmentThroughASharedVertexMeetsBothSegmentsThere) {
     // Segments 2 and 3 meet at (1, 0), which lies on segment 0.
-    CGeoCurve curve =
-        MakeCurve({{0, 0}, {2, 0}, {2, 1}, {1, 0}, {1.5, -1}, {0, -1}, {0, 0}});
+    CGeoCurve curve = MakeCurve({{0, 0}, {2, 0}, {2, 1}, {1, 0}, {1.5, -1}, {0, -1}, {0, 0}});
     CIntArray indices;
     EXPECT_EQ(curve.InsertSelfIntersections(indices), 4);
-    ExpectVertices(curve, {{0, 0}, {1, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 0}, {1, 0}, {1, 0},
-                           {1.5, -1}, {0, -1}, {0, 0}});
+    ExpectVertices(curve, {{0, 0},
+                           {1, 0},
+                           {1, 0},
+                           {2, 0},
+                           {2, 1},
+                           {1, 0},
+                           {1, 0},
+                           {1, 0},
+                           {1.5, -1},
+                           {0, -1},
+                           {0, 0}});
     EXPECT_EQ(Entries(indices), (std::vector<int>{1, 2, 5, 7}));
 }
 

@@ -1,8 +1,8 @@
 // The application object, its start-up steps, command line and settings.
 #include <cstdio>
 
-#include "platform/framework.h"
 #include "native.h"
+#include "platform/framework.h"
 #include "platform/message_loop.h"
 
 namespace {
@@ -91,7 +91,8 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
             OnFileNew();
             return m_pMainWnd != nullptr;
         case CCommandLineInfo::FileOpen:
-            return m_docTemplate && m_docTemplate->OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr;
+            return m_docTemplate &&
+                   m_docTemplate->OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr;
         case CCommandLineInfo::FilePrint:
             return false;
         default:
@@ -110,7 +111,8 @@ void CWinApp::OnFileOpen() {
 }
 
 bool CWinApp::OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) {
-    if (nID != ID_FILE_NEW && nID != ID_FILE_OPEN && nID != ID_FILE_PRINT_SETUP && nID != ID_APP_EXIT) {
+    if (nID != ID_FILE_NEW && nID != ID_FILE_OPEN && nID != ID_FILE_PRINT_SETUP &&
+        nID != ID_APP_EXIT) {
         return false;
     }
     if (pCmdUI != nullptr) {
@@ -118,9 +120,15 @@ bool CWinApp::OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) {
         return true;
     }
     switch (nID) {
-        case ID_FILE_NEW: OnFileNew(); break;
-        case ID_FILE_OPEN: OnFileOpen(); break;
-        case ID_FILE_PRINT_SETUP: AfxMessageBox("Printing is not available here."); break;
+        case ID_FILE_NEW:
+            OnFileNew();
+            break;
+        case ID_FILE_OPEN:
+            OnFileOpen();
+            break;
+        case ID_FILE_PRINT_SETUP:
+            AfxMessageBox("Printing is not available here.");
+            break;
         default:
             if (m_pMainWnd != nullptr) m_pMainWnd->DestroyWindow();
             break;

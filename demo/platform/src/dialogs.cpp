@@ -28,13 +28,14 @@ std::string DefaultCaption() {
     return AfxGetApp() != nullptr ? AfxGetApp()->GetAppName() : std::string();
 }
 
-void DrawPushButton(CDC& dc, const CRect& rect, const std::string& text, bool bDefault, bool bPressed) {
+void DrawPushButton(CDC& dc, const CRect& rect, const std::string& text, bool bDefault,
+                    bool bPressed) {
     dc.FillSolidRect(rect, bPressed ? menu_colors::kShadow : RGB(225, 225, 225));
     dc.Draw3dRect(rect, bDefault ? menu_colors::kHighlight : menu_colors::kShadow,
                   bDefault ? menu_colors::kHighlight : RGB(110, 110, 110));
     const CSize extent = dc.GetTextExtent(text);
-    dc.TextOut(rect.left + (rect.Width() - extent.cx) / 2, rect.top + (rect.Height() - extent.cy) / 2,
-               text, menu_colors::kText);
+    dc.TextOut(rect.left + (rect.Width() - extent.cx) / 2,
+               rect.top + (rect.Height() - extent.cy) / 2, text, menu_colors::kText);
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -42,17 +43,18 @@ std::vector<std::string> SplitLines(const std::string& text) {
     size_t start = 0;
     for (;;) {
         const size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        lines.push_back(
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos) return lines;
         start = end + 1;
     }
 }
 
 class CMessageBoxWnd : public CModalWnd {
-public:
+  public:
     CMessageBoxWnd(std::string text, unsigned nType) : m_lines(SplitLines(text)), m_nType(nType) {}
 
-protected:
+  protected:
     CSize Layout(CDC& dc) override {
         m_nLineHeight = dc.GetTextHeight() + 2;
         int width = 2 * kButtonWidth + kMargin;
@@ -64,12 +66,16 @@ protected:
         int left = size.cx - kMargin - kButtonWidth;
         if (bCancel) {
             m_buttons.push_back({{left, buttonsTop, left + kButtonWidth, buttonsTop + buttonHeight},
-                                 static_cast<unsigned>(IDCANCEL), "取消", false});
+                                 static_cast<unsigned>(IDCANCEL),
+                                 "取消",
+                                 false});
             left -= kButtonWidth + kMargin / 2;
         }
         m_buttons.insert(m_buttons.begin(),
                          Button{{left, buttonsTop, left + kButtonWidth, buttonsTop + buttonHeight},
-                                static_cast<unsigned>(IDOK), "确定", true});
+                                static_cast<unsigned>(IDOK),
+                                "确定",
+                                true});
         return size;
     }
 
@@ -83,7 +89,7 @@ protected:
         DrawButtons(dc);
     }
 
-private:
+  private:
     std::vector<std::string> m_lines;
     unsigned m_nType;
     int m_nLineHeight = 0;
@@ -91,11 +97,11 @@ private:
 
 // One line of text input for a file name.
 class CPromptWnd : public CModalWnd {
-public:
+  public:
     explicit CPromptWnd(std::string text) : m_text(std::move(text)) {}
     const std::string& Text() const { return m_text; }
 
-protected:
+  protected:
     CSize Layout(CDC& dc) override {
         const int lineHeight = dc.GetTextHeight();
         const int width = 420;
@@ -105,9 +111,14 @@ protected:
         const int buttonHeight = lineHeight + 10;
         const int cancelLeft = width - kMargin - kButtonWidth;
         const int okLeft = cancelLeft - kMargin / 2 - kButtonWidth;
-        m_buttons = {{{okLeft, top, okLeft + kButtonWidth, top + buttonHeight}, static_cast<unsigned>(IDOK), "确定", true},
+        m_buttons = {{{okLeft, top, okLeft + kButtonWidth, top + buttonHeight},
+                      static_cast<unsigned>(IDOK),
+                      "确定",
+                      true},
                      {{cancelLeft, top, cancelLeft + kButtonWidth, top + buttonHeight},
-                      static_cast<unsigned>(IDCANCEL), "取消", false}};
+                      static_cast<unsigned>(IDCANCEL),
+                      "取消",
+                      false}};
         return {width, top + buttonHeight + kMargin};
     }
 
@@ -119,7 +130,8 @@ protected:
         dc.Draw3dRect(m_field, menu_colors::kShadow, menu_colors::kLight);
         if (m_bProposed && !m_text.empty()) {
             const CSize extent = dc.GetTextExtent(m_text);
-            dc.FillSolidRect({m_field.left + 3, m_field.top + 2, m_field.left + 5 + extent.cx, m_field.bottom - 2},
+            dc.FillSolidRect({m_field.left + 3, m_field.top + 2, m_field.left + 5 + extent.cx,
+                              m_field.bottom - 2},
                              menu_colors::kHighlight);
             dc.TextOut(m_field.left + 4, m_field.top + 3, m_text, menu_colors::kHighlightText);
         } else {
@@ -151,7 +163,7 @@ protected:
         CModalWnd::OnKeyDown(nKey, nModifiers);
     }
 
-private:
+  private:
     void TakeProposal() {
         if (m_bProposed) m_text.clear();
         m_bProposed = false;
@@ -222,7 +234,8 @@ void CModalWnd::OnLButtonUp(CPoint pt) {
     const int pressed = m_nPressed;
     m_nPressed = -1;
     InvalidateRect(false);
-    if (pressed >= 0 && pressed == ButtonAt(pt)) OnCommand(m_buttons[static_cast<size_t>(pressed)].nID);
+    if (pressed >= 0 && pressed == ButtonAt(pt))
+        OnCommand(m_buttons[static_cast<size_t>(pressed)].nID);
 }
 
 void CModalWnd::OnKeyDown(unsigned nKey, unsigned) { m_nKeyDown = nKey; }
@@ -259,7 +272,7 @@ const DialogTemplate* CDialog::Template() const {
 int CDialog::DoModal() {
     const DialogTemplate* dialog = Template();
     if (dialog == nullptr) return IDCANCEL;
-    CWnd* owner = m_pParentWnd != nullptr ? m_pParentWnd
+    CWnd* owner = m_pParentWnd != nullptr  ? m_pParentWnd
                   : AfxGetApp() != nullptr ? AfxGetApp()->m_pMainWnd
                                            : nullptr;
     return RunModal(owner, dialog->caption);
@@ -285,8 +298,9 @@ CSize CDialog::Layout(CDC& dc) {
     for (const DialogControl& control : dialog->controls) {
         const bool bDefault = control.kind == DialogControlKind::DefPushButton;
         if (bDefault || control.kind == DialogControlKind::PushButton) {
-            m_buttons.push_back({MapDialogRect(control.x, control.y, control.cx, control.cy, m_baseUnits),
-                                 control.nID, control.text, bDefault});
+            m_buttons.push_back(
+                {MapDialogRect(control.x, control.y, control.cx, control.cy, m_baseUnits),
+                 control.nID, control.text, bDefault});
         }
     }
     const CRect client = MapDialogRect(0, 0, dialog->cx, dialog->cy, m_baseUnits);
@@ -326,7 +340,8 @@ void CDialog::DrawIcon(CDC& dc, int x, int y, unsigned nIconID) {
     }
 }
 
-int ShowMessageBox(CWnd* pOwner, const std::string& text, const std::string& caption, unsigned nType) {
+int ShowMessageBox(CWnd* pOwner, const std::string& text, const std::string& caption,
+                   unsigned nType) {
     const std::string title = caption.empty() ? DefaultCaption() : caption;
     std::fprintf(stderr, "%s: %s\n", title.empty() ? "message" : title.c_str(), text.c_str());
     // With no window to show it on, the text on standard error is the message.

@@ -187,7 +187,8 @@ bool CDocTemplate::ParseDocString(const std::string& templateString, DocStringIn
         start = newline + 1;
     }
     const size_t end = templateString.find('\n', start);
-    rString = templateString.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    rString =
+        templateString.substr(start, end == std::string::npos ? std::string::npos : end - start);
     return !rString.empty();
 }
 

@@ -52,8 +52,10 @@ std::vector<EGLConfig> UsableConfigs(EGLDisplay display) {
     all.resize(static_cast<size_t>(std::max(count, 0)));
     std::vector<EGLConfig> usable;
     for (EGLConfig config : all) {
-        const bool bPbuffer = (ConfigAttrib(display, config, EGL_SURFACE_TYPE) & EGL_PBUFFER_BIT) != 0;
-        const bool bDesktopGl = (ConfigAttrib(display, config, EGL_RENDERABLE_TYPE) & EGL_OPENGL_BIT) != 0;
+        const bool bPbuffer =
+            (ConfigAttrib(display, config, EGL_SURFACE_TYPE) & EGL_PBUFFER_BIT) != 0;
+        const bool bDesktopGl =
+            (ConfigAttrib(display, config, EGL_RENDERABLE_TYPE) & EGL_OPENGL_BIT) != 0;
         const bool bRgb888 = ConfigAttrib(display, config, EGL_RED_SIZE) == 8 &&
                              ConfigAttrib(display, config, EGL_GREEN_SIZE) == 8 &&
                              ConfigAttrib(display, config, EGL_BLUE_SIZE) == 8 &&
@@ -64,7 +66,7 @@ std::vector<EGLConfig> UsableConfigs(EGLDisplay display) {
 }
 
 class EglContext : public GlContext {
-public:
+  public:
     EglContext(EGLDisplay display, EGLContext context) : m_display(display), m_context(context) {}
     ~EglContext() override {
         Release();
@@ -72,17 +74,18 @@ public:
     }
     bool Release() override {
         if (eglGetCurrentContext() != m_context) return true;
-        return eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
+        return eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) ==
+               EGL_TRUE;
     }
     EGLContext Handle() const { return m_context; }
 
-private:
+  private:
     EGLDisplay m_display;
     EGLContext m_context;
 };
 
 class EglPbufferSurface : public GlSurface {
-public:
+  public:
     EglPbufferSurface(int cx, int cy) : m_display(SurfacelessDisplay()), m_cx(cx), m_cy(cy) {}
     ~EglPbufferSurface() override { DestroyPbuffer(); }
 
@@ -136,7 +139,7 @@ public:
         if (old != EGL_NO_SURFACE) eglDestroySurface(m_display, old);
     }
 
-private:
+  private:
     PixelFormatCandidate Describe(EGLConfig config) const {
         PixelFormatCandidate candidate;
         candidate.bDoubleBuffer = false;  // a pbuffer is single-buffered
@@ -178,7 +181,7 @@ private:
 // Offscreen windows draw no 2-D parts; text is measured at a nominal 8 by 16
 // pixels per byte so that layouts stay sensible.
 class NullCanvas : public Canvas {
-public:
+  public:
     void FillRect(const CRect&, COLORREF) override {}
     void DrawText(int, int, const std::string&, COLORREF) override {}
     CSize TextExtent(const std::string& utf8) override {
@@ -188,7 +191,7 @@ public:
 };
 
 class OffscreenWindow : public NativeWindow {
-public:
+  public:
     explicit OffscreenWindow(CSize size) : m_size(size), m_surface(size.cx, size.cy) {}
 
     std::unique_ptr<NativeWindow> CreateChild(CWnd&, const CREATESTRUCT& cs) override {
@@ -207,7 +210,7 @@ public:
     Canvas& Canvas2D() override { return m_canvas; }
     void Flush() override {}
 
-private:
+  private:
     CSize m_size;
     EglPbufferSurface m_surface;
     NullCanvas m_canvas;

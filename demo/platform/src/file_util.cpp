@@ -1,5 +1,4 @@
 #include "file_util.h"
-#include "platform/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace {
 
@@ -64,7 +65,8 @@ CTempFile::~CTempFile() {
 bool CTempFile::Open(std::string& error) {
     const auto slash = m_targetPath.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "" : m_targetPath.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? m_targetPath : m_targetPath.substr(slash + 1);
+    const std::string name =
+        slash == std::string::npos ? m_targetPath : m_targetPath.substr(slash + 1);
     if (name.empty()) {
         errno = EISDIR;
         error = ErrorText("cannot write", m_targetPath);
@@ -108,7 +110,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, s
     if (!temp.Open(error)) return false;
     size_t written = 0;
     while (written < contents.size()) {
-        const ssize_t n = write(temp.Descriptor(), contents.data() + written, contents.size() - written);
+        const ssize_t n =
+            write(temp.Descriptor(), contents.data() + written, contents.size() - written);
         if (n < 0) {
             if (errno == EINTR) continue;
             error = ErrorText("cannot write", path);

@@ -12,7 +12,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, s
 // A temporary file next to a target path, removed unless Commit renamed it
 // over the target.
 class CTempFile {
-public:
+  public:
     explicit CTempFile(const std::string& targetPath);
     ~CTempFile();
     CTempFile(const CTempFile&) = delete;
@@ -25,7 +25,7 @@ public:
     // Closes the temporary and renames it over the target.
     bool Commit(std::string& error);
 
-private:
+  private:
     std::string m_targetPath;
     std::string m_tempPath;
     int m_fd = -1;

@@ -106,7 +106,8 @@ bool CFrameWnd::IsCommandEnabled(unsigned nID) {
 // in that order; the first that handles one ends the search.
 bool CFrameWnd::OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) {
     if (m_pActiveView != nullptr && m_pActiveView->OnCmdMsg(nID, pCmdUI)) return true;
-    if (CDocument* document = GetActiveDocument(); document != nullptr && document->OnCmdMsg(nID, pCmdUI)) {
+    if (CDocument* document = GetActiveDocument();
+        document != nullptr && document->OnCmdMsg(nID, pCmdUI)) {
         return true;
     }
     if (nID == ID_NEXT_PANE || nID == ID_PREV_PANE) {
@@ -177,7 +178,8 @@ void CStatusBar::SetPaneText(int nIndex, const std::string& text) {
 }
 
 std::string CStatusBar::GetPaneText(int nIndex) const {
-    return nIndex >= 0 && nIndex < GetCount() ? m_panes[static_cast<size_t>(nIndex)].text : std::string();
+    return nIndex >= 0 && nIndex < GetCount() ? m_panes[static_cast<size_t>(nIndex)].text
+                                              : std::string();
 }
 
 unsigned CStatusBar::GetItemID(int nIndex) const {
@@ -192,10 +194,14 @@ int CStatusBar::CalcHeight() {
 bool CStatusBar::IsIndicatorOn(int nIndex) const {
     const LockKeyState state = GetLockKeyState();
     switch (GetItemID(nIndex)) {
-        case ID_INDICATOR_CAPS: return state.bCaps;
-        case ID_INDICATOR_NUM: return state.bNum;
-        case ID_INDICATOR_SCRL: return state.bScroll;
-        default: return true;
+        case ID_INDICATOR_CAPS:
+            return state.bCaps;
+        case ID_INDICATOR_NUM:
+            return state.bNum;
+        case ID_INDICATOR_SCRL:
+            return state.bScroll;
+        default:
+            return true;
     }
 }
 

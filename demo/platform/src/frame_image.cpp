@@ -34,7 +34,8 @@ std::string GetGlRendererName() {
 
 bool WritePngFile(const std::string& path, const CRgbImage& image, std::string& error) {
     if (image.nWidth <= 0 || image.nHeight <= 0 ||
-        image.pixels.size() != static_cast<size_t>(image.nWidth) * static_cast<size_t>(image.nHeight) * 3) {
+        image.pixels.size() !=
+            static_cast<size_t>(image.nWidth) * static_cast<size_t>(image.nHeight) * 3) {
         error = "no image to write to '" + path + "'";
         return false;
     }
@@ -50,7 +51,8 @@ bool WritePngFile(const std::string& path, const CRgbImage& image, std::string& 
         return false;
     }
     std::string encoded(size, '\0');
-    if (!png_image_write_to_memory(&png, encoded.data(), &size, 0, image.pixels.data(), 0, nullptr)) {
+    if (!png_image_write_to_memory(&png, encoded.data(), &size, 0, image.pixels.data(), 0,
+                                   nullptr)) {
         error = std::string("cannot encode PNG: ") + png.message;
         return false;
     }

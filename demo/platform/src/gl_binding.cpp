@@ -52,8 +52,12 @@ long long ScorePixelFormat(const PixelFormatCandidate& candidate,
     // Lexicographic order: buffering, then fewer bits than asked (worse), then
     // more bits than asked, then bits nobody asked for. Each term is below 128.
     const int terms[] = {candidate.bDoubleBuffer == bWantDouble ? 0 : 1,
-                         colorDeficit, depthDeficit, colorExcess, depthExcess,
-                         alphaExtra, stencilExtra};
+                         colorDeficit,
+                         depthDeficit,
+                         colorExcess,
+                         depthExcess,
+                         alphaExtra,
+                         stencilExtra};
     long long score = 0;
     for (const int term : terms) score = score * 128 + std::min(term, 127);
     return score;

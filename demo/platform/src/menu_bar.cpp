@@ -34,7 +34,8 @@ unsigned CPopupMenu::Track(CPoint screenTopLeft, bool bHighlightFirst) {
     cs.rect = {screenTopLeft.x, screenTopLeft.y, screenTopLeft.x + 1, screenTopLeft.y + 1};
     if (!CreateEx(cs)) return 0;
     const CSize size = MeasureItems();
-    MoveWindow({screenTopLeft.x, screenTopLeft.y, screenTopLeft.x + size.cx, screenTopLeft.y + size.cy});
+    MoveWindow(
+        {screenTopLeft.x, screenTopLeft.y, screenTopLeft.x + size.cx, screenTopLeft.y + size.cy});
     if (bHighlightFirst) MoveHighlight(1);
     ShowWindow(SW_SHOW);
     RunModalLoop(this, m_bDone);
@@ -110,18 +111,25 @@ void CPopupMenu::OnLButtonUp(CPoint pt) {
 
 void CPopupMenu::OnKeyDown(unsigned nKey, unsigned) {
     switch (nKey) {
-        case VK_DOWN: MoveHighlight(1); break;
-        case VK_UP: MoveHighlight(-1); break;
+        case VK_DOWN:
+            MoveHighlight(1);
+            break;
+        case VK_UP:
+            MoveHighlight(-1);
+            break;
         case VK_ESCAPE:
         case VK_F10:
-        case VK_MENU: Finish(0); break;
+        case VK_MENU:
+            Finish(0);
+            break;
         case VK_RETURN:
         case VK_SPACE:
             if (m_nHot >= 0 && m_enabled[static_cast<size_t>(m_nHot)]) {
                 Finish(m_popup.items[static_cast<size_t>(m_nHot)].nID);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

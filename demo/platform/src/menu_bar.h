@@ -20,21 +20,21 @@ constexpr COLORREF kLight = RGB(255, 255, 255);
 // command targets whether it may be chosen; greyed items cannot be chosen. A
 // chosen command is posted to the frame and runs after the popup has closed.
 class CPopupMenu : public CWnd {
-public:
+  public:
     CPopupMenu(CFrameWnd& frame, const PopupResource& popup);
     // Shows the popup with its top-left corner at a screen point and runs until
     // an item is chosen or the popup is dismissed. Returns the chosen command or 0.
     unsigned Track(CPoint screenTopLeft, bool bHighlightFirst);
     bool IsItemEnabled(size_t index) const { return m_enabled[index]; }
 
-protected:
+  protected:
     void OnPaint() override;
     void OnMouseMove(CPoint pt) override;
     void OnLButtonDown(CPoint pt) override;
     void OnLButtonUp(CPoint pt) override;
     void OnKeyDown(unsigned nKey, unsigned nModifiers) override;
 
-private:
+  private:
     int ItemAt(CPoint pt) const;
     void MoveHighlight(int step);
     void Finish(unsigned nCommand);
@@ -52,7 +52,7 @@ private:
 // The strip of popup captions at the top of the frame. A click on a caption,
 // or F10 (or Alt alone) and then Enter or Down, opens its popup.
 class CMenuBar : public CWnd {
-public:
+  public:
     explicit CMenuBar(CFrameWnd& frame) : m_frame(frame) {}
     bool Create();
     int CalcHeight();
@@ -63,11 +63,11 @@ public:
     // Keyboard access from the frame: F10 or a lone Alt enters the bar.
     bool HandleFrameKey(const MSG& msg);
 
-protected:
+  protected:
     void OnPaint() override;
     void OnLButtonDown(CPoint pt) override;
 
-private:
+  private:
     CFrameWnd& m_frame;
     int m_nOpen = -1;
     int m_nKeyboardHot = -1;

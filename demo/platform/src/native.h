@@ -11,7 +11,7 @@
 
 // A rendering context of one back end.
 class GlContext {
-public:
+  public:
     virtual ~GlContext() = default;
     // Releases the context from this thread when it is current there.
     virtual bool Release() = 0;
@@ -19,7 +19,7 @@ public:
 
 // The OpenGL side of a window: its pixel formats, contexts and presentation.
 class GlSurface {
-public:
+  public:
     virtual ~GlSurface() = default;
     virtual int ChoosePixelFormat(const PIXELFORMATDESCRIPTOR& request) = 0;
     virtual bool SetPixelFormat(int iPixelFormat) = 0;
@@ -32,7 +32,7 @@ public:
 
 // 2-D drawing on a window (menus, status bar, dialogs).
 class Canvas {
-public:
+  public:
     virtual ~Canvas() = default;
     virtual void FillRect(const CRect& rect, COLORREF color) = 0;
     virtual void DrawText(int x, int y, const std::string& utf8, COLORREF color) = 0;
@@ -41,7 +41,7 @@ public:
 };
 
 class NativeWindow {
-public:
+  public:
     virtual ~NativeWindow() = default;
     virtual std::unique_ptr<NativeWindow> CreateChild(CWnd& owner, const CREATESTRUCT& cs) = 0;
     virtual bool IsOffscreen() const = 0;

@@ -60,7 +60,8 @@ bool CWnd::CreateEx(CREATESTRUCT cs) {
         if (cs.pParent->m_native == nullptr) return false;
         m_native = cs.pParent->m_native->CreateChild(*this, cs);
     } else {
-        m_native = cs.bOffscreen ? CreateOffscreenWindow(*this, cs) : CreateDisplayWindow(*this, cs);
+        m_native =
+            cs.bOffscreen ? CreateOffscreenWindow(*this, cs) : CreateDisplayWindow(*this, cs);
     }
     if (!m_native) return false;
     m_pParent = cs.pParent;
@@ -161,17 +162,38 @@ void CWnd::OnNativeResize(int cx, int cy) {
 
 void CWnd::WindowProc(const MSG& msg) {
     switch (msg.message) {
-        case MessageType::KeyDown: OnKeyDown(msg.nKey, msg.nModifiers); break;
-        case MessageType::KeyUp: OnKeyUp(msg.nKey, msg.nModifiers); break;
-        case MessageType::Char: OnChar(msg.text); break;
-        case MessageType::LButtonDown: OnLButtonDown(msg.pt); break;
-        case MessageType::LButtonUp: OnLButtonUp(msg.pt); break;
-        case MessageType::MouseMove: OnMouseMove(msg.pt); break;
-        case MessageType::Close: OnClose(); break;
-        case MessageType::Paint: UpdateWindow(); break;
-        case MessageType::Command: OnCommand(msg.nCommand); break;
-        case MessageType::LockKeysChanged: OnLockKeysChanged(); break;
-        case MessageType::Nothing: break;
+        case MessageType::KeyDown:
+            OnKeyDown(msg.nKey, msg.nModifiers);
+            break;
+        case MessageType::KeyUp:
+            OnKeyUp(msg.nKey, msg.nModifiers);
+            break;
+        case MessageType::Char:
+            OnChar(msg.text);
+            break;
+        case MessageType::LButtonDown:
+            OnLButtonDown(msg.pt);
+            break;
+        case MessageType::LButtonUp:
+            OnLButtonUp(msg.pt);
+            break;
+        case MessageType::MouseMove:
+            OnMouseMove(msg.pt);
+            break;
+        case MessageType::Close:
+            OnClose();
+            break;
+        case MessageType::Paint:
+            UpdateWindow();
+            break;
+        case MessageType::Command:
+            OnCommand(msg.nCommand);
+            break;
+        case MessageType::LockKeysChanged:
+            OnLockKeysChanged();
+            break;
+        case MessageType::Nothing:
+            break;
     }
 }
 

@@ -30,7 +30,7 @@ class X11Window;
 
 // Fonts: the primary one and, per character it lacks, a fallback that has it.
 class FontSet {
-public:
+  public:
     explicit FontSet(Display* display) : m_display(display) {
         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFontPattern));
         m_primary = OpenMatch(pattern);
@@ -47,10 +47,12 @@ public:
     XftFont* Primary() const { return m_primary; }
 
     XftFont* FontFor(FcChar32 codepoint) {
-        if (m_primary == nullptr || XftCharExists(m_display, m_primary, codepoint)) return m_primary;
+        if (m_primary == nullptr || XftCharExists(m_display, m_primary, codepoint))
+            return m_primary;
         const auto cached = m_fallbacks.find(codepoint);
         if (cached != m_fallbacks.end()) return cached->second;
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:pixelsize=12"));
+        FcPattern* pattern =
+            FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:pixelsize=12"));
         FcCharSet* charset = FcCharSetCreate();
         FcCharSetAddChar(charset, codepoint);
         FcPatternAddCharSet(pattern, FC_CHARSET, charset);
@@ -64,7 +66,7 @@ public:
         return font;
     }
 
-private:
+  private:
     XftFont* OpenMatch(FcPattern* pattern) {
         if (pattern == nullptr) return nullptr;
         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -89,8 +91,8 @@ std::vector<std::pair<FcChar32, std::string>> DecodeUtf8(const std::string& text
     size_t i = 0;
     while (i < text.size()) {
         FcChar32 codepoint = 0;
-        const int length = FcUtf8ToUcs4(reinterpret_cast<const FcChar8*>(text.data() + i), &codepoint,
-                                        static_cast<int>(text.size() - i));
+        const int length = FcUtf8ToUcs4(reinterpret_cast<const FcChar8*>(text.data() + i),
+                                        &codepoint, static_cast<int>(text.size() - i));
         const size_t step = length > 0 ? static_cast<size_t>(length) : 1;
         if (length <= 0) codepoint = static_cast<unsigned char>(text[i]);
         characters.emplace_back(codepoint, text.substr(i, step));
@@ -100,7 +102,7 @@ std::vector<std::pair<FcChar32, std::string>> DecodeUtf8(const std::string& text
 }
 
 class X11Session {
-public:
+  public:
     // The open session, or null before the first display window (or when the
     // display could not be opened).
     static X11Session* Get() { return Instance().get(); }
@@ -146,8 +148,9 @@ public:
     void ToggleScroll() { m_bScrollToggle = !m_bScrollToggle; }
     int XkbEventBase() const { return m_xkbEventBase; }
 
-private:
-    explicit X11Session(Display* display) : m_display(display), m_fonts(std::make_unique<FontSet>(display)) {
+  private:
+    explicit X11Session(Display* display)
+        : m_display(display), m_fonts(std::make_unique<FontSet>(display)) {
         m_wmDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
         m_wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
         int opcode = 0;
@@ -171,7 +174,8 @@ private:
         const char* name = std::getenv("DISPLAY");
         Display* display = XOpenDisplay(nullptr);
         if (display == nullptr) {
-            std::fprintf(stderr, "Cannot open the X display \"%s\".\n", name != nullptr ? name : "");
+            std::fprintf(stderr, "Cannot open the X display \"%s\".\n",
+                         name != nullptr ? name : "");
             return nullptr;
         }
         return std::unique_ptr<X11Session>(new X11Session(display));
@@ -195,7 +199,8 @@ private:
 
 unsigned long PixelOf(COLORREF color) {
     // The 2-D windows use the default TrueColor visual with 8 bits a channel.
-    return (static_cast<unsigned long>(color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+    return (static_cast<unsigned long>(color & 0xFF) << 16) | (color & 0xFF00) |
+           ((color >> 16) & 0xFF);
 }
 
 XRenderColor RenderColorOf(COLORREF color) {
@@ -210,7 +215,7 @@ XRenderColor RenderColorOf(COLORREF color) {
 // 2-D drawing into a backing pixmap, copied to the window on Flush, so that a
 // repaint never flickers.
 class X11Canvas : public Canvas {
-public:
+  public:
     X11Canvas(X11Session& session, Window window) : m_session(session), m_window(window) {}
     ~X11Canvas() override { FreePixmap(); }
     X11Canvas(const X11Canvas&) = delete;
@@ -226,8 +231,8 @@ public:
         if (!Prepare() || rect.Width() <= 0 || rect.Height() <= 0) return;
         Display* display = m_session.GetDisplay();
         XSetForeground(display, m_gc, PixelOf(color));
-        XFillRectangle(display, m_pixmap, m_gc, rect.left, rect.top, static_cast<unsigned>(rect.Width()),
-                       static_cast<unsigned>(rect.Height()));
+        XFillRectangle(display, m_pixmap, m_gc, rect.left, rect.top,
+                       static_cast<unsigned>(rect.Width()), static_cast<unsigned>(rect.Height()));
         m_bDirty = true;
     }
 
@@ -238,18 +243,20 @@ public:
         XftColor xftColor;
         const XRenderColor render = RenderColorOf(color);
         const int screen = m_session.Screen();
-        if (!XftColorAllocValue(display, DefaultVisual(display, screen), DefaultColormap(display, screen),
-                                &render, &xftColor)) {
+        if (!XftColorAllocValue(display, DefaultVisual(display, screen),
+                                DefaultColormap(display, screen), &render, &xftColor)) {
             return;
         }
         const int baseline = y + primary->ascent;
         for (const auto& [codepoint, bytes] : DecodeUtf8(utf8)) {
             XftFont* font = m_session.Fonts().FontFor(codepoint);
             XftDrawStringUtf8(m_draw, &xftColor, font, x, baseline,
-                              reinterpret_cast<const FcChar8*>(bytes.data()), static_cast<int>(bytes.size()));
+                              reinterpret_cast<const FcChar8*>(bytes.data()),
+                              static_cast<int>(bytes.size()));
             x += Advance(font, bytes);
         }
-        XftColorFree(display, DefaultVisual(display, screen), DefaultColormap(display, screen), &xftColor);
+        XftColorFree(display, DefaultVisual(display, screen), DefaultColormap(display, screen),
+                     &xftColor);
         m_bDirty = true;
     }
 
@@ -268,16 +275,17 @@ public:
 
     void Flush() {
         if (!m_bDirty || m_pixmap == 0) return;
-        XCopyArea(m_session.GetDisplay(), m_pixmap, m_window, m_gc, 0, 0, static_cast<unsigned>(m_size.cx),
-                  static_cast<unsigned>(m_size.cy), 0, 0);
+        XCopyArea(m_session.GetDisplay(), m_pixmap, m_window, m_gc, 0, 0,
+                  static_cast<unsigned>(m_size.cx), static_cast<unsigned>(m_size.cy), 0, 0);
         m_bDirty = false;
     }
 
-private:
+  private:
     int Advance(XftFont* font, const std::string& bytes) {
         if (font == nullptr) return 0;
         XGlyphInfo info;
-        XftTextExtentsUtf8(m_session.GetDisplay(), font, reinterpret_cast<const FcChar8*>(bytes.data()),
+        XftTextExtentsUtf8(m_session.GetDisplay(), font,
+                           reinterpret_cast<const FcChar8*>(bytes.data()),
                            static_cast<int>(bytes.size()), &info);
         return info.xOff;
     }
@@ -288,9 +296,11 @@ private:
         Display* display = m_session.GetDisplay();
         const int screen = m_session.Screen();
         m_pixmap = XCreatePixmap(display, m_window, static_cast<unsigned>(m_size.cx),
-                                 static_cast<unsigned>(m_size.cy), static_cast<unsigned>(DefaultDepth(display, screen)));
+                                 static_cast<unsigned>(m_size.cy),
+                                 static_cast<unsigned>(DefaultDepth(display, screen)));
         m_gc = XCreateGC(display, m_pixmap, 0, nullptr);
-        m_draw = XftDrawCreate(display, m_pixmap, DefaultVisual(display, screen), DefaultColormap(display, screen));
+        m_draw = XftDrawCreate(display, m_pixmap, DefaultVisual(display, screen),
+                               DefaultColormap(display, screen));
         return true;
     }
 
@@ -320,7 +330,7 @@ int FbConfigAttrib(Display* display, GLXFBConfig config, int attribute) {
 }
 
 class GlxContext : public GlContext {
-public:
+  public:
     GlxContext(Display* display, GLXContext context) : m_display(display), m_context(context) {}
     ~GlxContext() override {
         Release();
@@ -332,7 +342,7 @@ public:
     }
     GLXContext Handle() const { return m_context; }
 
-private:
+  private:
     Display* m_display;
     GLXContext m_context;
 };
@@ -341,7 +351,7 @@ private:
 // with the format's visual and its own colormap (an X window's visual is fixed
 // when it is made), which then fills the window and takes its input.
 class GlxSurface : public GlSurface {
-public:
+  public:
     GlxSurface(X11Session& session, X11Window& owner, Window parent)
         : m_session(session), m_owner(owner), m_parent(parent) {}
     ~GlxSurface() override;
@@ -394,7 +404,7 @@ public:
         XDestroyWindow(display, old);
     }
 
-private:
+  private:
     // Hard requirements: a window drawable, RGBA rendering, a TrueColor visual.
     std::vector<GLXFBConfig> UsableConfigs() const {
         Display* display = m_session.GetDisplay();
@@ -446,9 +456,12 @@ constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | 
                             ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
 class X11Window : public NativeWindow {
-public:
+  public:
     X11Window(X11Session& session, CWnd& owner, Window parent, const CREATESTRUCT& cs)
-        : m_session(session), m_owner(owner), m_bPopup(cs.bPopup), m_bTopLevel(cs.pParent == nullptr) {
+        : m_session(session),
+          m_owner(owner),
+          m_bPopup(cs.bPopup),
+          m_bTopLevel(cs.pParent == nullptr) {
         Display* display = session.GetDisplay();
         XSetWindowAttributes attributes;
         attributes.background_pixmap = None;  // the server never erases: the program paints
@@ -460,7 +473,8 @@ public:
                                  static_cast<unsigned>(std::max(m_size.cx, 1)),
                                  static_cast<unsigned>(std::max(m_size.cy, 1)), 0, CopyFromParent,
                                  InputOutput, CopyFromParent,
-                                 CWBackPixmap | CWBorderPixel | CWEventMask | CWOverrideRedirect, &attributes);
+                                 CWBackPixmap | CWBorderPixel | CWEventMask | CWOverrideRedirect,
+                                 &attributes);
         session.Register(m_window, this);
         if (m_bTopLevel && !cs.bPopup) {
             Atom protocols[] = {session.WmDeleteWindow()};
@@ -515,7 +529,8 @@ public:
                         PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
                         static_cast<int>(title.size()));
         XChangeProperty(display, m_window, XA_WM_NAME, utf8, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+                        reinterpret_cast<const unsigned char*>(title.data()),
+                        static_cast<int>(title.size()));
     }
 
     CSize ClientSize() const override { return m_size; }
@@ -525,8 +540,8 @@ public:
         int x = 0;
         int y = 0;
         Window child = 0;
-        XTranslateCoordinates(display, m_window, RootWindow(display, m_session.Screen()), pt.x, pt.y, &x, &y,
-                              &child);
+        XTranslateCoordinates(display, m_window, RootWindow(display, m_session.Screen()), pt.x,
+                              pt.y, &x, &y, &child);
         return {x, y};
     }
 
@@ -568,7 +583,7 @@ public:
         }
     }
 
-private:
+  private:
     // A window whose client area is empty is unmapped: X windows are at least 1x1.
     void ApplyMapping() {
         Display* display = m_session.GetDisplay();
@@ -600,10 +615,10 @@ Window GlxSurface::CreateGlWindow() {
     attributes.background_pixmap = None;
     attributes.border_pixel = 0;
     attributes.event_mask = kEventMask & ~StructureNotifyMask;
-    const Window window = XCreateWindow(display, m_parent, 0, 0, static_cast<unsigned>(std::max(m_size.cx, 1)),
-                                        static_cast<unsigned>(std::max(m_size.cy, 1)), 0, m_depth, InputOutput,
-                                        m_visual, CWColormap | CWBackPixmap | CWBorderPixel | CWEventMask,
-                                        &attributes);
+    const Window window = XCreateWindow(
+        display, m_parent, 0, 0, static_cast<unsigned>(std::max(m_size.cx, 1)),
+        static_cast<unsigned>(std::max(m_size.cy, 1)), 0, m_depth, InputOutput, m_visual,
+        CWColormap | CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
     if (window == 0) return 0;
     m_session.Register(window, &m_owner);
     XMapWindow(display, window);
@@ -627,7 +642,8 @@ bool GlxSurface::SetPixelFormat(int iPixelFormat) {
     const GLXFBConfig config = m_configs[static_cast<size_t>(iPixelFormat - 1)];
     XVisualInfo* visual = glXGetVisualFromFBConfig(display, config);
     if (visual == nullptr) return false;
-    m_colormap = XCreateColormap(display, RootWindow(display, m_session.Screen()), visual->visual, AllocNone);
+    m_colormap = XCreateColormap(display, RootWindow(display, m_session.Screen()), visual->visual,
+                                 AllocNone);
     m_visual = visual->visual;
     m_depth = visual->depth;
     XFree(visual);
@@ -645,30 +661,50 @@ unsigned VirtualKeyOf(KeySym keysym) {
     if (keysym >= XK_0 && keysym <= XK_9) return static_cast<unsigned>(keysym - XK_0 + '0');
     if (keysym >= XK_F1 && keysym <= XK_F12) return static_cast<unsigned>(VK_F1 + (keysym - XK_F1));
     switch (keysym) {
-        case XK_BackSpace: return VK_BACK;
-        case XK_Tab: return VK_TAB;
+        case XK_BackSpace:
+            return VK_BACK;
+        case XK_Tab:
+            return VK_TAB;
         case XK_Return:
-        case XK_KP_Enter: return VK_RETURN;
-        case XK_Escape: return VK_ESCAPE;
-        case XK_space: return VK_SPACE;
-        case XK_Home: return VK_HOME;
-        case XK_End: return VK_END;
-        case XK_Left: return VK_LEFT;
-        case XK_Up: return VK_UP;
-        case XK_Right: return VK_RIGHT;
-        case XK_Down: return VK_DOWN;
-        case XK_Insert: return VK_INSERT;
-        case XK_Delete: return VK_DELETE;
+        case XK_KP_Enter:
+            return VK_RETURN;
+        case XK_Escape:
+            return VK_ESCAPE;
+        case XK_space:
+            return VK_SPACE;
+        case XK_Home:
+            return VK_HOME;
+        case XK_End:
+            return VK_END;
+        case XK_Left:
+            return VK_LEFT;
+        case XK_Up:
+            return VK_UP;
+        case XK_Right:
+            return VK_RIGHT;
+        case XK_Down:
+            return VK_DOWN;
+        case XK_Insert:
+            return VK_INSERT;
+        case XK_Delete:
+            return VK_DELETE;
         case XK_Shift_L:
-        case XK_Shift_R: return VK_SHIFT;
+        case XK_Shift_R:
+            return VK_SHIFT;
         case XK_Control_L:
-        case XK_Control_R: return VK_CONTROL;
+        case XK_Control_R:
+            return VK_CONTROL;
         case XK_Alt_L:
-        case XK_Alt_R: return VK_MENU;
-        case XK_Caps_Lock: return VK_CAPITAL;
-        case XK_Num_Lock: return VK_NUMLOCK;
-        case XK_Scroll_Lock: return VK_SCROLL;
-        default: return 0;
+        case XK_Alt_R:
+            return VK_MENU;
+        case XK_Caps_Lock:
+            return VK_CAPITAL;
+        case XK_Num_Lock:
+            return VK_NUMLOCK;
+        case XK_Scroll_Lock:
+            return VK_SCROLL;
+        default:
+            return 0;
     }
 }
 
@@ -744,7 +780,8 @@ bool Translate(X11Session& session, XEvent& event, MSG& msg) {
             if (event.xexpose.count == 0) owner->OnNativeExpose();
             return false;
         case ConfigureNotify:
-            if (native != nullptr && native->IsTopLevel() && event.xconfigure.window == native->Handle()) {
+            if (native != nullptr && native->IsTopLevel() &&
+                event.xconfigure.window == native->Handle()) {
                 native->ConfigureFromServer(event.xconfigure.width, event.xconfigure.height);
                 owner->OnNativeResize(event.xconfigure.width, event.xconfigure.height);
             }
@@ -758,7 +795,8 @@ bool Translate(X11Session& session, XEvent& event, MSG& msg) {
         case ButtonPress:
         case ButtonRelease:
             if (event.xbutton.button != Button1) return false;
-            msg.message = event.type == ButtonPress ? MessageType::LButtonDown : MessageType::LButtonUp;
+            msg.message =
+                event.type == ButtonPress ? MessageType::LButtonDown : MessageType::LButtonUp;
             msg.pt = {event.xbutton.x, event.xbutton.y};
             msg.nModifiers = ModifiersOf(event.xbutton.state);
             return true;

@@ -6,7 +6,7 @@
 // An axis-aligned box. A new box holds no data yet (its corners are at the origin
 // and it is not valid); the first point added becomes both corners.
 class CGeoBox {
-public:
+  public:
     CGeoBox() = default;
     // The two points are any two opposite corners.
     CGeoBox(const CGeoPoint& p1, const CGeoPoint& p2);
@@ -22,7 +22,7 @@ public:
     CGeoPoint GetMinPoint() const { return m_min; }
     bool IsValid() const { return m_valid; }
 
-private:
+  private:
     CGeoPoint m_max;
     CGeoPoint m_min;
     bool m_valid = false;

@@ -9,7 +9,7 @@ inline constexpr double GEO_MERGE_TOL = 1e-4;
 
 // A point of the plane. A plain value; the default point is the origin.
 class CGeoPoint {
-public:
+  public:
     double x = 0.0;
     double y = 0.0;
 
@@ -26,7 +26,7 @@ public:
 
 // A directed segment from a start point to an end point; zero length allowed.
 class CGeoSegment {
-public:
+  public:
     CGeoSegment() = default;
     CGeoSegment(const CGeoPoint& start, const CGeoPoint& end) : m_start(start), m_end(end) {}
 
@@ -48,7 +48,7 @@ public:
     // point even when the result is 0.
     int Intersect(const CGeoSegment& other, CGeoPoint& point, bool linesOnly) const;
 
-private:
+  private:
     CGeoPoint m_start;
     CGeoPoint m_end;
 };

@@ -15,7 +15,7 @@
 // element for them, so no read is ever undefined behaviour.
 template <class T>
 class CGrowArray {
-public:
+  public:
     CGrowArray() = default;
     CGrowArray(const CGrowArray& source) { Append(source); }
     CGrowArray(CGrowArray&& source) noexcept { Steal(source); }
@@ -143,7 +143,7 @@ public:
         }
     }
 
-private:
+  private:
     bool IsValidIndex(int i) const { return i >= 0 && i < m_nSize; }
 
     int StepCapacity(int count) const {

@@ -37,8 +37,8 @@ CXvfbServer::CXvfbServer() {
         dup2(devnull, STDOUT_FILENO);
         dup2(devnull, STDERR_FILENO);
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+               "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -66,7 +66,8 @@ CXvfbServer::~CXvfbServer() {
     waitpid(m_pid, &status, 0);
 }
 
-CChildProcess::CChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+CChildProcess::CChildProcess(const std::vector<std::string>& argv,
+                             const std::vector<std::string>& environment,
                              const std::string& stdoutPath, const std::string& stderrPath) {
     m_pid = fork();
     if (m_pid != 0) return;
@@ -144,7 +145,9 @@ std::vector<WindowInfo> CDisplayQuery::Children(unsigned long window) {
     return result;
 }
 
-std::vector<WindowInfo> CDisplayQuery::TopLevelWindows() { return Children(DefaultRootWindow(m_display)); }
+std::vector<WindowInfo> CDisplayQuery::TopLevelWindows() {
+    return Children(DefaultRootWindow(m_display));
+}
 
 std::string CDisplayQuery::Title(unsigned long window) {
     Atom type = 0;
@@ -153,8 +156,9 @@ std::string CDisplayQuery::Title(unsigned long window) {
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
     std::string title;
-    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_WM_NAME", False), 0, 1024, False,
-                           AnyPropertyType, &type, &format, &count, &remaining, &data) == Success &&
+    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_WM_NAME", False), 0,
+                           1024, False, AnyPropertyType, &type, &format, &count, &remaining,
+                           &data) == Success &&
         data != nullptr) {
         title.assign(reinterpret_cast<char*>(data), count);
         XFree(data);
@@ -175,4 +179,6 @@ void CDisplayQuery::RequestClose(unsigned long window) {
     XFlush(m_display);
 }
 
-CRgbImage CDisplayQuery::Capture(unsigned long window) { return CaptureWindow(m_displayName, window); }
+CRgbImage CDisplayQuery::Capture(unsigned long window) {
+    return CaptureWindow(m_displayName, window);
+}

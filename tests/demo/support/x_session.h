@@ -22,7 +22,7 @@ struct WindowInfo {
 // Starts "Xvfb -displayfd" (so no display number is guessed and no lock file
 // is left) and stops it with SIGTERM, waiting for it to exit.
 class CXvfbServer {
-public:
+  public:
     CXvfbServer();
     ~CXvfbServer();
     CXvfbServer(const CXvfbServer&) = delete;
@@ -32,7 +32,7 @@ public:
     const std::string& DisplayName() const { return m_displayName; }
     const std::string& Error() const { return m_error; }
 
-private:
+  private:
     pid_t m_pid = -1;
     std::string m_displayName;
     std::string m_error;
@@ -40,7 +40,7 @@ private:
 
 // A child process with extra environment variables, its output in files.
 class CChildProcess {
-public:
+  public:
     CChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                   const std::string& stdoutPath, const std::string& stderrPath);
     ~CChildProcess();
@@ -53,7 +53,7 @@ public:
     int WaitForExit(int timeoutMs);
     pid_t Pid() const { return m_pid; }
 
-private:
+  private:
     pid_t m_pid = -1;
     int m_status = -1;
     bool m_bExited = false;
@@ -63,7 +63,7 @@ private:
 int RunWithDisplay(const std::string& displayName, const std::string& command);
 
 class CDisplayQuery {
-public:
+  public:
     explicit CDisplayQuery(const std::string& displayName);
     ~CDisplayQuery();
     CDisplayQuery(const CDisplayQuery&) = delete;
@@ -80,7 +80,7 @@ public:
     void RequestClose(unsigned long window);
     CRgbImage Capture(unsigned long window);
 
-private:
+  private:
     struct _XDisplay* m_display = nullptr;
     std::string m_displayName;
 };

@@ -7,7 +7,7 @@
 // Asked of the command targets before a menu item is shown: a handler enables
 // or disables the item. An item whose command nobody handles is greyed.
 class CCmdUI {
-public:
+  public:
     explicit CCmdUI(unsigned nID) : m_nID(nID) {}
 
     void Enable(bool bOn = true) {
@@ -21,7 +21,7 @@ public:
 };
 
 class CCmdTarget {
-public:
+  public:
     virtual ~CCmdTarget() = default;
 
     // With pCmdUI null: runs the handler of command nID and returns true, or

@@ -24,11 +24,13 @@ struct CRgbImage {
     std::vector<std::uint8_t> pixels;
 
     CRgb GetPixel(int x, int y) const {
-        const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(nWidth) + static_cast<size_t>(x)) * 3;
+        const size_t at =
+            (static_cast<size_t>(y) * static_cast<size_t>(nWidth) + static_cast<size_t>(x)) * 3;
         return {pixels[at], pixels[at + 1], pixels[at + 2]};
     }
     void SetPixel(int x, int y, CRgb rgb) {
-        const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(nWidth) + static_cast<size_t>(x)) * 3;
+        const size_t at =
+            (static_cast<size_t>(y) * static_cast<size_t>(nWidth) + static_cast<size_t>(x)) * 3;
         pixels[at] = rgb.r;
         pixels[at + 1] = rgb.g;
         pixels[at + 2] = rgb.b;

@@ -39,17 +39,17 @@ struct CCreateContext {
 
 // A stream handed to a document's Serialize: storing (saving) or loading.
 class CArchive {
-public:
+  public:
     explicit CArchive(bool bStoring) : m_bStoring(bStoring) {}
     bool IsStoring() const { return m_bStoring; }
     bool IsLoading() const { return !m_bStoring; }
 
-private:
+  private:
     bool m_bStoring;
 };
 
 class CDocument : public CCmdTarget {
-public:
+  public:
     using FrameworkBase = CDocument;
 
     ~CDocument() override;
@@ -81,7 +81,7 @@ public:
 
     bool OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) override;
 
-private:
+  private:
     friend class CDocTemplate;
     bool DoSave(bool bAskForName);
     void UpdateFrameTitles();
@@ -100,7 +100,7 @@ struct CPrintInfo {
 };
 
 class CView : public CWnd {
-public:
+  public:
     using FrameworkBase = CView;
 
     ~CView() override;
@@ -118,7 +118,7 @@ public:
     // The document is going away before the view.
     void DetachFromDocument();
 
-protected:
+  protected:
     virtual void OnDraw(CDC* pDC) = 0;
     // Printing: the default preparation is the print dialog, which tells the
     // user that printing is not available here and cancels.
@@ -129,7 +129,7 @@ protected:
     void OnPaint() override;
     void OnDestroy() override;
 
-private:
+  private:
     void OnFilePrint(bool bPreview, bool bDirect);
 
     CDocument* m_pDocument = nullptr;
@@ -138,7 +138,7 @@ private:
 // A status bar: a stretching message pane followed by fixed indicator panes
 // (caps, num and scroll lock) that show their text while the key's lock is on.
 class CStatusBar : public CWnd {
-public:
+  public:
     ~CStatusBar() override;
     bool Create(CWnd* pParentWnd, unsigned dwStyle, unsigned nID);
     bool SetIndicators(const unsigned* lpIDArray, int nIDCount);
@@ -151,11 +151,11 @@ public:
     // Whether an indicator pane shows its text now (the key's lock is on).
     bool IsIndicatorOn(int nIndex) const;
 
-protected:
+  protected:
     void OnPaint() override;
     void OnLockKeysChanged() override;
 
-private:
+  private:
     struct Pane {
         unsigned nID = 0;
         std::string text;
@@ -168,7 +168,7 @@ private:
 // bottom, the view in between; accelerators, and command routing to the view,
 // the document, the frame and the application.
 class CFrameWnd : public CWnd {
-public:
+  public:
     using FrameworkBase = CFrameWnd;
 
     CFrameWnd();
@@ -194,14 +194,14 @@ public:
     bool OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) override;
     bool PreTranslateMessage(const MSG& msg) override;
 
-protected:
+  protected:
     int OnCreate(const CREATESTRUCT& cs) override;
     void OnSize(unsigned nType, int cx, int cy) override;
     void OnClose() override;
     void OnDestroy() override;
     void OnPaint() override;
 
-private:
+  private:
     std::unique_ptr<CView> m_view;
     CView* m_pActiveView = nullptr;
     std::unique_ptr<CMenuBar> m_menuBar;
@@ -214,9 +214,15 @@ private:
 // The document template: resource id, the three classes, and the template
 // string's fields. It owns its one document and frame.
 class CDocTemplate : public CCmdTarget {
-public:
+  public:
     enum DocStringIndex {
-        windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName
+        windowTitle,
+        docName,
+        fileNewName,
+        filterName,
+        filterExt,
+        regFileTypeId,
+        regFileTypeName
     };
 
     CDocTemplate(unsigned nIDResource, CRuntimeClass<CDocument> docClass,
@@ -242,7 +248,7 @@ public:
     // Destroys the frame (and view) and the document.
     void CloseAll();
 
-private:
+  private:
     void SetDefaultTitle(CDocument& document) const;
 
     unsigned m_nIDResource;
@@ -258,7 +264,7 @@ using CSingleDocTemplate = CDocTemplate;
 
 // The parsed command line.
 class CCommandLineInfo {
-public:
+  public:
     enum { FileNew, FileOpen, FilePrint, FileNothing };
 
     virtual ~CCommandLineInfo() = default;
@@ -272,7 +278,7 @@ public:
 };
 
 class CWinApp : public CCmdTarget {
-public:
+  public:
     CWinApp();
     ~CWinApp() override;
 
@@ -310,10 +316,10 @@ public:
 
     CWnd* m_pMainWnd = nullptr;
 
-protected:
+  protected:
     int m_nExitCode = 0;
 
-private:
+  private:
     std::string m_strAppName;
     std::string m_strRegistryKey;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
@@ -332,13 +338,13 @@ int AfxMessageBox(const std::string& text, unsigned nType = MB_OK);
 // on a button, Enter (the default button) or Escape (cancel) ends it; keys act
 // on release, so that no key stays held for the window below.
 class CModalWnd : public CWnd {
-public:
+  public:
     // Creates the window, lays it out, centres it over pOwner and runs until
     // EndModal. With no display it returns IDCANCEL at once.
     int RunModal(CWnd* pOwner, const std::string& caption);
     void EndModal(int nResult);
 
-protected:
+  protected:
     struct Button {
         CRect rect;
         unsigned nID = 0;
@@ -358,7 +364,7 @@ protected:
 
     std::vector<Button> m_buttons;
 
-private:
+  private:
     int ButtonAt(CPoint pt) const;
 
     int m_nResult = IDCANCEL;
@@ -369,7 +375,7 @@ private:
 
 // A modal dialog from a dialog template, laid out from its dialog units.
 class CDialog : public CModalWnd {
-public:
+  public:
     explicit CDialog(unsigned nIDTemplate, CWnd* pParentWnd = nullptr);
     // Shows the dialog and returns IDOK or IDCANCEL once it is closed.
     virtual int DoModal();
@@ -380,11 +386,11 @@ public:
     static CRect MapDialogRect(int x, int y, int cx, int cy, CSize baseUnits);
     static CSize BaseUnits(CDC& dc);
 
-protected:
+  protected:
     CSize Layout(CDC& dc) override;
     void OnPaint() override;
 
-private:
+  private:
     const DialogTemplate* Template() const;
     static void DrawIcon(CDC& dc, int x, int y, unsigned nIconID);
 

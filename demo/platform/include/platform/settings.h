@@ -7,7 +7,7 @@
 #include <vector>
 
 class CSettingsFile {
-public:
+  public:
     // $XDG_CONFIG_HOME (or ~/.config), then a folder named after the registry
     // key, one named after the application, and the file "settings.ini".
     static std::string DefaultPath(const std::string& registryKey, const std::string& appName);
@@ -29,13 +29,13 @@ public:
     std::string Format() const;
     bool Parse(const std::string& text);
 
-private:
+  private:
     std::map<std::string, std::map<std::string, std::string>> m_sections;
 };
 
 // The most-recently-used file list: newest first, no duplicates, at most nSize.
 class CRecentFileList {
-public:
+  public:
     explicit CRecentFileList(int nSize) : m_nSize(nSize) {}
 
     void Add(const std::string& path);
@@ -46,7 +46,7 @@ public:
     void ReadList(const CSettingsFile& settings);
     void WriteList(CSettingsFile& settings) const;
 
-private:
+  private:
     int m_nSize;
     std::vector<std::string> m_files;
 };

@@ -41,11 +41,28 @@ constexpr int IDCANCEL = 2;
 
 // Virtual keys (letters and digits are their upper-case ASCII codes).
 enum : unsigned {
-    VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
-    VK_MENU = 0x12, VK_CAPITAL = 0x14, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_END = 0x23,
-    VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
-    VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F1 = 0x70, VK_F6 = 0x75, VK_F10 = 0x79,
-    VK_NUMLOCK = 0x90, VK_SCROLL = 0x91
+    VK_BACK = 0x08,
+    VK_TAB = 0x09,
+    VK_RETURN = 0x0D,
+    VK_SHIFT = 0x10,
+    VK_CONTROL = 0x11,
+    VK_MENU = 0x12,
+    VK_CAPITAL = 0x14,
+    VK_ESCAPE = 0x1B,
+    VK_SPACE = 0x20,
+    VK_END = 0x23,
+    VK_HOME = 0x24,
+    VK_LEFT = 0x25,
+    VK_UP = 0x26,
+    VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+    VK_INSERT = 0x2D,
+    VK_DELETE = 0x2E,
+    VK_F1 = 0x70,
+    VK_F6 = 0x75,
+    VK_F10 = 0x79,
+    VK_NUMLOCK = 0x90,
+    VK_SCROLL = 0x91
 };
 
 // Modifier state of a key or mouse message.
@@ -54,7 +71,16 @@ constexpr unsigned MK_CONTROL = 0x2;
 constexpr unsigned MK_ALT = 0x4;
 
 enum class MessageType {
-    Nothing, KeyDown, KeyUp, Char, LButtonDown, LButtonUp, MouseMove, Close, Paint, Command,
+    Nothing,
+    KeyDown,
+    KeyUp,
+    Char,
+    LButtonDown,
+    LButtonUp,
+    MouseMove,
+    Close,
+    Paint,
+    Command,
     LockKeysChanged
 };
 
@@ -85,7 +111,7 @@ struct CREATESTRUCT {
 // window's own surface (it does nothing on an offscreen window); OpenGL goes
 // through the pixel format and rendering context bound to the window.
 class CDC {
-public:
+  public:
     explicit CDC(CWnd* pWnd) : m_pWnd(pWnd) {}
     virtual ~CDC() = default;
     CDC(const CDC&) = delete;
@@ -101,25 +127,25 @@ public:
     // Lines of a sunken (or raised) frame around rect.
     void Draw3dRect(const CRect& rect, COLORREF topLeft, COLORREF bottomRight);
 
-private:
+  private:
     Canvas* GetCanvas();
     CWnd* m_pWnd;
 };
 
 // The device context of a window's client area, held for as long as the object lives.
 class CClientDC : public CDC {
-public:
+  public:
     explicit CClientDC(CWnd* pWnd) : CDC(pWnd) {}
 };
 
 // The device context handed to a paint handler.
 class CPaintDC : public CDC {
-public:
+  public:
     explicit CPaintDC(CWnd* pWnd) : CDC(pWnd) {}
 };
 
 class CWnd : public CCmdTarget {
-public:
+  public:
     CWnd();
     ~CWnd() override;
     CWnd(const CWnd&) = delete;
@@ -168,7 +194,7 @@ public:
     void OnNativeExpose();
     void OnNativeResize(int cx, int cy);
 
-protected:
+  protected:
     virtual bool PreCreateWindow(CREATESTRUCT& cs);
     virtual int OnCreate(const CREATESTRUCT& cs);
     virtual void OnSize(unsigned nType, int cx, int cy);
@@ -190,7 +216,7 @@ protected:
 
     COLORREF m_backgroundColor = RGB(240, 240, 240);
 
-private:
+  private:
     void PaintNow();
     void DestroyNativeTree();
 
