@@ -64,7 +64,7 @@ class CGeoCurve : public CGrowArray<CGeoPoint> {
     // This curve is closed and contains every vertex of the other curve.
     bool ContainsCurve(const CGeoCurve& other) const;
 
-    // Curve algorithms (curve_algorithms.cpp).
+    // Curve algorithms.
     // Inserts every contact with the other curve as a vertex; appends the new
     // vertices' indices and the other curve's segment indices. Returns the count.
     int InsertIntersections(const CGeoCurve& other, CIntArray& vertexIndices,
