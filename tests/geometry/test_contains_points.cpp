@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
 // Asks ContainsPoints once for all points and compares with ContainsPoint per point;
 // answers appended after an entry already present.
 void ExpectSameAsContainsPoint(const CGeoCurve& curve, const std::vector<CGeoPoint>& points) {

@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "curve_test_support.h"
 #include "segment_pairs.h"
 
 namespace {
 
 using kestrelle::detail::SegmentPairs;
-
-CGeoCurve MakeCurve(const std::vector<CGeoPoint>& points) {
-    CGeoCurve curve;
-    for (const CGeoPoint& p : points) curve.AddPoint(p);
-    return curve;
-}
 
 // Vertices on a small integer grid: many repeated, collinear and parallel segments.
 CGeoCurve GridCurve(std::mt19937& random, int count, double scale) {
@@ -111,13 +106,16 @@ TEST_P(SegmentPairsCoverageTest, EveryContactIsACandidate) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, SegmentPairsCoverageTest,
-    testing::Values(CoverageCase{"UnitGrid", 1.0, false}, CoverageCase{"TinyGrid", 1e-5, false},
-                    CoverageCase{"HugeGrid", 1e7, false}, CoverageCase{"EpsGrid", 1e-9, false},
-                    CoverageCase{"NearParallelLong", 3.0, true},
-                    CoverageCase{"NearParallelShort", 1e-4, true}),
-    [](const testing::TestParamInfo<CoverageCase>& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, SegmentPairsCoverageTest,
+                         testing::Values(CoverageCase{"UnitGrid", 1.0, false},
+                                         CoverageCase{"TinyGrid", 1e-5, false},
+                                         CoverageCase{"HugeGrid", 1e7, false},
+                                         CoverageCase{"EpsGrid", 1e-9, false},
+                                         CoverageCase{"NearParallelLong", 3.0, true},
+                                         CoverageCase{"NearParallelShort", 1e-4, true}),
+                         [](const testing::TestParamInfo<CoverageCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 TEST(SegmentPairsTest, SegmentsWithWildCoordinatesPairWithEverything) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
