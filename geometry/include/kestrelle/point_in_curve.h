@@ -1,6 +1,7 @@
 /// @file
 /// Point in curve for many points at once. The single-point and single-curve
 /// tests are the members CGeoCurve::ContainsPoint and CGeoCurve::ContainsCurve.
+/// Exactness, tolerances and thread safety as stated in geo_point.h.
 #pragma once
 
 #include "kestrelle/geo_curve.h"
@@ -17,6 +18,6 @@
 /// @param points  @p count points; may be null when @p count is 0 or less.
 /// @param count   the number of points; 0 or less appends nothing.
 /// @param inside  receives @p count answers after the entries it already holds.
-/// Reentrant: no shared mutable state; concurrent calls on one curve are safe.
+/// Keeps no state between calls: concurrent calls, also on one curve, are safe.
 void ContainsPoints(const CGeoCurve& curve, const CGeoPoint* points, int count,
                     CGrowArray<bool>& inside);
