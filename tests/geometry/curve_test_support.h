@@ -16,16 +16,14 @@ inline constexpr double kInf = std::numeric_limits<double>::infinity();
 // ---------------------------------------------------------------------------
 // Curve builders
 
-inline CGeoCurve MakeCurve(std::initializer_list<CGeoPoint> vertices) {
+inline CGeoCurve MakeCurve(const std::vector<CGeoPoint>& vertices) {
     CGeoCurve curve;
     for (const CGeoPoint& vertex : vertices) curve.AddPoint(vertex);
     return curve;
 }
 
-inline CGeoCurve MakeCurve(const std::vector<CGeoPoint>& vertices) {
-    CGeoCurve curve;
-    for (const CGeoPoint& vertex : vertices) curve.AddPoint(vertex);
-    return curve;
+inline CGeoCurve MakeCurve(std::initializer_list<CGeoPoint> vertices) {
+    return MakeCurve(std::vector<CGeoPoint>(vertices));
 }
 
 // The curve with a copy of its vertex 0 appended; an empty curve stays empty.

@@ -57,8 +57,7 @@ CGeoCurve RandomClosedCurve(std::mt19937& random, int corners, bool onGrid) {
         curve.AddPoint(onGrid ? CGeoPoint(cell(random), cell(random))
                               : CGeoPoint(coordinate(random), coordinate(random)));
     }
-    curve.AddPoint(curve.GetFirstPoint());
-    return curve;
+    return WithClosingVertex(curve);
 }
 
 TEST(ContainsPointsTest, RandomCurvesAnswerAsContainsPoint) {
@@ -79,11 +78,11 @@ TEST(ContainsPointsTest, DegenerateCurvesAndPointsAnswerAsContainsPoint) {
     // with a not-a-number vertex and one with infinite heights.
     CGeoCurve flat;
     for (int i = 0; i < 90; ++i) flat.AddPoint(CGeoPoint(i, (i % 3) * 4e-9));
-    flat.AddPoint(flat.GetFirstPoint());
+    flat = WithClosingVertex(flat);
     CGeoCurve steps;
     for (int i = 0; i < 100; ++i) steps.AddPoint(CGeoPoint(i, (i / 2) % 2));
     steps.AddPoint(CGeoPoint(99, -5));
-    steps.AddPoint(steps.GetFirstPoint());
+    steps = WithClosingVertex(steps);
     CGeoCurve withNaN = RandomClosedCurve(random, 100, false);
     withNaN.SetAt(40, CGeoPoint(kNaN, kNaN));
     CGeoCurve withInfinity = RandomClosedCurve(random, 100, false);
@@ -97,7 +96,7 @@ TEST(ContainsPointsTest, DegenerateCurvesAndPointsAnswerAsContainsPoint) {
                                            open,
                                            CGeoCurve(),
                                            MakeCurve({{1, 1}}),
-                                           MakeCurve({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}})};
+                                           MakeSquare(0, 0, 4)};
     for (size_t c = 0; c < curves.size(); ++c) {
         SCOPED_TRACE("curve " + std::to_string(c));
         std::vector<CGeoPoint> points = ProbesOf(curves[c], random);
@@ -111,7 +110,7 @@ TEST(ContainsPointsTest, DegenerateCurvesAndPointsAnswerAsContainsPoint) {
 }
 
 TEST(ContainsPointsTest, NoPointsAppendNothing) {
-    const CGeoCurve square = MakeCurve({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}});
+    const CGeoCurve square = MakeSquare(0, 0, 4);
     const CGeoPoint point(2, 2);
     CGrowArray<bool> inside;
     ContainsPoints(square, &point, 0, inside);
