@@ -142,6 +142,24 @@ std::vector<CurvePair> CurvePairs() {
         pairs.push_back(
             {"tiny" + n, GridCurve(random, 15, 3, 1e-5), GridCurve(random, 15, 3, 1e-5)});
     }
+    // Curves that run along each other: a hole touching along its whole boundary,
+    // with loops meeting at a vertex, and the pieces hole merging makes round a hole.
+    pairs.push_back(
+        {"slit square",
+         MakeClosedCurve(
+             {{10, 0}, {10, 10}, {0, 10}, {0, 0}, {3, 3}, {5, 5}, {3, 7}, {7, 7}, {5, 5}, {7, 3}}),
+         MakeClosedCurve({{3, 3}, {7, 3}, {5, 5}, {7, 7}, {3, 7}, {5, 5}})});
+    for (int round = 0; round < 3; ++round) {
+        const CGeoCurve hole = MakeRing(70 + round, 0.5, 0.2, 2.0, 0.1 * round, 0.2);
+        CCurveArray holes;
+        holes.Add(hole);
+        CCurveArray pieces;
+        MergeHoles(pieces, MakeRing(90, 0, 0, 6.0, 0.05, 0.1), holes);
+        for (int i = 0; i < pieces.GetSize(); ++i) {
+            pairs.push_back({"merged piece" + std::to_string(round) + std::to_string(i),
+                             pieces.GetAt(i), hole});
+        }
+    }
     // Touching at end points and open curves.
     CGeoCurve open;
     open.AddPoint(CGeoPoint(0, 0));
