@@ -33,6 +33,19 @@ bool PassesThroughVertex(const CGeoCurve& curve, int segment, double py) {
     return goesTo * cameFrom < 0.0;
 }
 
+// The on-boundary test of the ray cast (the segment's x at the point's height within
+// GEO_EPS of the point's x) taken from the segment's start vertex, for a segment that
+// reaches the height (GetXAtY's range test). Offsets from a vertex keep the digits
+// that the line's constant term loses far from the origin, and the test also asks a
+// segment rising by exactly GEO_EPS, which GetXAtY treats as level although the ray
+// cast does not.
+bool LiesOnSegmentFromItsStart(const CGeoPoint& start, const CGeoPoint& end, double px, double py) {
+    if (py > std::max(start.y, end.y) + GEO_EPS || py < std::min(start.y, end.y) - GEO_EPS)
+        return false;
+    const double offsetAtHeight = (end.x - start.x) * (py - start.y) / (end.y - start.y);
+    return std::fabs(offsetAtHeight - (px - start.x)) <= GEO_EPS;
+}
+
 // One segment's part in the ray cast of the point-in-curve test.
 enum class RayStep { kMiss, kCrossing, kOnBoundary };
 
@@ -49,6 +62,7 @@ RayStep StepOfSegment(const CGeoCurve& curve, int i, double px, double py) {
             std::min(start.x, end.x) - GEO_EPS <= px && px <= std::max(start.x, end.x) + GEO_EPS;
         return onLine && withinSpan ? RayStep::kOnBoundary : RayStep::kMiss;
     }
+    if (LiesOnSegmentFromItsStart(start, end, px, py)) return RayStep::kOnBoundary;
     double x = 0.0;
     if (!CGeoSegment(start, end).GetXAtY(x, py, false)) return RayStep::kMiss;
     if (x > px + GEO_EPS) {

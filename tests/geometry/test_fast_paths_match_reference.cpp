@@ -285,6 +285,13 @@ TEST(FastPathsMatchReference, PointInCurve) {
     CGeoCurve flat;
     for (int i = 0; i < 70; ++i) flat.AddPoint(CGeoPoint(i, (i % 3) * 4e-9));
     curves.push_back(WithClosingVertex(flat));
+    // Far from the origin, where vertices count as on the curve only through the
+    // test from each segment's start, and segments rising by exactly GEO_EPS.
+    curves.push_back(Shifted(MakeRing(70, 0.0, 0.0, 0.5, 0.1, 0.2), 1e5, 1e5));
+    CGeoCurve rises;
+    for (int i = 0; i < 70; ++i) rises.AddPoint(CGeoPoint(i, (i % 2) * GEO_EPS));
+    rises.AddPoint(CGeoPoint(69, 5));
+    curves.push_back(WithClosingVertex(rises));
     // Heights so far apart that their range overflows.
     curves.push_back(MakeRing(70, 0.0, 0.0, 1.5e308, 0.0, 0.1));
 

@@ -115,7 +115,11 @@ class CGeoCurve : public CGrowArray<CGeoPoint> {
 
     /// True when the point lies inside this closed curve or within GEO_EPS of it, by a
     /// ray cast towards increasing x with fixed rules for horizontal segments, vertices
-    /// and runs of vertices on the ray's line. Self-crossing curves count by parity
+    /// and runs of vertices on the ray's line. A point whose offset from a segment's
+    /// start vertex puts it within GEO_EPS of the segment along the ray counts as on
+    /// the curve at any distance from the origin, so a closed curve contains its own
+    /// vertices; other answers near the curve carry the rounding described under
+    /// "Coordinate range" in geo_point.h. Self-crossing curves count by parity
     /// (even-odd). An open curve, an empty curve and a curve of one vertex contain
     /// nothing. A point with a NaN coordinate is outside, except where a segment's ends
     /// differ in height by exactly GEO_EPS; non-finite vertices give the answers of the
