@@ -57,4 +57,18 @@ TEST(BoxTest, ContainsIncludesBorderWithoutTolerance) {
     EXPECT_FALSE(box.Contains(CGeoPoint(0.5, -1e-300)));
 }
 
+// Corners given with the larger y first: the box still orders each axis.
+TEST(BoxCornersTest, CornersWithDescendingHeights) {
+    const CGeoBox box(CGeoPoint(0, 5), CGeoPoint(3, 1));
+    EXPECT_EQ(box.GetMinPoint().x, 0.0);
+    EXPECT_EQ(box.GetMinPoint().y, 1.0);
+    EXPECT_EQ(box.GetMaxPoint().x, 3.0);
+    EXPECT_EQ(box.GetMaxPoint().y, 5.0);
+    EXPECT_TRUE(box.Contains(CGeoPoint(1, 3)));
+    EXPECT_FALSE(box.Contains(CGeoPoint(1, 0.5)));
+    EXPECT_FALSE(box.Contains(CGeoPoint(1, 5.5)));
+    const CGeoBox both(CGeoPoint(3, 5), CGeoPoint(0, 1));
+    EXPECT_EQ(both.GetMinPoint().y, 1.0);
+    EXPECT_EQ(both.GetMaxPoint().x, 3.0);
+}
 }  // namespace

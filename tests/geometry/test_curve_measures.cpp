@@ -180,4 +180,15 @@ TEST(SortCurvesByAreaTest, EmptyAndSingleListsAreFine) {
     EXPECT_EQ(one.GetAt(0).GetArea(), 4.0);
 }
 
+// The centroid is the sums times one reciprocal of six areas; dividing by six areas
+// instead gives the next double on both axes for this triangle.
+TEST(LastBitTest, CentroidMultipliesByTheReciprocalOfSixAreas) {
+    const CGeoCurve triangle = MakeClosedCurve({{0.77657131007284086, 0.327403988668791},
+                                                {0.46808320919038493, 0.12867817685052066},
+                                                {0.3666009018275585, 0.17561317483088409}});
+    CGeoPoint centroid;
+    EXPECT_EQ(triangle.GetAreaCentroid(centroid), -0x1.1bd20454b966fp-6);
+    EXPECT_EQ(centroid.x, 0x1.12fcd2d20ef47p-1);
+    EXPECT_EQ(centroid.y, 0x1.af3cc31f928dfp-3);
+}
 }  // namespace

@@ -292,6 +292,13 @@ TEST(FastPathsMatchReference, PointInCurve) {
     for (int i = 0; i < 70; ++i) rises.AddPoint(CGeoPoint(i, (i % 2) * GEO_EPS));
     rises.AddPoint(CGeoPoint(69, 5));
     curves.push_back(WithClosingVertex(rises));
+    // Heights so large that the index's margin of 4 GEO_EPS vanishes in rounding.
+    curves.push_back(Shifted(MakeRing(80, 0.0, 0.0, 3.0, 0.1, 0.3), 2e12, 1e12));
+    CGeoCurve comb;  // a zigzag between two tall sides, so that the index holds both kinds
+    for (int i = 0; i < 80; ++i) comb.AddPoint(CGeoPoint(i, 1e12 + (i % 2) * 0.5));
+    comb.AddPoint(CGeoPoint(79, 1e12 - 1e3));
+    comb.AddPoint(CGeoPoint(0, 1e12 - 1e3));
+    curves.push_back(WithClosingVertex(comb));
     // Heights so far apart that their range overflows.
     curves.push_back(MakeRing(70, 0.0, 0.0, 1.5e308, 0.0, 0.1));
 

@@ -11,6 +11,8 @@ namespace {
 
 const CGeoCurve kSquare = MakeCurve({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}});
 const CGeoCurve kDiamond = MakeCurve({{2, 0}, {4, 2}, {2, 4}, {0, 2}, {2, 0}});
+// A triangle left of the line x + y = 0, whose right side meets the ray y = 0 at x = 0.
+const CGeoCurve kLeftOfDiagonal = MakeClosedCurve({{1, -1}, {-1, 1}, {-3, -1}});
 // The same diamond with its seam at the right corner.
 const CGeoCurve kSeamDiamond = MakeCurve({{4, 2}, {2, 4}, {0, 2}, {2, 0}, {4, 2}});
 
@@ -88,6 +90,21 @@ INSTANTIATE_TEST_SUITE_P(
                       PointCase{"JustAboveTheVertex", &kShallowTop, {0, 5e-9}, false},
                       PointCase{"ReversedJustBelow", &kShallowTopReversed, {0, -5e-9}, false},
                       PointCase{"ReversedJustAbove", &kShallowTopReversed, {0, 5e-9}, false}),
+    CaseName);
+
+// Both sides of the on-boundary bounds: GEO_EPS beside a slanted or upright segment
+// along the ray, left or right of it, still counts (bound included); GEO_EPS beyond a
+// level segment does not (bound excluded).
+INSTANTIATE_TEST_SUITE_P(
+    ToleranceBounds, ContainsPointTest,
+    ::testing::Values(
+        PointCase{"ExactlyToleranceLeftOfLeft", &kSquare, {-GEO_EPS, 2}, true},
+        PointCase{"BeyondToleranceLeftOfLeft", &kSquare, {-1.5 * GEO_EPS, 2}, false},
+        PointCase{"ExactlyToleranceBelowBottom", &kSquare, {2, -GEO_EPS}, false},
+        PointCase{"ExactlyToleranceRightOfDiagonal", &kLeftOfDiagonal, {GEO_EPS, 0}, true},
+        PointCase{"BeyondToleranceRightOfDiagonal", &kLeftOfDiagonal, {1.5 * GEO_EPS, 0}, false},
+        PointCase{"ExactlyToleranceLeftOfDiamond", &kDiamond, {-GEO_EPS, 2}, true},
+        PointCase{"BeyondToleranceLeftOfDiamond", &kDiamond, {-1.5 * GEO_EPS, 2}, false}),
     CaseName);
 
 // Points whose height lies within a few tolerances of a vertex's height: the

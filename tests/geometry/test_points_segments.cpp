@@ -271,4 +271,81 @@ TEST(IntersectTest, NanCoordinatesGiveAnAnswerWithoutFault) {
     EXPECT_LE(result, 2);
 }
 
+// Results pinned to the last bit on coordinates where a regrouped sum or a
+// rearranged formula gives other bits.
+TEST(LastBitTest, MidpointHalvesTheSumOfTheEnds) {
+    const CGeoPoint center =
+        CGeoSegment(CGeoPoint(0.18390472517255838, 0.0), CGeoPoint(1.7271060840079557, 0.0))
+            .GetCenter();
+    EXPECT_EQ(center.x, 0x1.e938011fbb991p-1);  // start + (end - start) / 2 gives ...992p-1
+}
+
+// Two segments end to end, of equal length and direction within the tolerance of the
+// parallel test: whether the distance sums of the outer ends tie decides between one
+// common point and an overlap, so the sums must be added in their fixed order.
+struct EndToEndCase {
+    const char* name;
+    CGeoPoint start, middle, end;
+    int result;
+};
+
+void PrintTo(const EndToEndCase& c, std::ostream* os) { *os << c.name; }
+
+class EndToEndSumsTest : public ::testing::TestWithParam<EndToEndCase> {};
+
+TEST_P(EndToEndSumsTest, DistanceSumsDecideTheResult) {
+    const EndToEndCase& c = GetParam();
+    CGeoPoint point(-7, -7);
+    EXPECT_EQ(CGeoSegment(c.start, c.middle).Intersect(CGeoSegment(c.middle, c.end), point, false),
+              c.result);
+    const CGeoPoint expected = c.result == 1 ? c.middle : CGeoPoint(-7, -7);
+    EXPECT_EQ(point.x, expected.x);
+    EXPECT_EQ(point.y, expected.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(AwkwardCoordinates, EndToEndSumsTest,
+                         ::testing::Values(EndToEndCase{"OneCommonPoint",
+                                                        {0.26432671170173333, 0.50422005776077883},
+                                                        {0.75754875698951851, 0.87577621730082078},
+                                                        {1.2507708022773036, 1.2473323768408628},
+                                                        1},
+                                           EndToEndCase{"Overlapping",
+                                                        {0.63916679528331521, 0.87961792096545088},
+                                                        {1.4042450560664825, 0.92280437582154862},
+                                                        {2.16932331684965, 0.96599083067764635},
+                                                        2}),
+                         [](const ::testing::TestParamInfo<EndToEndCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// Both sides of the span test at the start end of a segment: a crossing exactly
+// GEO_EPS before the start still counts, one 1.5 GEO_EPS before does not.
+TEST(SpanBoundTest, CrossingJustBeforeTheStartOfASegment) {
+    const CGeoSegment unit(CGeoPoint(0, 0), CGeoPoint(1, 0));
+    CGeoPoint point;
+    EXPECT_EQ(
+        unit.Intersect(CGeoSegment(CGeoPoint(-GEO_EPS, -1), CGeoPoint(-GEO_EPS, 1)), point, false),
+        1);
+    EXPECT_EQ(point.x, -GEO_EPS);
+    EXPECT_EQ(
+        unit.Intersect(CGeoSegment(CGeoPoint(-1.5 * GEO_EPS, -1), CGeoPoint(-1.5 * GEO_EPS, 1)),
+                       point, false),
+        0);
+    // The same with the crossing before the start of the other segment.
+    EXPECT_EQ(CGeoSegment(CGeoPoint(0.5, GEO_EPS), CGeoPoint(0.5, 1)).Intersect(unit, point, false),
+              1);
+    EXPECT_EQ(
+        CGeoSegment(CGeoPoint(0.5, 1.5 * GEO_EPS), CGeoPoint(0.5, 1)).Intersect(unit, point, false),
+        0);
+}
+
+// A rise of exactly GEO_EPS is level for GetXAtY: it answers the start's x.
+TEST(SpanBoundTest, GetXAtYTreatsARiseOfExactlyGeoEpsAsLevel) {
+    double x = -7;
+    EXPECT_TRUE(
+        CGeoSegment(CGeoPoint(0, 0), CGeoPoint(1, GEO_EPS)).GetXAtY(x, 0.5 * GEO_EPS, false));
+    EXPECT_EQ(x, 0.0);
+    EXPECT_TRUE(CGeoSegment(CGeoPoint(0, 0), CGeoPoint(1, 2 * GEO_EPS)).GetXAtY(x, GEO_EPS, false));
+    EXPECT_EQ(x, 0.5);
+}
 }  // namespace

@@ -126,4 +126,16 @@ TEST(SelfIntersectionsTest, CurveStoredInTheOutputSplitsLikeACopy) {
     ExpectVertices(loops.GetAt(101), {{1, 1}, {2, 2}, {2, 0}, {1, 1}});
 }
 
+// Crossings met out of mirrored order: no front arc matches its back arc, and the
+// loop comes from pairing the leftover arcs, the first later arc with the same end
+// points joined onto each.
+TEST(SelfIntersectionTest, LeftoverArcsPairUpByTheirEndPoints) {
+    const CGeoCurve curve =
+        MakeCurve({{1, 1}, {3, 2}, {2, 1}, {2, 3}, {0, 0}, {1, 0}, {1, 2}, {1, 1}});
+    CCurveArray loops;
+    curve.SplitSelfIntersections(loops);
+    ASSERT_EQ(loops.GetSize(), 2);
+    ExpectVertices(loops.GetAt(0), {{1, 1}, {1, 1.5}, {1, 1}});
+    ExpectVertices(loops.GetAt(1), {{1, 1.5}, {1, 1.5}});
+}
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <kestrelle/geo_curve.h>
 
+#include <string>
+#include <vector>
+
 #include "curve_test_support.h"
 
 namespace {
@@ -110,4 +113,71 @@ TEST(SubtractionTest, CurveMinusItselfBehavesAsMinusACopy) {
     ExpectSameVertices(self, withCopy);
 }
 
+// The merge distance is 5 * GEO_MERGE_TOL, the bound excluded: a vertex exactly that
+// far from the next one stays, one a little nearer goes.
+TEST(SubtractionTest, MergeDistanceIsFiveMergeTolerances) {
+    const double merge = 5.0 * GEO_MERGE_TOL;
+    const CGeoCurve cornerCutter = MakeSquare(3, -1, 2);
+    CGeoCurve kept = MakeClosedCurve({{0, 0}, {4, 0}, {4, 4}, {merge, 4}, {0, 4}});
+    ASSERT_TRUE(kept.Subtract(cornerCutter));
+    ExpectVertices(kept, {{0, 0}, {3, 0}, {3, 1}, {4, 1}, {4, 4}, {merge, 4}, {0, 4}, {0, 0}});
+    CGeoCurve merged = MakeClosedCurve({{0, 0}, {4, 0}, {4, 4}, {0.98 * merge, 4}, {0, 4}});
+    ASSERT_TRUE(merged.Subtract(cornerCutter));
+    ExpectVertices(merged, {{0, 0}, {3, 0}, {3, 1}, {4, 1}, {4, 4}, {0, 4}, {0, 0}});
+}
+
+// A cutter whose closing vertex lies half a tolerance from its first: it is closed,
+// its closing segment meets the square like any other, and the path through its
+// vertex 0 takes vertex 0 itself, never the closing vertex.
+TEST(SubtractionTest, CutterClosedWithinToleranceTurnsAtItsVertexZero) {
+    CGeoCurve square = MakeSquare(0, 0, 4);
+    const double closingX = 3 + 0.5 * GEO_EPS;
+    ASSERT_TRUE(square.Subtract(MakeCurve({{3, 3}, {5, 3}, {5, 5}, {3, 5}, {closingX, 3}})));
+    ExpectVertices(square,
+                   {{0, 0}, {4, 0}, {4, 3}, {3, 3}, {0x1.800000055e63cp+1, 4}, {0, 4}, {0, 0}});
+    CGeoCurve open = MakeSquare(0, 0, 4);
+    EXPECT_FALSE(open.Subtract(MakeCurve({{3, 3}, {5, 3}, {5, 5}, {3, 5}, {3 + 2 * GEO_EPS, 3}})));
+}
+
+// A minuend whose closing vertex lies half a tolerance from its first: the walk stops
+// before that vertex and the result is closed by a copy of its first vertex.
+TEST(SubtractionTest, MinuendClosedWithinToleranceEndsOnItsFirstVertex) {
+    CGeoCurve square = MakeCurve({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0.5 * GEO_EPS, 0}});
+    ASSERT_TRUE(square.Subtract(MakeSquare(3, -1, 2)));
+    ExpectVertices(square, {{0, 0}, {3, 0}, {3, 1}, {4, 1}, {4, 4}, {0, 4}, {0, 0}});
+}
+
+// Cutters touching the square (0, 0)-(4, 4) at its vertex 0, where the walk starts
+// and ends: from outside along a line through it, corner to corner, from inside
+// with a vertex there (the contact stays a contact), and with a vertex there while
+// overlapping the square.
+struct VertexZeroCase {
+    const char* name;
+    CGeoCurve cutter;
+    std::vector<CGeoPoint> expected;
+};
+
+class SubtractAtVertexZeroTest : public ::testing::TestWithParam<VertexZeroCase> {};
+
+TEST_P(SubtractAtVertexZeroTest, KeepsTheSquareOutsideTheCutter) {
+    CGeoCurve square = MakeSquare(0, 0, 4);
+    ASSERT_TRUE(square.Subtract(GetParam().cutter));
+    ExpectSameVertices(square, MakeCurve(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubtractAtVertexZeroTest,
+    ::testing::Values(VertexZeroCase{"EdgeThroughIt",
+                                     MakeClosedCurve({{-1, 1}, {-1, -1}, {1, -1}}),
+                                     {{0, 0}, {0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}}},
+                      VertexZeroCase{"CornerToCorner",
+                                     MakeSquare(-2, -2, 2),
+                                     {{0, 0}, {0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}}},
+                      VertexZeroCase{
+                          "OverlappingWithAVertexThere",
+                          MakeClosedCurve({{0, 0}, {1, -1}, {1, 1}}),
+                          {{0, 0}, {0, 0}, {1, 1}, {1, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}}}),
+    [](const ::testing::TestParamInfo<VertexZeroCase>& param) {
+        return std::string(param.param.name);
+    });
 }  // namespace
