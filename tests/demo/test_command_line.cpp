@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "command_line.h"
+#include "app/command_line.h"
 #include "platform/frame_image.h"
 #include "read_text.h"
 

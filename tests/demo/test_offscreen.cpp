@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "kestrelle_view.h"
-#include "offscreen_view.h"
+#include "app/kestrelle_view.h"
+#include "app/offscreen_view.h"
 #include "platform/gl_binding.h"
 
 namespace {

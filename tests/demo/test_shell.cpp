@@ -7,14 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
-#include "../../demo/platform/src/native.h"
-#include "kestrelle_app.h"
-#include "kestrelle_doc.h"
-#include "kestrelle_resources.h"
-#include "kestrelle_view.h"
-#include "main_frame.h"
-#include "offscreen_view.h"
+#include "app/kestrelle_app.h"
+#include "app/kestrelle_doc.h"
+#include "app/kestrelle_resources.h"
+#include "app/kestrelle_view.h"
+#include "app/main_frame.h"
+#include "app/offscreen_view.h"
+#include "native.h"
 #include "platform/files.h"
 
 namespace {
@@ -47,11 +48,13 @@ class CommandRouting : public ::testing::Test {
 };
 
 TEST_F(CommandRouting, ModeCommandsReachTheViewAndGreyTheCurrentItem) {
-    for (const unsigned nMode : kModeIds) {
+    for (const DemoMode& mode : kDemoModes) {
+        const unsigned nMode = mode.nId;
         ASSERT_TRUE(m_frame.OnCmdMsg(nMode, nullptr));
         EXPECT_EQ(m_view.GetView().m_nMode, nMode);
         EXPECT_FALSE(m_view.GetView().IsInvalid()) << "the handler repaints before it returns";
-        for (const unsigned nOther : kModeIds) {
+        for (const DemoMode& other : kDemoModes) {
+            const unsigned nOther = other.nId;
             EXPECT_EQ(m_frame.IsCommandEnabled(nOther), nOther != nMode)
                 << nOther << " in mode " << nMode;
         }
@@ -124,20 +127,33 @@ TEST(Accelerators, TableMapsKeysToCommands) {
     }
 }
 
+// The one table of the five modes, against their literal ids, captions and file
+// names, and the menu built from it.
 TEST(Resources, MenuHasOnePopupWithTheFiveModes) {
+    struct Expected {
+        unsigned nId;
+        std::string caption;
+        std::string frameFileName;
+    };
+    const Expected expected[] = {{32781, "直线相交测试", "32781-line-intersect.png"},
+                                 {32782, "点是否在曲线内", "32782-point-in-curve.png"},
+                                 {32783, "曲线相减", "32783-curve-subtract.png"},
+                                 {32784, "曲线自相交", "32784-curve-self-intersect.png"},
+                                 {32777, "填充三角化", "32777-fill-triangulate.png"}};
     const MenuResource& menu = KestrelleResources().menus.at(128);
     ASSERT_EQ(menu.popups.size(), 1u);
     EXPECT_EQ(menu.popups[0].caption, "Corvane测试");
-    const std::vector<std::pair<unsigned, std::string>> expected = {{32781, "直线相交测试"},
-                                                                    {32782, "点是否在曲线内"},
-                                                                    {32783, "曲线相减"},
-                                                                    {32784, "曲线自相交"},
-                                                                    {32777, "填充三角化"}};
-    ASSERT_EQ(menu.popups[0].items.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(menu.popups[0].items[i].nID, expected[i].first);
-        EXPECT_EQ(menu.popups[0].items[i].caption, expected[i].second);
+    ASSERT_EQ(std::size(kDemoModes), std::size(expected));
+    ASSERT_EQ(menu.popups[0].items.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(kDemoModes[i].nId, expected[i].nId);
+        EXPECT_EQ(kDemoModes[i].menuText, expected[i].caption);
+        EXPECT_EQ(kDemoModes[i].frameFileName, expected[i].frameFileName);
+        EXPECT_EQ(FindDemoMode(expected[i].nId), &kDemoModes[i]);
+        EXPECT_EQ(menu.popups[0].items[i].nID, expected[i].nId);
+        EXPECT_EQ(menu.popups[0].items[i].caption, expected[i].caption);
     }
+    EXPECT_EQ(FindDemoMode(32778), nullptr);
     EXPECT_EQ(LoadResourceString(57345), "就绪");
     EXPECT_EQ(LoadResourceString(57344), "Kestrelle");
 }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "curve_drawing.h"
+#include "drawing/curve_drawing.h"
 #include "render_harness.h"
 
 namespace {

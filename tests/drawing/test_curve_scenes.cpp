@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "drawing/modes.h"
 #include "kestrelle/curve_algorithms.h"
 #include "kestrelle/geo_curve.h"
 #include "render_harness.h"
-#include "resource.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The line-intersection scene: two red segments and a green cross at their crossing.
 #include <gtest/gtest.h>
 
+#include "drawing/modes.h"
 #include "render_harness.h"
-#include "resource.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "drawing/modes.h"
 #include "render_harness.h"
-#include "resource.h"
 
 namespace {
 

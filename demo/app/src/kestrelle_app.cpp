@@ -1,13 +1,13 @@
-#include "kestrelle_app.h"
+#include "app/kestrelle_app.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "kestrelle_doc.h"
-#include "kestrelle_resources.h"
-#include "kestrelle_view.h"
-#include "main_frame.h"
-#include "offscreen_view.h"
+#include "app/kestrelle_doc.h"
+#include "app/kestrelle_resources.h"
+#include "app/kestrelle_view.h"
+#include "app/main_frame.h"
+#include "app/offscreen_view.h"
 #include "platform/files.h"
 #include "platform/message_loop.h"
 
@@ -35,23 +35,6 @@ bool RenderOne(unsigned nMode, int width, int height, const std::string& path) {
 
 }  // namespace
 
-std::string FrameFileName(unsigned nMode) {
-    switch (nMode) {
-        case ID_LINE_INTERSECT:
-            return "32781-line-intersect.png";
-        case ID_POINT_IN_CURVE:
-            return "32782-point-in-curve.png";
-        case ID_CURVE_SUBTRACT:
-            return "32783-curve-subtract.png";
-        case ID_CURVE_SELF_INTERSECT:
-            return "32784-curve-self-intersect.png";
-        case ID_FILL_TRIANGULATE:
-            return "32777-fill-triangulate.png";
-        default:
-            return std::to_string(nMode) + ".png";
-    }
-}
-
 int RenderOffscreen(const CKestrelleCommandLineInfo& cmdInfo) {
     // Mesa's software renderer gives the same pixels on every machine.
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
@@ -70,9 +53,9 @@ int RenderOffscreen(const CKestrelleCommandLineInfo& cmdInfo) {
         return 1;
     }
     bool bAllWritten = true;
-    for (const unsigned nMode : kModeIds) {
-        bAllWritten = RenderOne(nMode, cmdInfo.m_nWidth, cmdInfo.m_nHeight,
-                                folder + "/" + FrameFileName(nMode)) &&
+    for (const DemoMode& mode : kDemoModes) {
+        bAllWritten = RenderOne(mode.nId, cmdInfo.m_nWidth, cmdInfo.m_nHeight,
+                                folder + "/" + mode.frameFileName) &&
                       bAllWritten;
     }
     return bAllWritten ? 0 : 1;

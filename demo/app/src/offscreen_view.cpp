@@ -1,9 +1,9 @@
-#include "offscreen_view.h"
+#include "app/offscreen_view.h"
 
 #include <algorithm>
 
-#include "kestrelle_doc.h"
-#include "kestrelle_view.h"
+#include "app/kestrelle_doc.h"
+#include "app/kestrelle_view.h"
 
 COffscreenView::COffscreenView(int width, int height)
     : m_document(std::make_unique<CKestrelleDoc>()), m_view(std::make_unique<CKestrelleView>()) {
