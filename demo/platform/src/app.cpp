@@ -1,8 +1,12 @@
 // The application object, its start-up steps, command line and settings.
+#include "platform/app.h"
+
 #include <cstdio>
 
 #include "native.h"
-#include "platform/framework.h"
+#include "platform/dialogs.h"
+#include "platform/frame.h"
+#include "platform/framework_ids.h"
 #include "platform/message_loop.h"
 
 namespace {

@@ -1,11 +1,16 @@
 // Documents, views and the single-document template.
+#include "platform/document.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
 #include "file_util.h"
-#include "platform/framework.h"
+#include "platform/app.h"
+#include "platform/dialogs.h"
+#include "platform/frame.h"
+#include "platform/framework_ids.h"
 
 CDocument::~CDocument() {
     for (CView* view : m_views) view->DetachFromDocument();

@@ -214,8 +214,6 @@ class CWnd : public CCmdTarget {
     // Runs a command sent to this window (menus, accelerators, buttons).
     virtual void OnCommand(unsigned nID);
 
-    COLORREF m_backgroundColor = RGB(240, 240, 240);
-
   private:
     void PaintNow();
     void DestroyNativeTree();
