@@ -19,7 +19,6 @@ CDocument::~CDocument() {
 bool CDocument::OnNewDocument() {
     DeleteContents();
     m_strPathName.clear();
-    SetModifiedFlag(false);
     return true;
 }
 
@@ -32,7 +31,6 @@ bool CDocument::OnOpenDocument(const std::string& path) {
     DeleteContents();
     CArchive ar(false);
     Serialize(ar);
-    SetModifiedFlag(false);
     return true;
 }
 
@@ -45,7 +43,6 @@ bool CDocument::OnSaveDocument(const std::string& path) {
         AfxMessageBox("Cannot save: " + error + ".");
         return false;
     }
-    SetModifiedFlag(false);
     return true;
 }
 
@@ -211,7 +208,6 @@ CDocument* CDocTemplate::OpenDocumentFile(const std::string& path, bool bMakeVis
     bool bCreated = false;
     if (!m_document) {
         m_document = m_docClass.m_pfnCreateObject();
-        m_document->m_pDocTemplate = this;
         m_frame = m_frameClass.m_pfnCreateObject();
         CCreateContext context;
         context.m_pCurrentDoc = m_document.get();

@@ -175,17 +175,6 @@ bool CStatusBar::SetIndicators(const unsigned* lpIDArray, int nIDCount) {
     return true;
 }
 
-void CStatusBar::SetPaneText(int nIndex, const std::string& text) {
-    if (nIndex < 0 || nIndex >= GetCount()) return;
-    m_panes[static_cast<size_t>(nIndex)].text = text;
-    InvalidateRect(false);
-}
-
-std::string CStatusBar::GetPaneText(int nIndex) const {
-    return nIndex >= 0 && nIndex < GetCount() ? m_panes[static_cast<size_t>(nIndex)].text
-                                              : std::string();
-}
-
 unsigned CStatusBar::GetItemID(int nIndex) const {
     return nIndex >= 0 && nIndex < GetCount() ? m_panes[static_cast<size_t>(nIndex)].nID : 0;
 }

@@ -51,11 +51,7 @@ class CWinApp : public CCmdTarget {
     bool ProcessShellCommand(CCommandLineInfo& rCmdInfo);
 
     const std::string& GetAppName() const { return m_strAppName; }
-    const std::string& GetRegistryKey() const { return m_strRegistryKey; }
-    CRecentFileList* GetRecentFileList() const { return m_pRecentFileList.get(); }
     void AddToRecentFileList(const std::string& path);
-    CDocTemplate* GetDocTemplate() const { return m_docTemplate.get(); }
-    int GetExitCode() const { return m_nExitCode; }
     void SetExitCode(int nExitCode) { m_nExitCode = nExitCode; }
 
     // Standard handlers: new, open (a file-name prompt), print setup, exit.

@@ -54,8 +54,6 @@ class CDialog : public CModalWnd {
     explicit CDialog(unsigned nIDTemplate, CWnd* pParentWnd = nullptr);
     // Shows the dialog and returns IDOK or IDCANCEL once it is closed.
     virtual int DoModal();
-    void EndDialog(int nResult) { EndModal(nResult); }
-    unsigned GetTemplateID() const { return m_nIDTemplate; }
     // The pixel rectangle of a dialog-unit rectangle for the dialog font's
     // average character width (baseUnits.cx) and height (baseUnits.cy).
     static CRect MapDialogRect(int x, int y, int cx, int cy, CSize baseUnits);

@@ -37,7 +37,6 @@ class CArchive {
   public:
     explicit CArchive(bool bStoring) : m_bStoring(bStoring) {}
     bool IsStoring() const { return m_bStoring; }
-    bool IsLoading() const { return !m_bStoring; }
 
   private:
     bool m_bStoring;
@@ -61,18 +60,14 @@ class CDocument : public CCmdTarget {
     virtual void Serialize(CArchive& ar);
     virtual void DeleteContents();
 
-    const std::string& GetPathName() const { return m_strPathName; }
     void SetPathName(const std::string& path, bool bAddToMRU = true);
     const std::string& GetTitle() const { return m_strTitle; }
     void SetTitle(const std::string& title);
-    bool IsModified() const { return m_bModified; }
-    void SetModifiedFlag(bool bModified = true) { m_bModified = bModified; }
 
     void AddView(CView* pView);
     void RemoveView(CView* pView);
     const std::vector<CView*>& GetViews() const { return m_views; }
     void UpdateAllViews(CView* pSender);
-    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
 
     bool OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) override;
 
@@ -83,9 +78,7 @@ class CDocument : public CCmdTarget {
 
     std::string m_strPathName;
     std::string m_strTitle;
-    bool m_bModified = false;
     std::vector<CView*> m_views;
-    CDocTemplate* m_pDocTemplate = nullptr;
 };
 
 // Print job data; printing is not available in this layer.
@@ -153,12 +146,7 @@ class CDocTemplate : public CCmdTarget {
     static bool ParseDocString(const std::string& templateString, DocStringIndex index,
                                std::string& rString);
 
-    unsigned GetResourceID() const { return m_nIDResource; }
     CDocument* GetDocument() const { return m_document.get(); }
-    CFrameWnd* GetFrame() const { return m_frame.get(); }
-    const CRuntimeClass<CDocument>& GetDocClass() const { return m_docClass; }
-    const CRuntimeClass<CFrameWnd>& GetFrameClass() const { return m_frameClass; }
-    const CRuntimeClass<CView>& GetViewClass() const { return m_viewClass; }
 
     // Single-document behaviour: the first call creates document, frame and
     // view; later calls re-initialise or reload the one document. With an

@@ -19,14 +19,8 @@ class CStatusBar : public CWnd {
     ~CStatusBar() override;
     bool Create(CWnd* pParentWnd, unsigned dwStyle, unsigned nID);
     bool SetIndicators(const unsigned* lpIDArray, int nIDCount);
-    void SetPaneText(int nIndex, const std::string& text);
-    std::string GetPaneText(int nIndex) const;
-    int GetCount() const { return static_cast<int>(m_panes.size()); }
-    unsigned GetItemID(int nIndex) const;
     // The height the bar wants in its frame.
     int CalcHeight();
-    // Whether an indicator pane shows its text now (the key's lock is on).
-    bool IsIndicatorOn(int nIndex) const;
 
   protected:
     void OnPaint() override;
@@ -37,6 +31,11 @@ class CStatusBar : public CWnd {
         unsigned nID = 0;
         std::string text;
     };
+    int GetCount() const { return static_cast<int>(m_panes.size()); }
+    unsigned GetItemID(int nIndex) const;
+    // Whether an indicator pane shows its text now (the key's lock is on).
+    bool IsIndicatorOn(int nIndex) const;
+
     std::vector<Pane> m_panes;
     CFrameWnd* m_pFrame = nullptr;
 };
@@ -64,7 +63,6 @@ class CFrameWnd : public CWnd {
     void OnUpdateFrameTitle();
 
     const MenuResource& GetMenu() const { return m_menu; }
-    CMenuBar* GetMenuBar() const { return m_menuBar.get(); }
     // Asks the command targets whether command nID may be chosen now.
     bool IsCommandEnabled(unsigned nID);
 
