@@ -9,7 +9,7 @@
 
 #include "app/command_line.h"
 #include "platform/frame_image.h"
-#include "read_text.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -74,44 +74,18 @@ TEST(CommandLine, RejectsBadArguments) {
     }
 }
 
-struct RunResult {
-    int nExitCode = -1;
-    std::string out;
-    std::string err;
-};
-
 // Runs the program with no display, in a fresh folder of its own.
 class RenderOptions : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_folder = ::testing::TempDir() + "kestrelle_render_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::system(("rm -rf '" + m_folder + "' && mkdir -p '" + m_folder + "'").c_str());
-    }
+    void SetUp() override { m_folder = FreshTestFolder("kestrelle_render_"); }
     void TearDown() override { std::system(("rm -rf '" + m_folder + "'").c_str()); }
 
-    RunResult Run(const std::string& args) {
-        const std::string command =
-            "cd '" + m_folder + "' && env -u DISPLAY GALLIUM_DRIVER=llvmpipe XDG_CONFIG_HOME='" +
-            m_folder + "/.config' " + kProgram + " " + args + " >out.txt 2>err.txt </dev/null";
-        const int status = std::system(command.c_str());
-        RunResult result;
-        result.nExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = ReadText(m_folder + "/out.txt");
-        result.err = ReadText(m_folder + "/err.txt");
-        return result;
-    }
+    RunResult Run(const std::string& args) { return RunProgram(kProgram, m_folder, args); }
 
+    // The folder's files, less the program's output and settings.
     std::string Listing() {
-        std::string listing;
-        FILE* ls = popen(("cd '" + m_folder +
-                          "' && ls -A | grep -v -e '^out.txt$' -e '^err.txt$' -e '^.config$'")
-                             .c_str(),
-                         "r");
-        char buffer[256];
-        while (ls != nullptr && fgets(buffer, sizeof buffer, ls) != nullptr) listing += buffer;
-        if (ls != nullptr) pclose(ls);
-        return listing;
+        return CommandOutput("cd '" + m_folder +
+                             "' && ls -A | grep -v -e '^out.txt$' -e '^err.txt$' -e '^.config$'");
     }
 
     std::string m_folder;

@@ -17,20 +17,12 @@
 #include "app/offscreen_view.h"
 #include "native.h"
 #include "platform/files.h"
+#include "test_helpers.h"
 
 namespace {
 
 std::string TempPath(const std::string& name) {
     return ::testing::TempDir() + "kestrelle_shell_" + name;
-}
-
-bool FileExists(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 // A frame with no window routes commands like the program's main window.
@@ -301,13 +293,7 @@ TEST_F(Settings, SavingIntoAnUnwritableFolderFailsAndLeavesNothing) {
     ASSERT_TRUE(settings.Save(m_path, error)) << error;
     // Only the settings file is left in its folder: no temporary.
     const std::string folder = m_path.substr(0, m_path.find_last_of('/'));
-    std::string listing;
-    const std::string command = "ls -A '" + folder + "'";
-    FILE* ls = popen(command.c_str(), "r");
-    char buffer[256];
-    while (ls != nullptr && fgets(buffer, sizeof buffer, ls) != nullptr) listing += buffer;
-    if (ls != nullptr) pclose(ls);
-    EXPECT_EQ(listing, "settings.ini\n");
+    EXPECT_EQ(CommandOutput("ls -A '" + folder + "'"), "settings.ini\n");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "read_text.h"
+#include "test_helpers.h"
 #include "x_session.h"
 
 namespace {
