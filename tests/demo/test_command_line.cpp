@@ -156,9 +156,12 @@ TEST_F(RenderOptions, AFolderInTheWayOfTheOutputIsAnError) {
     EXPECT_EQ(Listing(), "frame.png\n") << "only the folder that was there";
 }
 
-TEST_F(RenderOptions, HelpNamesEveryOption) {
+TEST_F(RenderOptions, HelpNamesEveryOptionAndPrintsNothingElse) {
     const RunResult result = Run("--help");
     EXPECT_EQ(result.nExitCode, 0);
+    EXPECT_EQ(result.out.rfind("Usage: kestrelle", 0), 0u) << result.out;
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(FileExists(m_folder + "/.config")) << "help leaves the settings alone";
     for (const char* option :
          {"--render MODE", "--output FILE.png", "--size", "--render-all", "--output-dir"}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option;

@@ -53,10 +53,11 @@ void CWinApp::LoadStdProfileSettings(int nMaxMRU) {
     CSettingsFile settings;
     settings.Load(CSettingsFile::DefaultPath(m_strRegistryKey, m_strAppName));
     m_pRecentFileList->ReadList(settings);
+    m_loadedRecentFiles = m_pRecentFileList->GetFiles();
 }
 
 void CWinApp::SaveStdProfileSettings() {
-    if (!m_pRecentFileList) return;
+    if (!m_pRecentFileList || m_pRecentFileList->GetFiles() == m_loadedRecentFiles) return;
     const std::string path = CSettingsFile::DefaultPath(m_strRegistryKey, m_strAppName);
     CSettingsFile settings;
     settings.Load(path);

@@ -68,6 +68,8 @@ class CWinApp : public CCmdTarget {
     std::string m_strAppName;
     std::string m_strRegistryKey;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
+    // The list as it was read, so that an unchanged list is not written back.
+    std::vector<std::string> m_loadedRecentFiles;
     std::unique_ptr<CDocTemplate> m_docTemplate;
     std::vector<std::string> m_args;
 };
