@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "app/command_line.h"
+#include "app/offscreen_view.h"
 #include "platform/frame_image.h"
 #include "test_helpers.h"
 
@@ -71,6 +72,37 @@ TEST(CommandLine, RejectsBadArguments) {
         const CKestrelleCommandLineInfo info = Parse(args);
         EXPECT_NE(info.m_strError.find(message), std::string::npos)
             << args[0] << ": " << info.m_strError;
+    }
+}
+
+TEST(FrameSize, LimitsOfTheContextAndTheByteCap) {
+    const CFrameLimits llvmpipe{16384, 16384, 16384};
+    struct Case {
+        int width;
+        int height;
+        CFrameLimits limits;
+        const char* problem;  // empty: the frame fits
+    };
+    const Case cases[] = {
+        {800, 600, llvmpipe, ""},
+        {1, 1, llvmpipe, ""},
+        {8192, 8192, llvmpipe, ""},           // 192 MiB
+        {9000, 10000, llvmpipe, "257 MiB"},   // just beyond the byte cap
+        {16384, 16384, llvmpipe, "768 MiB"},  // every side allowed, the bytes not
+        {4097, 100, {4096, 8192, 8192}, "at most 4096 pixels a side"},
+        {100, 4097, {4096, 8192, 8192}, "at most 4096 pixels a side"},
+        {5000, 100, {0, 4096, 8192}, "viewport is at most 4096x8192"},
+        {100, 9000, {16384, 16384, 8192}, "viewport is at most 16384x8192"},
+        {8192, 8192, {}, ""},  // nothing reported: only the byte cap
+    };
+    for (const Case& c : cases) {
+        const std::string problem = FrameSizeProblem(c.width, c.height, c.limits);
+        if (std::string(c.problem).empty()) {
+            EXPECT_EQ(problem, "") << c.width << "x" << c.height;
+        } else {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+            EXPECT_NE(problem.find("too large"), std::string::npos) << problem;
+        }
     }
 }
 
@@ -139,6 +171,8 @@ TEST_F(RenderOptions, BadArgumentsFailClearlyAndLeaveNoFile) {
         {"--render 32781 --output .", 1, "cannot write '.'"},
         {"--render 32781 --output /proc/f.png", 1, "cannot write '/proc/f.png'"},
         {"--nonsense", 2, "unknown option '--nonsense'"},
+        {"--render 32781 --size 16384x16384 --output f.png", 1, "frame is too large"},
+        {"--render-all --size 9000x10000 --output-dir frames", 1, "frame is too large"},
     };
     for (const Case& c : cases) {
         const RunResult result = Run(c.args);

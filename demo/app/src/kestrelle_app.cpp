@@ -38,6 +38,11 @@ bool RenderOne(unsigned nMode, int width, int height, const std::string& path) {
 int RenderOffscreen(const CKestrelleCommandLineInfo& cmdInfo) {
     // Mesa's software renderer gives the same pixels on every machine.
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    std::string error;
+    if (!CheckFrameSize(cmdInfo.m_nWidth, cmdInfo.m_nHeight, error)) {
+        std::fprintf(stderr, "kestrelle: %s\n", error.c_str());
+        return 1;
+    }
     if (cmdInfo.m_nRenderMode != 0) {
         return RenderOne(cmdInfo.m_nRenderMode, cmdInfo.m_nWidth, cmdInfo.m_nHeight,
                          cmdInfo.m_strOutput)
@@ -47,7 +52,6 @@ int RenderOffscreen(const CKestrelleCommandLineInfo& cmdInfo) {
     const std::string folder = cmdInfo.m_strOutputDir.empty()
                                    ? CKestrelleCommandLineInfo::kDefaultOutputDir
                                    : cmdInfo.m_strOutputDir;
-    std::string error;
     if (!MakeFolders(folder, error)) {
         std::fprintf(stderr, "kestrelle: %s\n", error.c_str());
         return 1;

@@ -5,6 +5,13 @@
 #include "app/kestrelle_doc.h"
 #include "app/kestrelle_view.h"
 
+namespace {
+
+const char kNoOffscreenContext[] =
+    "no offscreen OpenGL context (EGL on Mesa's surfaceless platform)";
+
+}  // namespace
+
 COffscreenView::COffscreenView(int width, int height)
     : m_document(std::make_unique<CKestrelleDoc>()), m_view(std::make_unique<CKestrelleView>()) {
     m_document->OnNewDocument();
@@ -63,11 +70,44 @@ CRgbImage COffscreenView::Capture() {
     return ReadFramebufferPixels(client.Width(), std::max(client.Height(), 1));
 }
 
+std::string FrameSizeProblem(int width, int height, const CFrameLimits& limits) {
+    const std::string frame =
+        "a " + std::to_string(width) + "x" + std::to_string(height) + " frame is too large: ";
+    const int renderbuffer = limits.nMaxRenderbufferSize;
+    if (renderbuffer > 0 && (width > renderbuffer || height > renderbuffer)) {
+        return frame + "this OpenGL draws at most " + std::to_string(renderbuffer) +
+               " pixels a side";
+    }
+    if ((limits.nMaxViewportWidth > 0 && width > limits.nMaxViewportWidth) ||
+        (limits.nMaxViewportHeight > 0 && height > limits.nMaxViewportHeight)) {
+        return frame + "this OpenGL's viewport is at most " +
+               std::to_string(limits.nMaxViewportWidth) + "x" +
+               std::to_string(limits.nMaxViewportHeight) + " pixels";
+    }
+    const unsigned long long bytes =
+        static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) * 3;
+    if (bytes > kMaxFrameBytes) {
+        return frame + "its pixels would take " + std::to_string(bytes >> 20) +
+               " MiB, more than the " + std::to_string(kMaxFrameBytes >> 20) + " MiB limit";
+    }
+    return {};
+}
+
+bool CheckFrameSize(int width, int height, std::string& error) {
+    COffscreenView probe(1, 1);
+    if (!probe.IsReady()) {
+        error = kNoOffscreenContext;
+        return false;
+    }
+    error = FrameSizeProblem(width, height, GetGlFrameLimits());
+    return error.empty();
+}
+
 bool RenderModeToPng(unsigned nMode, int width, int height, const std::string& path,
                      std::string& error) {
     COffscreenView view(width, height);
     if (!view.IsReady()) {
-        error = "no offscreen OpenGL context (EGL on Mesa's surfaceless platform)";
+        error = kNoOffscreenContext;
         return false;
     }
     view.SetMode(nMode);

@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "file_util.h"
@@ -14,16 +16,34 @@ CRgbImage ReadFramebufferPixels(int width, int height) {
     image.nWidth = width;
     image.nHeight = height;
     image.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    std::vector<std::uint8_t> bottomUp(image.pixels.size());
     glFinish();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, image.pixels.data());
+    // OpenGL reads bottom-up: swap the rows in place, with no second frame in memory.
     const size_t rowBytes = static_cast<size_t>(width) * 3;
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(&image.pixels[static_cast<size_t>(y) * rowBytes],
-                    &bottomUp[static_cast<size_t>(height - 1 - y) * rowBytes], rowBytes);
+    for (size_t top = 0, bottom = static_cast<size_t>(height) - 1; top < bottom; ++top, --bottom) {
+        const auto topRow = image.pixels.begin() + static_cast<std::ptrdiff_t>(top * rowBytes);
+        const auto bottomRow =
+            image.pixels.begin() + static_cast<std::ptrdiff_t>(bottom * rowBytes);
+        std::swap_ranges(topRow, topRow + static_cast<std::ptrdiff_t>(rowBytes), bottomRow);
     }
     return image;
+}
+
+CFrameLimits GetGlFrameLimits() {
+    CFrameLimits limits;
+    if (wglGetCurrentContext() == nullptr) return limits;
+    GLint renderbuffer = 0;
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    while (glGetError() != GL_NO_ERROR) {
+        // A context without framebuffer objects does not know the first query.
+    }
+    limits.nMaxRenderbufferSize = renderbuffer;
+    limits.nMaxViewportWidth = viewport[0];
+    limits.nMaxViewportHeight = viewport[1];
+    return limits;
 }
 
 std::string GetGlRendererName() {

@@ -42,6 +42,16 @@ struct CRgbImage {
 // returns them top row first. Empty when no context is current.
 CRgbImage ReadFramebufferPixels(int width, int height);
 
+// The largest frame the current context can draw into: its
+// GL_MAX_RENDERBUFFER_SIZE and GL_MAX_VIEWPORT_DIMS. A limit the context does not
+// report is 0; all are 0 when no context is current.
+struct CFrameLimits {
+    int nMaxRenderbufferSize = 0;
+    int nMaxViewportWidth = 0;
+    int nMaxViewportHeight = 0;
+};
+CFrameLimits GetGlFrameLimits();
+
 // GL_RENDERER of the current context, or empty when none is current.
 std::string GetGlRendererName();
 
