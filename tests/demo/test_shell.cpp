@@ -15,8 +15,8 @@
 #include "app/kestrelle_view.h"
 #include "app/main_frame.h"
 #include "app/offscreen_view.h"
+#include "kestrelle/files/files.h"
 #include "native.h"
-#include "platform/files.h"
 #include "test_helpers.h"
 
 namespace {
@@ -243,7 +243,8 @@ class Settings : public ::testing::Test {
 
     std::vector<std::string> LoadList() {
         CSettingsFile settings;
-        settings.Load(m_path);
+        std::string error;
+        settings.Load(m_path, error);
         CRecentFileList list(4);
         list.ReadList(settings);
         return list.GetFiles();
@@ -271,7 +272,8 @@ TEST_F(Settings, RecentFilesKeepFourNewestWithoutDuplicates) {
 TEST_F(Settings, MissingOrCorruptFileGivesDefaults) {
     EXPECT_TRUE(LoadList().empty()) << "missing";
     std::string error;
-    ASSERT_TRUE(MakeFolders(m_path.substr(0, m_path.find_last_of('/')), error)) << error;
+    ASSERT_TRUE(kestrelle::files::MakeFolders(m_path.substr(0, m_path.find_last_of('/')), error))
+        << error;
     static const char kWithNul[] = "[Recent File List]\nFile1=/a\0b";
     const std::string corrupt[] = {
         "[Recent File List]\nFile1=/a\nthis line is no setting\n", "File1=/outside/a/section\n",

@@ -2,13 +2,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/kestrelle_doc.h"
 #include "app/kestrelle_resources.h"
 #include "app/kestrelle_view.h"
 #include "app/main_frame.h"
 #include "app/offscreen_view.h"
-#include "platform/files.h"
+#include "kestrelle/files/files.h"
 #include "platform/message_loop.h"
 
 CKestrelleApp theApp;
@@ -33,34 +35,52 @@ bool RenderOne(unsigned nMode, int width, int height, const std::string& path) {
     return true;
 }
 
+std::string OutputFolder(const CKestrelleCommandLineInfo& cmdInfo) {
+    return cmdInfo.m_strOutputDir.empty() ? CKestrelleCommandLineInfo::kDefaultOutputDir
+                                          : cmdInfo.m_strOutputDir;
+}
+
+struct FrameJob {
+    unsigned nMode;
+    std::string path;
+};
+
+// The one frame of --render, or the five frames of --render-all in their folder.
+std::vector<FrameJob> FrameJobs(const CKestrelleCommandLineInfo& cmdInfo) {
+    if (cmdInfo.m_nRenderMode != 0) return {{cmdInfo.m_nRenderMode, cmdInfo.m_strOutput}};
+    std::vector<FrameJob> jobs;
+    for (const DemoMode& mode : kDemoModes) {
+        jobs.push_back({mode.nId, OutputFolder(cmdInfo) + "/" + mode.frameFileName});
+    }
+    return jobs;
+}
+
+// Every output path by the rule of written files, before any frame is rendered.
+bool CheckOutputs(const std::vector<FrameJob>& jobs, std::string& error) {
+    std::string target;
+    for (const FrameJob& job : jobs) {
+        if (!kestrelle::files::ResolveOutputPath(job.path, target, error)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int RenderOffscreen(const CKestrelleCommandLineInfo& cmdInfo) {
     // Mesa's software renderer gives the same pixels on every machine.
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    const std::vector<FrameJob> jobs = FrameJobs(cmdInfo);
     std::string error;
-    if (!CheckFrameSize(cmdInfo.m_nWidth, cmdInfo.m_nHeight, error)) {
-        std::fprintf(stderr, "kestrelle: %s\n", error.c_str());
-        return 1;
-    }
-    if (cmdInfo.m_nRenderMode != 0) {
-        return RenderOne(cmdInfo.m_nRenderMode, cmdInfo.m_nWidth, cmdInfo.m_nHeight,
-                         cmdInfo.m_strOutput)
-                   ? 0
-                   : 1;
-    }
-    const std::string folder = cmdInfo.m_strOutputDir.empty()
-                                   ? CKestrelleCommandLineInfo::kDefaultOutputDir
-                                   : cmdInfo.m_strOutputDir;
-    if (!MakeFolders(folder, error)) {
+    if (!CheckFrameSize(cmdInfo.m_nWidth, cmdInfo.m_nHeight, error) || !CheckOutputs(jobs, error) ||
+        (cmdInfo.m_nRenderMode == 0 &&
+         !kestrelle::files::MakeFolders(OutputFolder(cmdInfo), error))) {
         std::fprintf(stderr, "kestrelle: %s\n", error.c_str());
         return 1;
     }
     bool bAllWritten = true;
-    for (const DemoMode& mode : kDemoModes) {
-        bAllWritten = RenderOne(mode.nId, cmdInfo.m_nWidth, cmdInfo.m_nHeight,
-                                folder + "/" + mode.frameFileName) &&
-                      bAllWritten;
+    for (const FrameJob& job : jobs) {
+        bAllWritten =
+            RenderOne(job.nMode, cmdInfo.m_nWidth, cmdInfo.m_nHeight, job.path) && bAllWritten;
     }
     return bAllWritten ? 0 : 1;
 }

@@ -105,11 +105,19 @@ bool CheckFrameSize(int width, int height, std::string& error) {
 
 bool RenderModeToPng(unsigned nMode, int width, int height, const std::string& path,
                      std::string& error) {
+    // The output is checked and opened first: a path that cannot be written
+    // costs no rendering.
+    kestrelle::files::OutputFile file;
+    if (!file.Open(path, error)) return false;
     COffscreenView view(width, height);
     if (!view.IsReady()) {
         error = kNoOffscreenContext;
         return false;
     }
     view.SetMode(nMode);
-    return WritePngFile(path, view.Capture(), error);
+    if (!WritePng(file, view.Capture(), error)) {
+        error = "cannot write '" + path + "': " + error;
+        return false;
+    }
+    return file.Commit(error);
 }

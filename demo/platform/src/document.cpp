@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "file_util.h"
+#include "kestrelle/files/files.h"
 #include "platform/app.h"
 #include "platform/dialogs.h"
 #include "platform/frame.h"
@@ -39,7 +39,7 @@ bool CDocument::OnSaveDocument(const std::string& path) {
     Serialize(ar);
     std::string error;
     // The document's data is what Serialize stores: here nothing, so the file is empty.
-    if (!WriteFileAtomically(path, std::string(), error)) {
+    if (!kestrelle::files::WriteFileAtomically(path, {}, error)) {
         AfxMessageBox("Cannot save: " + error + ".");
         return false;
     }

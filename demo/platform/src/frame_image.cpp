@@ -2,12 +2,14 @@
 
 #include <GL/gl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
-#include "file_util.h"
 #include "platform/gl_binding.h"
 
 CRgbImage ReadFramebufferPixels(int width, int height) {
@@ -52,11 +54,19 @@ std::string GetGlRendererName() {
     return name != nullptr ? name : "";
 }
 
-bool WritePngFile(const std::string& path, const CRgbImage& image, std::string& error) {
+bool WritePng(kestrelle::files::OutputFile& file, const CRgbImage& image, std::string& error) {
     if (image.nWidth <= 0 || image.nHeight <= 0 ||
         image.pixels.size() !=
             static_cast<size_t>(image.nWidth) * static_cast<size_t>(image.nHeight) * 3) {
-        error = "no image to write to '" + path + "'";
+        error = "no image to write";
+        return false;
+    }
+    // A stream of its own on the file's descriptor, closed here; the file stays open.
+    const int fd = file.Descriptor() >= 0 ? dup(file.Descriptor()) : -1;
+    FILE* stream = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (stream == nullptr) {
+        if (fd >= 0) close(fd);
+        error = std::string("cannot write the PNG: ") + std::strerror(errno);
         return false;
     }
     png_image png;
@@ -65,19 +75,30 @@ bool WritePngFile(const std::string& path, const CRgbImage& image, std::string& 
     png.width = static_cast<png_uint_32>(image.nWidth);
     png.height = static_cast<png_uint_32>(image.nHeight);
     png.format = PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), 0, nullptr)) {
+    const bool encoded =
+        png_image_write_to_stdio(&png, stream, 0, image.pixels.data(), 0, nullptr) != 0;
+    const bool written = std::fflush(stream) == 0 && std::ferror(stream) == 0;
+    const int writeError = errno;
+    std::fclose(stream);
+    if (!encoded) {
         error = std::string("cannot encode PNG: ") + png.message;
         return false;
     }
-    std::string encoded(size, '\0');
-    if (!png_image_write_to_memory(&png, encoded.data(), &size, 0, image.pixels.data(), 0,
-                                   nullptr)) {
-        error = std::string("cannot encode PNG: ") + png.message;
+    if (!written) {
+        error = std::string("cannot write the PNG: ") + std::strerror(writeError);
         return false;
     }
-    encoded.resize(size);
-    return WriteFileAtomically(path, encoded, error);
+    return true;
+}
+
+bool WritePngFile(const std::string& path, const CRgbImage& image, std::string& error) {
+    kestrelle::files::OutputFile file;
+    if (!file.Open(path, error)) return false;
+    if (!WritePng(file, image, error)) {
+        error = "cannot write '" + path + "': " + error;
+        return false;
+    }
+    return file.Commit(error);
 }
 
 bool ReadPngFile(const std::string& path, CRgbImage& image, std::string& error) {

@@ -65,6 +65,8 @@ class CWinApp : public CCmdTarget {
     int m_nExitCode = 0;
 
   private:
+    void NoteSettingsNotSaved(const std::string& reason) const;
+
     std::string m_strAppName;
     std::string m_strRegistryKey;
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
@@ -75,6 +77,8 @@ class CWinApp : public CCmdTarget {
 };
 
 CWinApp* AfxGetApp();
+// Whether an X display is named in the environment (DISPLAY is set).
+bool IsDisplayNamed();
 // Runs the program: InitInstance, then the message loop when it succeeded,
 // then ExitInstance. Returns the exit code.
 int AfxWinMain(CWinApp& app, int argc, const char* const* argv);

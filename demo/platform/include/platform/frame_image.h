@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "kestrelle/files/files.h"
+
 struct CRgb {
     std::uint8_t r = 0;
     std::uint8_t g = 0;
@@ -55,7 +57,12 @@ CFrameLimits GetGlFrameLimits();
 // GL_RENDERER of the current context, or empty when none is current.
 std::string GetGlRendererName();
 
-// Writes the image as an 8-bit RGB PNG file, whole or not at all (through a
-// temporary file in the same folder). On failure returns false with the reason.
+// Writes the image as an 8-bit RGB PNG into an open output file (straight to
+// it, with no encoded copy in memory); the caller commits the file. On failure
+// returns false with the reason.
+bool WritePng(kestrelle::files::OutputFile& file, const CRgbImage& image, std::string& error);
+// Writes the image as an 8-bit RGB PNG file, whole or not at all, by the rule
+// of every file the program writes (kestrelle/files/files.h). On failure
+// returns false with the reason.
 bool WritePngFile(const std::string& path, const CRgbImage& image, std::string& error);
 bool ReadPngFile(const std::string& path, CRgbImage& image, std::string& error);
