@@ -56,12 +56,13 @@ struct RunResult {
 };
 
 // Runs the program in folder with no display, its settings under
-// folder/.config, its output in folder/out.txt and folder/err.txt.
+// folder/.config, its output in folder/out.txt and folder/err.txt. A program
+// that hangs is stopped after two minutes (exit code 124).
 inline RunResult RunProgram(const std::string& program, const std::string& folder,
                             const std::string& args) {
     const std::string command =
         "cd '" + folder + "' && env -u DISPLAY GALLIUM_DRIVER=llvmpipe XDG_CONFIG_HOME='" + folder +
-        "/.config' " + program + " " + args + " >out.txt 2>err.txt </dev/null";
+        "/.config' timeout 120 " + program + " " + args + " >out.txt 2>err.txt </dev/null";
     const int status = std::system(command.c_str());
     RunResult result;
     result.nExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
