@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/offscreen_view.h"
 #include "platform/frame_image.h"
+#include "png_files.h"
 #include "test_helpers.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "app/kestrelle_view.h"
 #include "app/offscreen_view.h"
 #include "platform/gl_binding.h"
+#include "png_files.h"
 
 namespace {
 

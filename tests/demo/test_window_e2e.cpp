@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "png_files.h"
 #include "test_helpers.h"
 #include "x_session.h"
 

@@ -15,6 +15,7 @@
 #include "app/kestrelle_doc.h"
 #include "platform/frame_image.h"
 #include "platform/settings.h"
+#include "png_files.h"
 #include "test_helpers.h"
 
 namespace {

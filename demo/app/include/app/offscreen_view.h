@@ -10,8 +10,6 @@
 //   view.SetMode(ID_CURVE_SUBTRACT);           // the menu command: m_nMode, repaint now
 //   CRgbImage frame = view.Capture();          // RGB, frame.GetPixel(x, y), y = 0 is the TOP row
 //   view.Resize(800, 0);                       // OnSize; the next SetMode or Redraw paints
-//   std::string error;
-//   WritePngFile("frame.png", frame, error);   // platform/frame_image.h
 //   view.GetView().m_nHeight;                  // the view's own fields
 #pragma once
 

@@ -61,8 +61,3 @@ std::string GetGlRendererName();
 // it, with no encoded copy in memory); the caller commits the file. On failure
 // returns false with the reason.
 bool WritePng(kestrelle::files::OutputFile& file, const CRgbImage& image, std::string& error);
-// Writes the image as an 8-bit RGB PNG file, whole or not at all, by the rule
-// of every file the program writes (kestrelle/files/files.h). On failure
-// returns false with the reason.
-bool WritePngFile(const std::string& path, const CRgbImage& image, std::string& error);
-bool ReadPngFile(const std::string& path, CRgbImage& image, std::string& error);
