@@ -351,8 +351,9 @@ TEST_F(ProgramRuns, OutputFolderAppliesTheRuleToEveryFrameBeforeRenderingAny) {
     EXPECT_EQ(ReadText(m_folder + "/plain"), "a file");
 }
 
-// Saving a document: the same rule as every written file.
-TEST(DocumentSave, FollowsTheRuleOfWrittenFiles) {
+// Saving a document: the same rule as every written file; opening one reads
+// only a regular file.
+TEST(DocumentFiles, FollowTheRulesOfReadAndWrittenFiles) {
     const std::string folder = FreshTestFolder("kestrelle_documents_");
     CKestrelleDoc document;
     ASSERT_TRUE(document.OnNewDocument());
@@ -365,6 +366,8 @@ TEST(DocumentSave, FollowsTheRuleOfWrittenFiles) {
     EXPECT_TRUE(document.OnSaveDocument(folder + "/linked.kst"));
     EXPECT_FALSE(document.OnSaveDocument(folder + "/fifo.kst"));
     EXPECT_FALSE(document.OnSaveDocument(folder + "/dangling.kst"));
+    EXPECT_FALSE(document.OnOpenDocument(folder + "/fifo.kst")) << "refused without blocking";
+    EXPECT_TRUE(document.OnOpenDocument(folder + "/linked.kst"));
     const std::string messages = ::testing::internal::GetCapturedStderr();
 
     EXPECT_TRUE(IsSymlink(folder + "/linked.kst"));
@@ -373,6 +376,7 @@ TEST(DocumentSave, FollowsTheRuleOfWrittenFiles) {
     EXPECT_TRUE(IsSymlink(folder + "/dangling.kst"));
     EXPECT_FALSE(FileExists(folder + "/nowhere.kst"));
     EXPECT_NE(messages.find("is a FIFO"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("fifo.kst\": it is not a regular file"), std::string::npos) << messages;
     EXPECT_NE(messages.find("symbolic link to nothing"), std::string::npos) << messages;
     std::system(("rm -rf '" + folder + "'").c_str());
 }

@@ -1,6 +1,8 @@
 // Documents, views and the single-document template.
 #include "platform/document.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -23,6 +25,13 @@ bool CDocument::OnNewDocument() {
 }
 
 bool CDocument::OnOpenDocument(const std::string& path) {
+    // Only a regular file is opened: a FIFO would block the program, a device
+    // would give no document.
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        AfxMessageBox("Cannot open \"" + path + "\": it is not a regular file.");
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         AfxMessageBox("Cannot open \"" + path + "\": " + std::strerror(errno) + ".");
