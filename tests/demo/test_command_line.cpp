@@ -110,7 +110,7 @@ TEST(FrameSize, LimitsOfTheContextAndTheByteCap) {
 // Runs the program with no display, in a fresh folder of its own.
 class RenderOptions : public ::testing::Test {
   protected:
-    void SetUp() override { m_folder = FreshTestFolder("kestrelle_render_"); }
+    void SetUp() override { m_folder = FreshTestFolder("render_"); }
     void TearDown() override { std::system(("rm -rf '" + m_folder + "'").c_str()); }
 
     RunResult Run(const std::string& args) { return RunProgram(kProgram, m_folder, args); }

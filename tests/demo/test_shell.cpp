@@ -21,10 +21,6 @@
 
 namespace {
 
-std::string TempPath(const std::string& name) {
-    return ::testing::TempDir() + "kestrelle_shell_" + name;
-}
-
 // A frame with no window routes commands like the program's main window.
 class CommandRouting : public ::testing::Test {
   protected:
@@ -210,7 +206,7 @@ TEST(PixelFormat, ClosestMatchPrefersTheRequestAndMoreOverFewerBits) {
 TEST(Document, SaveWritesAnEmptyFileWholeAndOpenReadsNothing) {
     CKestrelleDoc document;
     ASSERT_TRUE(document.OnNewDocument());
-    const std::string path = TempPath("saved.kst");
+    const std::string path = UniqueTempPath("saved.kst");
     WriteText(path, "old contents");
     ASSERT_TRUE(document.OnSaveDocument(path));
     std::ifstream saved(path, std::ios::binary);
@@ -223,16 +219,16 @@ TEST(Document, FilesThatCannotBeUsedChangeNothing) {
     CKestrelleDoc document;
     ASSERT_TRUE(document.OnNewDocument());
     document.SetTitle("unchanged");
-    EXPECT_FALSE(document.OnOpenDocument(TempPath("missing/none.kst")));
-    EXPECT_FALSE(document.OnSaveDocument(TempPath("missing/none.kst")));
-    EXPECT_FALSE(FileExists(TempPath("missing")));
+    EXPECT_FALSE(document.OnOpenDocument(UniqueTempPath("missing/none.kst")));
+    EXPECT_FALSE(document.OnSaveDocument(UniqueTempPath("missing/none.kst")));
+    EXPECT_FALSE(FileExists(UniqueTempPath("missing")));
     EXPECT_EQ(document.GetTitle(), "unchanged");
 }
 
 class Settings : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_home = TempPath("config_" + std::to_string(getpid()));
+        m_home = UniqueTempPath("config");
         setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
         m_path = CSettingsFile::DefaultPath("应用程序向导生成的本地应用程序", "Kestrelle");
     }

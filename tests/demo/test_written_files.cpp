@@ -54,7 +54,7 @@ void MakeLink(const std::string& target, const std::string& link) {
 class SettingsFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_home = FreshTestFolder("kestrelle_settings_");
+        m_home = FreshTestFolder("settings_");
         setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
         theApp.CWinApp::InitInstance();  // the application's name, as at start-up
         theApp.SetRegistryKey(kRegistryKey);
@@ -211,7 +211,7 @@ TEST_F(SettingsFile, AnUnreadableFileIsLeftAlone) {
 class ProgramRuns : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_folder = FreshTestFolder("kestrelle_runs_");
+        m_folder = FreshTestFolder("runs_");
         m_settingsFolder = m_folder + "/.config/" + kRegistryKey + "/Kestrelle";
         std::system(("mkdir -p '" + m_settingsFolder + "'").c_str());
         m_settings = m_settingsFolder + "/settings.ini";
@@ -354,7 +354,7 @@ TEST_F(ProgramRuns, OutputFolderAppliesTheRuleToEveryFrameBeforeRenderingAny) {
 // Saving a document: the same rule as every written file; opening one reads
 // only a regular file.
 TEST(DocumentFiles, FollowTheRulesOfReadAndWrittenFiles) {
-    const std::string folder = FreshTestFolder("kestrelle_documents_");
+    const std::string folder = FreshTestFolder("documents_");
     CKestrelleDoc document;
     ASSERT_TRUE(document.OnNewDocument());
     WriteText(folder + "/real.kst", "old contents");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,10 +42,16 @@ inline std::string CommandOutput(const std::string& command) {
     return output;
 }
 
-// A fresh empty folder named after the running test, under the test folder.
+// A path in the temporary folder that no other test process uses: builds in
+// other folders of the machine may run the same tests at the same time.
+inline std::string UniqueTempPath(const std::string& name) {
+    return ::testing::TempDir() + "kestrelle_" + std::to_string(getpid()) + "_" + name;
+}
+
+// A fresh empty folder named after the running test, in the temporary folder.
 inline std::string FreshTestFolder(const std::string& prefix) {
-    const std::string folder = ::testing::TempDir() + prefix +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string folder =
+        UniqueTempPath(prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str());
     return folder;
 }
