@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmark preset, runs every benchmark in one process and prints, per
 # workload and size, our time, each peer's time and the ratio ours / peer.
+# Then the demonstration's peak memory for one 800 x 600 render.
 # Extra arguments go to the benchmark program (for example --benchmark_filter=Subtract).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -66,3 +67,11 @@ END {
     }
     for (f in failed) printf "failed: %s\n", f
 }' "$results"
+
+# The demonstration's peak memory for one 800 x 600 render (built with the demo).
+demo_bench=build/bench/bench/kestrelle_demo_bench
+if [ -x "$demo_bench" ]; then
+    "$demo_bench" --benchmark_format=csv 2>/dev/null |
+        awk -F, '$1 ~ /BM_DemoRender800x600PeakMemory/ {
+            printf "\ndemonstration, one 800 x 600 render: peak resident memory %.1f MiB\n", $NF }'
+fi

@@ -1,3 +1,3 @@
-#include "kestrelle_app.h"
+#include "app/kestrelle_app.h"
 
 int main(int argc, char* argv[]) { return AfxWinMain(theApp, argc, argv); }

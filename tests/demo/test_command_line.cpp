@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "command_line.h"
+#include "app/command_line.h"
+#include "app/offscreen_view.h"
 #include "platform/frame_image.h"
-#include "read_text.h"
+#include "png_files.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -74,44 +76,49 @@ TEST(CommandLine, RejectsBadArguments) {
     }
 }
 
-struct RunResult {
-    int nExitCode = -1;
-    std::string out;
-    std::string err;
-};
+TEST(FrameSize, LimitsOfTheContextAndTheByteCap) {
+    const CFrameLimits llvmpipe{16384, 16384, 16384};
+    struct Case {
+        int width;
+        int height;
+        CFrameLimits limits;
+        const char* problem;  // empty: the frame fits
+    };
+    const Case cases[] = {
+        {800, 600, llvmpipe, ""},
+        {1, 1, llvmpipe, ""},
+        {8192, 8192, llvmpipe, ""},           // 192 MiB
+        {9000, 10000, llvmpipe, "257 MiB"},   // just beyond the byte cap
+        {16384, 16384, llvmpipe, "768 MiB"},  // every side allowed, the bytes not
+        {4097, 100, {4096, 8192, 8192}, "at most 4096 pixels a side"},
+        {100, 4097, {4096, 8192, 8192}, "at most 4096 pixels a side"},
+        {5000, 100, {0, 4096, 8192}, "viewport is at most 4096x8192"},
+        {100, 9000, {16384, 16384, 8192}, "viewport is at most 16384x8192"},
+        {8192, 8192, {}, ""},  // nothing reported: only the byte cap
+    };
+    for (const Case& c : cases) {
+        const std::string problem = FrameSizeProblem(c.width, c.height, c.limits);
+        if (std::string(c.problem).empty()) {
+            EXPECT_EQ(problem, "") << c.width << "x" << c.height;
+        } else {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+            EXPECT_NE(problem.find("too large"), std::string::npos) << problem;
+        }
+    }
+}
 
 // Runs the program with no display, in a fresh folder of its own.
 class RenderOptions : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_folder = ::testing::TempDir() + "kestrelle_render_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::system(("rm -rf '" + m_folder + "' && mkdir -p '" + m_folder + "'").c_str());
-    }
+    void SetUp() override { m_folder = FreshTestFolder("render_"); }
     void TearDown() override { std::system(("rm -rf '" + m_folder + "'").c_str()); }
 
-    RunResult Run(const std::string& args) {
-        const std::string command =
-            "cd '" + m_folder + "' && env -u DISPLAY GALLIUM_DRIVER=llvmpipe XDG_CONFIG_HOME='" +
-            m_folder + "/.config' " + kProgram + " " + args + " >out.txt 2>err.txt </dev/null";
-        const int status = std::system(command.c_str());
-        RunResult result;
-        result.nExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = ReadText(m_folder + "/out.txt");
-        result.err = ReadText(m_folder + "/err.txt");
-        return result;
-    }
+    RunResult Run(const std::string& args) { return RunProgram(kProgram, m_folder, args); }
 
+    // The folder's files, less the program's output and settings.
     std::string Listing() {
-        std::string listing;
-        FILE* ls = popen(("cd '" + m_folder +
-                          "' && ls -A | grep -v -e '^out.txt$' -e '^err.txt$' -e '^.config$'")
-                             .c_str(),
-                         "r");
-        char buffer[256];
-        while (ls != nullptr && fgets(buffer, sizeof buffer, ls) != nullptr) listing += buffer;
-        if (ls != nullptr) pclose(ls);
-        return listing;
+        return CommandOutput("cd '" + m_folder +
+                             "' && ls -A | grep -v -e '^out.txt$' -e '^err.txt$' -e '^.config$'");
     }
 
     std::string m_folder;
@@ -165,6 +172,8 @@ TEST_F(RenderOptions, BadArgumentsFailClearlyAndLeaveNoFile) {
         {"--render 32781 --output .", 1, "cannot write '.'"},
         {"--render 32781 --output /proc/f.png", 1, "cannot write '/proc/f.png'"},
         {"--nonsense", 2, "unknown option '--nonsense'"},
+        {"--render 32781 --size 16384x16384 --output f.png", 1, "frame is too large"},
+        {"--render-all --size 9000x10000 --output-dir frames", 1, "frame is too large"},
     };
     for (const Case& c : cases) {
         const RunResult result = Run(c.args);
@@ -182,9 +191,12 @@ TEST_F(RenderOptions, AFolderInTheWayOfTheOutputIsAnError) {
     EXPECT_EQ(Listing(), "frame.png\n") << "only the folder that was there";
 }
 
-TEST_F(RenderOptions, HelpNamesEveryOption) {
+TEST_F(RenderOptions, HelpNamesEveryOptionAndPrintsNothingElse) {
     const RunResult result = Run("--help");
     EXPECT_EQ(result.nExitCode, 0);
+    EXPECT_EQ(result.out.rfind("Usage: kestrelle", 0), 0u) << result.out;
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(FileExists(m_folder + "/.config")) << "help leaves the settings alone";
     for (const char* option :
          {"--render MODE", "--output FILE.png", "--size", "--render-all", "--output-dir"}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option;

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "kestrelle_view.h"
-#include "offscreen_view.h"
+#include "app/kestrelle_view.h"
+#include "app/offscreen_view.h"
 #include "platform/gl_binding.h"
+#include "png_files.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -56,7 +58,7 @@ TEST_F(OffscreenViewTest, CaptureAndPngPutTopRowFirst) {
     EXPECT_EQ(frame.GetPixel(10, 0), (CRgb{255, 0, 0}));
     EXPECT_EQ(frame.GetPixel(10, 1), (CRgb{0, 0, 0}));
 
-    const std::string path = ::testing::TempDir() + "offscreen_top_row.png";
+    const std::string path = UniqueTempPath("offscreen_top_row.png");
     std::string error;
     ASSERT_TRUE(WritePngFile(path, frame, error)) << error;
     CRgbImage read;

@@ -7,30 +7,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
-#include "../../demo/platform/src/native.h"
-#include "kestrelle_app.h"
-#include "kestrelle_doc.h"
-#include "kestrelle_resources.h"
-#include "kestrelle_view.h"
-#include "main_frame.h"
-#include "offscreen_view.h"
-#include "platform/files.h"
+#include "app/kestrelle_app.h"
+#include "app/kestrelle_doc.h"
+#include "app/kestrelle_resources.h"
+#include "app/kestrelle_view.h"
+#include "app/main_frame.h"
+#include "app/offscreen_view.h"
+#include "kestrelle/files/files.h"
+#include "native.h"
+#include "test_helpers.h"
 
 namespace {
-
-std::string TempPath(const std::string& name) {
-    return ::testing::TempDir() + "kestrelle_shell_" + name;
-}
-
-bool FileExists(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // A frame with no window routes commands like the program's main window.
 class CommandRouting : public ::testing::Test {
@@ -47,11 +36,13 @@ class CommandRouting : public ::testing::Test {
 };
 
 TEST_F(CommandRouting, ModeCommandsReachTheViewAndGreyTheCurrentItem) {
-    for (const unsigned nMode : kModeIds) {
+    for (const DemoMode& mode : kDemoModes) {
+        const unsigned nMode = mode.nId;
         ASSERT_TRUE(m_frame.OnCmdMsg(nMode, nullptr));
         EXPECT_EQ(m_view.GetView().m_nMode, nMode);
         EXPECT_FALSE(m_view.GetView().IsInvalid()) << "the handler repaints before it returns";
-        for (const unsigned nOther : kModeIds) {
+        for (const DemoMode& other : kDemoModes) {
+            const unsigned nOther = other.nId;
             EXPECT_EQ(m_frame.IsCommandEnabled(nOther), nOther != nMode)
                 << nOther << " in mode " << nMode;
         }
@@ -124,20 +115,33 @@ TEST(Accelerators, TableMapsKeysToCommands) {
     }
 }
 
+// The one table of the five modes, against their literal ids, captions and file
+// names, and the menu built from it.
 TEST(Resources, MenuHasOnePopupWithTheFiveModes) {
+    struct Expected {
+        unsigned nId;
+        std::string caption;
+        std::string frameFileName;
+    };
+    const Expected expected[] = {{32781, "直线相交测试", "32781-line-intersect.png"},
+                                 {32782, "点是否在曲线内", "32782-point-in-curve.png"},
+                                 {32783, "曲线相减", "32783-curve-subtract.png"},
+                                 {32784, "曲线自相交", "32784-curve-self-intersect.png"},
+                                 {32777, "填充三角化", "32777-fill-triangulate.png"}};
     const MenuResource& menu = KestrelleResources().menus.at(128);
     ASSERT_EQ(menu.popups.size(), 1u);
     EXPECT_EQ(menu.popups[0].caption, "Corvane测试");
-    const std::vector<std::pair<unsigned, std::string>> expected = {{32781, "直线相交测试"},
-                                                                    {32782, "点是否在曲线内"},
-                                                                    {32783, "曲线相减"},
-                                                                    {32784, "曲线自相交"},
-                                                                    {32777, "填充三角化"}};
-    ASSERT_EQ(menu.popups[0].items.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(menu.popups[0].items[i].nID, expected[i].first);
-        EXPECT_EQ(menu.popups[0].items[i].caption, expected[i].second);
+    ASSERT_EQ(std::size(kDemoModes), std::size(expected));
+    ASSERT_EQ(menu.popups[0].items.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(kDemoModes[i].nId, expected[i].nId);
+        EXPECT_EQ(kDemoModes[i].menuText, expected[i].caption);
+        EXPECT_EQ(kDemoModes[i].frameFileName, expected[i].frameFileName);
+        EXPECT_EQ(FindDemoMode(expected[i].nId), &kDemoModes[i]);
+        EXPECT_EQ(menu.popups[0].items[i].nID, expected[i].nId);
+        EXPECT_EQ(menu.popups[0].items[i].caption, expected[i].caption);
     }
+    EXPECT_EQ(FindDemoMode(32778), nullptr);
     EXPECT_EQ(LoadResourceString(57345), "就绪");
     EXPECT_EQ(LoadResourceString(57344), "Kestrelle");
 }
@@ -202,7 +206,7 @@ TEST(PixelFormat, ClosestMatchPrefersTheRequestAndMoreOverFewerBits) {
 TEST(Document, SaveWritesAnEmptyFileWholeAndOpenReadsNothing) {
     CKestrelleDoc document;
     ASSERT_TRUE(document.OnNewDocument());
-    const std::string path = TempPath("saved.kst");
+    const std::string path = UniqueTempPath("saved.kst");
     WriteText(path, "old contents");
     ASSERT_TRUE(document.OnSaveDocument(path));
     std::ifstream saved(path, std::ios::binary);
@@ -215,16 +219,16 @@ TEST(Document, FilesThatCannotBeUsedChangeNothing) {
     CKestrelleDoc document;
     ASSERT_TRUE(document.OnNewDocument());
     document.SetTitle("unchanged");
-    EXPECT_FALSE(document.OnOpenDocument(TempPath("missing/none.kst")));
-    EXPECT_FALSE(document.OnSaveDocument(TempPath("missing/none.kst")));
-    EXPECT_FALSE(FileExists(TempPath("missing")));
+    EXPECT_FALSE(document.OnOpenDocument(UniqueTempPath("missing/none.kst")));
+    EXPECT_FALSE(document.OnSaveDocument(UniqueTempPath("missing/none.kst")));
+    EXPECT_FALSE(FileExists(UniqueTempPath("missing")));
     EXPECT_EQ(document.GetTitle(), "unchanged");
 }
 
 class Settings : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_home = TempPath("config_" + std::to_string(getpid()));
+        m_home = UniqueTempPath("config");
         setenv("XDG_CONFIG_HOME", m_home.c_str(), 1);
         m_path = CSettingsFile::DefaultPath("应用程序向导生成的本地应用程序", "Kestrelle");
     }
@@ -235,7 +239,8 @@ class Settings : public ::testing::Test {
 
     std::vector<std::string> LoadList() {
         CSettingsFile settings;
-        settings.Load(m_path);
+        std::string error;
+        settings.Load(m_path, error);
         CRecentFileList list(4);
         list.ReadList(settings);
         return list.GetFiles();
@@ -263,7 +268,8 @@ TEST_F(Settings, RecentFilesKeepFourNewestWithoutDuplicates) {
 TEST_F(Settings, MissingOrCorruptFileGivesDefaults) {
     EXPECT_TRUE(LoadList().empty()) << "missing";
     std::string error;
-    ASSERT_TRUE(MakeFolders(m_path.substr(0, m_path.find_last_of('/')), error)) << error;
+    ASSERT_TRUE(kestrelle::files::MakeFolders(m_path.substr(0, m_path.find_last_of('/')), error))
+        << error;
     static const char kWithNul[] = "[Recent File List]\nFile1=/a\0b";
     const std::string corrupt[] = {
         "[Recent File List]\nFile1=/a\nthis line is no setting\n", "File1=/outside/a/section\n",
@@ -285,13 +291,7 @@ TEST_F(Settings, SavingIntoAnUnwritableFolderFailsAndLeavesNothing) {
     ASSERT_TRUE(settings.Save(m_path, error)) << error;
     // Only the settings file is left in its folder: no temporary.
     const std::string folder = m_path.substr(0, m_path.find_last_of('/'));
-    std::string listing;
-    const std::string command = "ls -A '" + folder + "'";
-    FILE* ls = popen(command.c_str(), "r");
-    char buffer[256];
-    while (ls != nullptr && fgets(buffer, sizeof buffer, ls) != nullptr) listing += buffer;
-    if (ls != nullptr) pclose(ls);
-    EXPECT_EQ(listing, "settings.ini\n");
+    EXPECT_EQ(CommandOutput("ls -A '" + folder + "'"), "settings.ini\n");
 }
 
 }  // namespace

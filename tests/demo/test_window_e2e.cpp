@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-#include "read_text.h"
+#include "png_files.h"
+#include "test_helpers.h"
 #include "x_session.h"
 
 namespace {
@@ -156,9 +157,23 @@ class WindowEndToEnd : public ::testing::Test {
         return image;
     }
 
+    // True when the three parts tile the frame at its current size. A resize of the
+    // frame is seen at once, its parts only once the program has laid them out again.
+    bool PartsTileFrame(unsigned long frame, Rect& menuBar, Rect& view, Rect& statusBar) {
+        FrameParts(frame, menuBar, view, statusBar);
+        const Rect outer = Info(frame);
+        return menuBar.width == outer.width && view.width == outer.width &&
+               statusBar.width == outer.width && view.y == menuBar.height &&
+               statusBar.y == view.y + view.height &&
+               statusBar.y + statusBar.height == outer.height;
+    }
+
     void ExpectViewShows(unsigned long frame, unsigned mode, const std::string& screenshot) {
         Rect menuBar, view, statusBar;
-        FrameParts(frame, menuBar, view, statusBar);
+        ASSERT_TRUE(
+            WaitUntil([&] { return PartsTileFrame(frame, menuBar, view, statusBar); }, kTimeoutMs))
+            << "the frame's parts were not laid out for its size " << Info(frame).width << "x"
+            << Info(frame).height;
         ASSERT_GT(view.height, 0);
         const CRgbImage reference = Reference(mode, view.width, view.height);
         // The frame repaints asynchronously: wait for the view to match.

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "kestrelle_view.h"
-#include "offscreen_view.h"
+#include "app/kestrelle_view.h"
+#include "app/offscreen_view.h"
 #include "platform/gl_binding.h"
 
 namespace {

@@ -4,16 +4,11 @@
 
 #include <vector>
 
-#include "curve_drawing.h"
+#include "drawing/curve_drawing.h"
+#include "drawing_helpers.h"
 #include "render_harness.h"
 
 namespace {
-
-CGeoCurve MakeCurve(const std::vector<CGeoPoint>& vertices) {
-    CGeoCurve curve;
-    for (const CGeoPoint& v : vertices) curve.AddPoint(v);
-    return curve;
-}
 
 // A small closed square with its lower left corner at (x, y).
 std::vector<CGeoPoint> Square(double x, double y) {

@@ -4,10 +4,11 @@
 
 #include <vector>
 
+#include "drawing/modes.h"
+#include "drawing_helpers.h"
 #include "kestrelle/curve_algorithms.h"
 #include "kestrelle/geo_curve.h"
 #include "render_harness.h"
-#include "resource.h"
 
 namespace {
 
@@ -32,19 +33,6 @@ void ExpectDrawnInOrder(const Image& scene, const std::vector<ColouredPolyline>&
     EXPECT_EQ(DescribeDifferences(scene, expected), "");
 }
 
-CGeoCurve MakeCurve(const std::vector<CGeoPoint>& vertices, double dx = 0.0) {
-    CGeoCurve curve;
-    for (const CGeoPoint& v : vertices) curve.AddPoint(v);
-    curve.Offset(dx, 0);
-    return curve;
-}
-
-std::vector<CGeoPoint> VerticesOf(const CGeoCurve& curve) {
-    std::vector<CGeoPoint> vertices;
-    for (int i = 0; i < curve.GetPointCount(); ++i) vertices.push_back(curve.GetPoint(i));
-    return vertices;
-}
-
 // The input one unit left of the curve, as the scenes show their inputs.
 ColouredPolyline InputCopy(Colour colour, const CGeoCurve& curve) {
     return {colour, VerticesOf(MakeCurve(VerticesOf(curve), -1.0))};
@@ -66,10 +54,6 @@ void ExpectHalves(const Image& scene, std::set<Colour> left, std::set<Colour> ri
     EXPECT_EQ(scene.ColoursInColumns(MIDDLE_COLUMN, scene.Width()), right);
 }
 
-const std::vector<CGeoPoint> CURVE_A = {{0.2468, 0.8061}, {0.1312, 0.6129}, {0.1919, 0.3158},
-                                        {0.3941, 0.2437}, {0.6917, 0.0735}, {0.8448, 0.4052},
-                                        {0.9344, 0.5638}, {0.7264, 0.6706}, {0.5559, 0.8523},
-                                        {0.3595, 0.7917}, {0.2381, 0.9129}, {0.2468, 0.8061}};
 const std::vector<CGeoPoint> CURVE_B = {{0.4882, 0.9304}, {0.4738, 0.665},  {0.7858, 0.5467},
                                         {0.8725, 0.8294}, {0.6818, 0.9333}, {0.4882, 0.9304}};
 const std::vector<CGeoPoint> A_MINUS_B = {
@@ -81,7 +65,7 @@ const std::vector<CGeoPoint> B_MINUS_A = {{0.3882, 0.9304}, {0.3827, 0.8297}, {0
                                           {0.5818, 0.9333}, {0.3882, 0.9304}};
 
 TEST(SubtractionScene, DrawsTheInputsThenAMinusBThenBMinusA) {
-    const CGeoCurve a = MakeCurve(CURVE_A, -0.1);
+    const CGeoCurve a = MakeCurve(TEST_CURVE, -0.1);
     CGeoCurve b = MakeCurve(CURVE_B, -0.1);
     CGeoCurve aMinusB = a;
     ASSERT_TRUE(aMinusB.Subtract(b));
@@ -96,7 +80,7 @@ TEST(SubtractionScene, DrawsTheInputsThenAMinusBThenBMinusA) {
 
 TEST(SubtractionScene, ShowsBothInputsAndBothDifferences) {
     const Image scene = RenderMode(ID_CURVE_SUBTRACT);
-    ExpectPictureOf(scene, {{Colour::Blue, Shifted(CURVE_A, -1.1)},
+    ExpectPictureOf(scene, {{Colour::Blue, Shifted(TEST_CURVE, -1.1)},
                             {Colour::White, Shifted(CURVE_B, -1.1)},
                             {Colour::Green, A_MINUS_B},
                             {Colour::Red, B_MINUS_A}});

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
+#include "drawing/modes.h"
+#include "drawing/renderer.h"
 #include "render_harness.h"
-#include "renderer.h"
-#include "resource.h"
 
 namespace {
 
@@ -30,7 +31,13 @@ TEST_P(EveryScene, StretchesWithTheWindowAndKeepsTheStrip) {
     EXPECT_GT(frame.ColoursInColumns(50, frame.Width()).size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, EveryScene, ::testing::ValuesIn(kModeIds));
+std::vector<unsigned int> ModeIds() {
+    std::vector<unsigned int> ids;
+    for (const DemoMode& mode : kDemoModes) ids.push_back(mode.nId);
+    return ids;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EveryScene, ::testing::ValuesIn(ModeIds()));
 
 TEST(Frame, AnyOtherModeGivesABlackFrame) {
     for (const unsigned int mode : {0u, 1u, 32776u, 32778u, 32780u, 32785u, 0xFFFFFFFFu}) {

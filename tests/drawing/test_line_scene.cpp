@@ -1,8 +1,9 @@
 // The line-intersection scene: two red segments and a green cross at their crossing.
 #include <gtest/gtest.h>
 
+#include "drawing/modes.h"
+#include "drawing_helpers.h"
 #include "render_harness.h"
-#include "resource.h"
 
 namespace {
 
@@ -10,7 +11,6 @@ const CGeoPoint FIRST_START(0.5, 0.8), FIRST_END(0.6, 0.35);
 const CGeoPoint SECOND_START(0.3, 0.4), SECOND_END(0.8, 0.87);
 // The crossing of the two lines, from the determinant 0.272.
 const CGeoPoint CROSSING(0.1466 / 0.272, 0.1699 / 0.272);
-constexpr double HALF_SIZE = 0.03;
 
 void DrawSegments() {
     DrawExpectedSegment(Colour::Red, FIRST_START, FIRST_END);
@@ -22,14 +22,14 @@ class LineIntersectionScene : public ::testing::Test {
     const Image scene = RenderMode(ID_LINE_INTERSECT);
     const Image segments = RenderDrawing(DrawSegments);
     const Image cross =
-        RenderDrawing([] { DrawExpectedCross(Colour::Green, CROSSING, HALF_SIZE); });
+        RenderDrawing([] { DrawExpectedCross(Colour::Green, CROSSING, CROSS_HALF); });
 };
 
 // The segments are drawn before the cross, so where they share pixels red stays.
 TEST_F(LineIntersectionScene, IsTheSegmentsWithTheCrossDrawnAfterThem) {
     const Image expected = RenderDrawing([] {
         DrawSegments();
-        DrawExpectedCross(Colour::Green, CROSSING, HALF_SIZE);
+        DrawExpectedCross(Colour::Green, CROSSING, CROSS_HALF);
     });
     EXPECT_EQ(DescribeDifferences(scene, expected), "");
 }

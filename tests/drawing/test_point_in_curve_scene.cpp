@@ -3,15 +3,11 @@
 
 #include <vector>
 
+#include "drawing/modes.h"
+#include "drawing_helpers.h"
 #include "render_harness.h"
-#include "resource.h"
 
 namespace {
-
-const std::vector<CGeoPoint> OUTLINE = {{0.2468, 0.8061}, {0.1312, 0.6129}, {0.1919, 0.3158},
-                                        {0.3941, 0.2437}, {0.6917, 0.0735}, {0.8448, 0.4052},
-                                        {0.9344, 0.5638}, {0.7264, 0.6706}, {0.5559, 0.8523},
-                                        {0.3595, 0.7917}, {0.2381, 0.9129}, {0.2468, 0.8061}};
 
 // Grid columns left to right; rows bottom to top.
 constexpr double COLUMNS[] = {0.1312, 0.29184, 0.45248, 0.61312, 0.77376};
@@ -21,18 +17,17 @@ constexpr bool INSIDE[5][5] = {
     {false, true, true, true, true},     {false, true, true, true, true},
     {false, false, true, true, false},
 };
-constexpr double HALF_SIZE = 0.03;
 
 Colour CrossColour(int column, int row) {
     return INSIDE[column][row] ? Colour::Green : Colour::Red;
 }
 
-void DrawOutline() { DrawExpectedStrip({Colour::Blue, OUTLINE}); }
+void DrawOutline() { DrawExpectedStrip({Colour::Blue, TEST_CURVE}); }
 
 void DrawCrosses() {
     for (int c = 0; c < 5; ++c) {
         for (int r = 0; r < 5; ++r) {
-            DrawExpectedCross(CrossColour(c, r), {COLUMNS[c], ROWS[r]}, HALF_SIZE);
+            DrawExpectedCross(CrossColour(c, r), {COLUMNS[c], ROWS[r]}, CROSS_HALF);
         }
     }
 }
@@ -93,7 +88,7 @@ TEST_F(PointInCurveScene, Has13GreenAnd12RedCrossesInThePattern) {
 // it. Only a window wider than 1046 pixels shows a cross there.
 TEST(PointInCurveSceneWide, HasNoColumnOnTheRightEdgeOfTheBox) {
     const Image scene = RenderMode(ID_POINT_IN_CURVE, 1600, 600);
-    const int lastArmEnd = ToPixel({COLUMNS[4] + HALF_SIZE, 0.0}, 1600, 600).col;
+    const int lastArmEnd = ToPixel({COLUMNS[4] + CROSS_HALF, 0.0}, 1600, 600).col;
     EXPECT_EQ(scene.ColoursInColumns(lastArmEnd + 2, scene.Width()),
               (std::set<Colour>{Colour::Black, Colour::Blue}));
 }
@@ -101,7 +96,7 @@ TEST(PointInCurveSceneWide, HasNoColumnOnTheRightEdgeOfTheBox) {
 // The outline's right-most corner lies at x = 0.9344, beyond the window's right
 // edge at width 800, so the outline is cut off there.
 TEST_F(PointInCurveScene, OutlineIsCutOffAtTheRightEdge) {
-    const Pixel corner = ToPixel(OUTLINE[6], DEFAULT_WIDTH, DEFAULT_HEIGHT);
+    const Pixel corner = ToPixel(TEST_CURVE[6], DEFAULT_WIDTH, DEFAULT_HEIGHT);
     EXPECT_GE(corner.col, DEFAULT_WIDTH);
     EXPECT_EQ(scene.ColoursInColumns(DEFAULT_WIDTH - 1, DEFAULT_WIDTH),
               (std::set<Colour>{Colour::Black, Colour::Blue}));

@@ -1,8 +1,13 @@
 // The application object, its start-up steps, command line and settings.
+#include "platform/app.h"
+
 #include <cstdio>
+#include <cstdlib>
 
 #include "native.h"
-#include "platform/framework.h"
+#include "platform/dialogs.h"
+#include "platform/frame.h"
+#include "platform/framework_ids.h"
 #include "platform/message_loop.h"
 
 namespace {
@@ -10,6 +15,11 @@ CWinApp* g_pApp = nullptr;
 }
 
 CWinApp* AfxGetApp() { return g_pApp; }
+
+bool IsDisplayNamed() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && display[0] != '\0';
+}
 
 CWinApp::CWinApp() { g_pApp = this; }
 
@@ -47,21 +57,47 @@ void CWinApp::SetRegistryKey(const std::string& key) { m_strRegistryKey = key; }
 void CWinApp::LoadStdProfileSettings(int nMaxMRU) {
     m_pRecentFileList = std::make_unique<CRecentFileList>(nMaxMRU);
     CSettingsFile settings;
-    settings.Load(CSettingsFile::DefaultPath(m_strRegistryKey, m_strAppName));
+    std::string error;
+    // A file that cannot be used gives the defaults; it is dealt with only if
+    // the list changes and has to be saved.
+    settings.Load(CSettingsFile::DefaultPath(m_strRegistryKey, m_strAppName), error);
     m_pRecentFileList->ReadList(settings);
+    m_loadedRecentFiles = m_pRecentFileList->GetFiles();
 }
 
+// Only a changed list is written. The file is read again first so that its other
+// settings stay; one that cannot be understood is kept aside, one that cannot be
+// read (a FIFO, a device, too large, no permission) is left alone and not replaced.
 void CWinApp::SaveStdProfileSettings() {
-    if (!m_pRecentFileList) return;
+    if (!m_pRecentFileList || m_pRecentFileList->GetFiles() == m_loadedRecentFiles) return;
     const std::string path = CSettingsFile::DefaultPath(m_strRegistryKey, m_strAppName);
     CSettingsFile settings;
-    settings.Load(path);
-    m_pRecentFileList->WriteList(settings);
     std::string error;
-    // A folder that cannot be written costs the list, not the program.
-    if (!settings.Save(path, error)) {
-        std::fprintf(stderr, "%s: settings not saved: %s\n", m_strAppName.c_str(), error.c_str());
+    switch (settings.Load(path, error)) {
+        case CSettingsFile::LoadStatus::Loaded:
+        case CSettingsFile::LoadStatus::Missing:
+            break;
+        case CSettingsFile::LoadStatus::Unparsable: {
+            const std::string aside = CSettingsFile::MoveAside(path, error);
+            if (aside.empty()) {
+                NoteSettingsNotSaved(error);
+                return;
+            }
+            std::fprintf(stderr, "%s: %s; it is kept as '%s'\n", m_strAppName.c_str(),
+                         error.c_str(), aside.c_str());
+            break;
+        }
+        case CSettingsFile::LoadStatus::Unreadable:
+            NoteSettingsNotSaved(error);
+            return;
     }
+    m_pRecentFileList->WriteList(settings);
+    // A folder that cannot be written costs the list, not the program.
+    if (!settings.Save(path, error)) NoteSettingsNotSaved(error);
+}
+
+void CWinApp::NoteSettingsNotSaved(const std::string& reason) const {
+    std::fprintf(stderr, "%s: settings not saved: %s\n", m_strAppName.c_str(), reason.c_str());
 }
 
 void CWinApp::AddToRecentFileList(const std::string& path) {

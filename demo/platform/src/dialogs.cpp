@@ -1,13 +1,17 @@
 // Modal windows: the message box, the file-name prompt and dialogs from
 // templates, all drawn by the layer.
+#include "platform/dialogs.h"
+
 #include <algorithm>
 #include <cstdio>
 
 #include "display_session.h"
 #include "menu_bar.h"
 #include "native.h"
-#include "platform/framework.h"
+#include "platform/frame.h"
+#include "platform/framework_ids.h"
 #include "platform/message_loop.h"
+#include "ui_palette.h"
 
 namespace {
 
@@ -30,12 +34,12 @@ std::string DefaultCaption() {
 
 void DrawPushButton(CDC& dc, const CRect& rect, const std::string& text, bool bDefault,
                     bool bPressed) {
-    dc.FillSolidRect(rect, bPressed ? menu_colors::kShadow : RGB(225, 225, 225));
-    dc.Draw3dRect(rect, bDefault ? menu_colors::kHighlight : menu_colors::kShadow,
-                  bDefault ? menu_colors::kHighlight : RGB(110, 110, 110));
+    dc.FillSolidRect(rect, bPressed ? ui_palette::kShadow : ui_palette::kButtonFace);
+    dc.Draw3dRect(rect, bDefault ? ui_palette::kHighlight : ui_palette::kShadow,
+                  bDefault ? ui_palette::kHighlight : ui_palette::kDarkShadow);
     const CSize extent = dc.GetTextExtent(text);
     dc.TextOut(rect.left + (rect.Width() - extent.cx) / 2,
-               rect.top + (rect.Height() - extent.cy) / 2, text, menu_colors::kText);
+               rect.top + (rect.Height() - extent.cy) / 2, text, ui_palette::kText);
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -81,10 +85,10 @@ class CMessageBoxWnd : public CModalWnd {
 
     void OnPaint() override {
         CPaintDC dc(this);
-        dc.FillSolidRect(GetClientRect(), menu_colors::kFace);
+        dc.FillSolidRect(GetClientRect(), ui_palette::kFace);
         for (size_t i = 0; i < m_lines.size(); ++i) {
             dc.TextOut(2 * kMargin, kMargin + static_cast<int>(i) * m_nLineHeight, m_lines[i],
-                       menu_colors::kText);
+                       ui_palette::kText);
         }
         DrawButtons(dc);
     }
@@ -124,18 +128,18 @@ class CPromptWnd : public CModalWnd {
 
     void OnPaint() override {
         CPaintDC dc(this);
-        dc.FillSolidRect(GetClientRect(), menu_colors::kFace);
-        dc.TextOut(m_label.left, m_label.top, "文件名:", menu_colors::kText);
-        dc.FillSolidRect(m_field, menu_colors::kLight);
-        dc.Draw3dRect(m_field, menu_colors::kShadow, menu_colors::kLight);
+        dc.FillSolidRect(GetClientRect(), ui_palette::kFace);
+        dc.TextOut(m_label.left, m_label.top, "文件名:", ui_palette::kText);
+        dc.FillSolidRect(m_field, ui_palette::kLight);
+        dc.Draw3dRect(m_field, ui_palette::kShadow, ui_palette::kLight);
         if (m_bProposed && !m_text.empty()) {
             const CSize extent = dc.GetTextExtent(m_text);
             dc.FillSolidRect({m_field.left + 3, m_field.top + 2, m_field.left + 5 + extent.cx,
                               m_field.bottom - 2},
-                             menu_colors::kHighlight);
-            dc.TextOut(m_field.left + 4, m_field.top + 3, m_text, menu_colors::kHighlightText);
+                             ui_palette::kHighlight);
+            dc.TextOut(m_field.left + 4, m_field.top + 3, m_text, ui_palette::kHighlightText);
         } else {
-            dc.TextOut(m_field.left + 4, m_field.top + 3, m_text + "|", menu_colors::kText);
+            dc.TextOut(m_field.left + 4, m_field.top + 3, m_text + "|", ui_palette::kText);
         }
         DrawButtons(dc);
     }
@@ -211,7 +215,7 @@ void CModalWnd::EndModal(int nResult) {
 
 void CModalWnd::DrawButtons(CDC& dc) {
     // A frame line, since without a window manager nothing else edges the window.
-    dc.Draw3dRect(GetClientRect(), menu_colors::kShadow, RGB(110, 110, 110));
+    dc.Draw3dRect(GetClientRect(), ui_palette::kShadow, ui_palette::kDarkShadow);
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         DrawPushButton(dc, m_buttons[i].rect, m_buttons[i].text, m_buttons[i].bDefault,
                        static_cast<int>(i) == m_nPressed);
@@ -309,13 +313,13 @@ CSize CDialog::Layout(CDC& dc) {
 
 void CDialog::OnPaint() {
     CPaintDC dc(this);
-    dc.FillSolidRect(GetClientRect(), menu_colors::kFace);
+    dc.FillSolidRect(GetClientRect(), ui_palette::kFace);
     const DialogTemplate* dialog = Template();
     if (dialog == nullptr) return;
     for (const DialogControl& control : dialog->controls) {
         const CRect rect = MapDialogRect(control.x, control.y, control.cx, control.cy, m_baseUnits);
         if (control.kind == DialogControlKind::Static) {
-            dc.TextOut(rect.left, rect.top, control.text, menu_colors::kText);
+            dc.TextOut(rect.left, rect.top, control.text, ui_palette::kText);
         } else if (control.kind == DialogControlKind::Icon) {
             DrawIcon(dc, rect.left, rect.top, control.nIconID);
         }

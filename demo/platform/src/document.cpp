@@ -1,11 +1,18 @@
 // Documents, views and the single-document template.
+#include "platform/document.h"
+
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
-#include "file_util.h"
-#include "platform/framework.h"
+#include "kestrelle/files/files.h"
+#include "platform/app.h"
+#include "platform/dialogs.h"
+#include "platform/frame.h"
+#include "platform/framework_ids.h"
 
 CDocument::~CDocument() {
     for (CView* view : m_views) view->DetachFromDocument();
@@ -14,11 +21,17 @@ CDocument::~CDocument() {
 bool CDocument::OnNewDocument() {
     DeleteContents();
     m_strPathName.clear();
-    SetModifiedFlag(false);
     return true;
 }
 
 bool CDocument::OnOpenDocument(const std::string& path) {
+    // Only a regular file is opened: a FIFO would block the program, a device
+    // would give no document.
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        AfxMessageBox("Cannot open \"" + path + "\": it is not a regular file.");
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         AfxMessageBox("Cannot open \"" + path + "\": " + std::strerror(errno) + ".");
@@ -27,7 +40,6 @@ bool CDocument::OnOpenDocument(const std::string& path) {
     DeleteContents();
     CArchive ar(false);
     Serialize(ar);
-    SetModifiedFlag(false);
     return true;
 }
 
@@ -36,11 +48,10 @@ bool CDocument::OnSaveDocument(const std::string& path) {
     Serialize(ar);
     std::string error;
     // The document's data is what Serialize stores: here nothing, so the file is empty.
-    if (!WriteFileAtomically(path, std::string(), error)) {
+    if (!kestrelle::files::WriteFileAtomically(path, {}, error)) {
         AfxMessageBox("Cannot save: " + error + ".");
         return false;
     }
-    SetModifiedFlag(false);
     return true;
 }
 
@@ -206,7 +217,6 @@ CDocument* CDocTemplate::OpenDocumentFile(const std::string& path, bool bMakeVis
     bool bCreated = false;
     if (!m_document) {
         m_document = m_docClass.m_pfnCreateObject();
-        m_document->m_pDocTemplate = this;
         m_frame = m_frameClass.m_pfnCreateObject();
         CCreateContext context;
         context.m_pCurrentDoc = m_document.get();

@@ -1,10 +1,14 @@
 // The frame window and its status bar.
+#include "platform/frame.h"
+
 #include <algorithm>
 
 #include "menu_bar.h"
 #include "native.h"
-#include "platform/framework.h"
+#include "platform/app.h"
+#include "platform/framework_ids.h"
 #include "platform/message_loop.h"
+#include "ui_palette.h"
 
 CFrameWnd::CFrameWnd() = default;
 
@@ -137,7 +141,7 @@ void CFrameWnd::OnDestroy() {
 
 void CFrameWnd::OnPaint() {
     CPaintDC dc(this);
-    dc.FillSolidRect(GetClientRect(), menu_colors::kFace);
+    dc.FillSolidRect(GetClientRect(), ui_palette::kFace);
 }
 
 CStatusBar::~CStatusBar() {
@@ -171,17 +175,6 @@ bool CStatusBar::SetIndicators(const unsigned* lpIDArray, int nIDCount) {
     return true;
 }
 
-void CStatusBar::SetPaneText(int nIndex, const std::string& text) {
-    if (nIndex < 0 || nIndex >= GetCount()) return;
-    m_panes[static_cast<size_t>(nIndex)].text = text;
-    InvalidateRect(false);
-}
-
-std::string CStatusBar::GetPaneText(int nIndex) const {
-    return nIndex >= 0 && nIndex < GetCount() ? m_panes[static_cast<size_t>(nIndex)].text
-                                              : std::string();
-}
-
 unsigned CStatusBar::GetItemID(int nIndex) const {
     return nIndex >= 0 && nIndex < GetCount() ? m_panes[static_cast<size_t>(nIndex)].nID : 0;
 }
@@ -210,8 +203,8 @@ bool CStatusBar::IsIndicatorOn(int nIndex) const {
 void CStatusBar::OnPaint() {
     CPaintDC dc(this);
     const CRect client = GetClientRect();
-    dc.FillSolidRect(client, menu_colors::kFace);
-    dc.FillSolidRect({client.left, client.top, client.right, client.top + 1}, menu_colors::kShadow);
+    dc.FillSolidRect(client, ui_palette::kFace);
+    dc.FillSolidRect({client.left, client.top, client.right, client.top + 1}, ui_palette::kShadow);
     const int textHeight = dc.GetTextHeight();
     const int textTop = client.top + (client.Height() - textHeight) / 2;
     int right = client.right - 4;
@@ -219,14 +212,14 @@ void CStatusBar::OnPaint() {
         const std::string& text = m_panes[static_cast<size_t>(i)].text;
         const int width = dc.GetTextExtent(text).cx + 12;
         const CRect pane{right - width, client.top + 3, right, client.bottom - 2};
-        dc.Draw3dRect(pane, menu_colors::kShadow, menu_colors::kLight);
-        if (IsIndicatorOn(i)) dc.TextOut(pane.left + 6, textTop, text, menu_colors::kText);
+        dc.Draw3dRect(pane, ui_palette::kShadow, ui_palette::kLight);
+        if (IsIndicatorOn(i)) dc.TextOut(pane.left + 6, textTop, text, ui_palette::kText);
         right = pane.left - 2;
     }
     if (GetCount() > 0) {
         const CRect pane{client.left + 2, client.top + 3, right, client.bottom - 2};
-        dc.Draw3dRect(pane, menu_colors::kShadow, menu_colors::kLight);
-        dc.TextOut(pane.left + 4, textTop, m_panes[0].text, menu_colors::kText);
+        dc.Draw3dRect(pane, ui_palette::kShadow, ui_palette::kLight);
+        dc.TextOut(pane.left + 4, textTop, m_panes[0].text, ui_palette::kText);
     }
 }
 

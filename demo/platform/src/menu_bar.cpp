@@ -4,6 +4,7 @@
 
 #include "native.h"
 #include "platform/message_loop.h"
+#include "ui_palette.h"
 
 namespace {
 constexpr int kCaptionPadding = 8;
@@ -70,19 +71,19 @@ void CPopupMenu::Finish(unsigned nCommand) {
 void CPopupMenu::OnPaint() {
     CPaintDC dc(this);
     const CRect client = GetClientRect();
-    dc.FillSolidRect(client, menu_colors::kFace);
-    dc.Draw3dRect(client, menu_colors::kLight, menu_colors::kShadow);
+    dc.FillSolidRect(client, ui_palette::kFace);
+    dc.Draw3dRect(client, ui_palette::kLight, ui_palette::kShadow);
     const int textHeight = dc.GetTextHeight();
     for (size_t i = 0; i < m_popup.items.size(); ++i) {
         const int top = kBorder + static_cast<int>(i) * m_nItemHeight;
         const bool bHot = static_cast<int>(i) == m_nHot;
         if (bHot) {
             dc.FillSolidRect({kBorder, top, client.right - kBorder, top + m_nItemHeight},
-                             menu_colors::kHighlight);
+                             ui_palette::kHighlight);
         }
-        const COLORREF color = !m_enabled[i] ? menu_colors::kGrayText
-                               : bHot        ? menu_colors::kHighlightText
-                                             : menu_colors::kText;
+        const COLORREF color = !m_enabled[i] ? ui_palette::kGrayText
+                               : bHot        ? ui_palette::kHighlightText
+                                             : ui_palette::kText;
         dc.TextOut(kBorder + kItemPaddingX, top + (m_nItemHeight - textHeight) / 2,
                    m_popup.items[i].caption, color);
     }
@@ -211,15 +212,15 @@ bool CMenuBar::HandleFrameKey(const MSG& msg) {
 void CMenuBar::OnPaint() {
     CPaintDC dc(this);
     const CRect client = GetClientRect();
-    dc.FillSolidRect(client, menu_colors::kFace);
+    dc.FillSolidRect(client, ui_palette::kFace);
     const auto& popups = m_frame.GetMenu().popups;
     const int textHeight = dc.GetTextHeight();
     for (size_t i = 0; i < popups.size(); ++i) {
         const CRect caption = CaptionRect(i);
         const bool bHot = static_cast<int>(i) == m_nOpen || static_cast<int>(i) == m_nKeyboardHot;
-        if (bHot) dc.FillSolidRect(caption, menu_colors::kHighlight);
+        if (bHot) dc.FillSolidRect(caption, ui_palette::kHighlight);
         dc.TextOut(caption.left + kCaptionPadding, (client.Height() - textHeight) / 2,
-                   popups[i].caption, bHot ? menu_colors::kHighlightText : menu_colors::kText);
+                   popups[i].caption, bHot ? ui_palette::kHighlightText : ui_palette::kText);
     }
 }
 

@@ -6,16 +6,6 @@
 
 #include "platform/framework.h"
 
-namespace menu_colors {
-constexpr COLORREF kFace = RGB(240, 240, 240);
-constexpr COLORREF kText = RGB(0, 0, 0);
-constexpr COLORREF kGrayText = RGB(128, 128, 128);
-constexpr COLORREF kHighlight = RGB(0, 120, 215);
-constexpr COLORREF kHighlightText = RGB(255, 255, 255);
-constexpr COLORREF kShadow = RGB(160, 160, 160);
-constexpr COLORREF kLight = RGB(255, 255, 255);
-}  // namespace menu_colors
-
 // A drop-down list of commands. Before it shows, each item asks the frame's
 // command targets whether it may be chosen; greyed items cannot be chosen. A
 // chosen command is posted to the frame and runs after the popup has closed.

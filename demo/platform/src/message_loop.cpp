@@ -94,7 +94,6 @@ void PostQuitMessage(int nExitCode) {
     g_nExitCode = nExitCode;
 }
 
-bool IsQuitPosted() { return g_bQuit; }
 int GetQuitExitCode() { return g_nExitCode; }
 
 bool RunModalLoop(CWnd* pModal, const bool& bDone) {

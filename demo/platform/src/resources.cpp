@@ -1,6 +1,6 @@
 #include "platform/resources.h"
 
-#include "platform/framework.h"
+#include "platform/app.h"
 
 unsigned TranslateAccelerator(const std::vector<ACCEL>& table, const MSG& msg) {
     if (msg.message != MessageType::KeyDown) return 0;

@@ -1,13 +1,15 @@
 #include "platform/settings.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
-#include "file_util.h"
+#include "kestrelle/files/files.h"
 
 namespace {
 
@@ -34,13 +36,22 @@ std::string CSettingsFile::DefaultPath(const std::string& registryKey, const std
     return base + "/" + registryKey + "/" + appName + "/settings.ini";
 }
 
-bool CSettingsFile::Load(const std::string& path) {
+CSettingsFile::LoadStatus CSettingsFile::Load(const std::string& path, std::string& error) {
     m_sections.clear();
+    if (path.empty()) return LoadStatus::Missing;
     std::string text;
-    if (path.empty() || !ReadWholeFile(path, text)) return false;
-    if (Parse(text)) return true;
+    switch (kestrelle::files::ReadRegularFile(path, kMaxFileBytes, text, error)) {
+        case kestrelle::files::ReadStatus::Ok:
+            break;
+        case kestrelle::files::ReadStatus::Missing:
+            return LoadStatus::Missing;
+        default:
+            return LoadStatus::Unreadable;
+    }
+    if (Parse(text)) return LoadStatus::Loaded;
     m_sections.clear();
-    return false;
+    error = "'" + path + "' is not a settings file";
+    return LoadStatus::Unparsable;
 }
 
 bool CSettingsFile::Save(const std::string& path, std::string& error) const {
@@ -48,7 +59,23 @@ bool CSettingsFile::Save(const std::string& path, std::string& error) const {
         error = "no configuration folder (HOME is not set)";
         return false;
     }
-    return MakeParentFolders(path, error) && WriteFileAtomically(path, Format(), error);
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    return kestrelle::files::MakeFolders(folder, error) &&
+           kestrelle::files::WriteFileAtomically(path, Format(), error);
+}
+
+std::string CSettingsFile::MoveAside(const std::string& path, std::string& error) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string aside = path + ".bad" + (attempt > 0 ? std::to_string(attempt) : "");
+        struct stat info {};
+        if (lstat(aside.c_str(), &info) == 0) continue;  // an earlier one is kept too
+        if (rename(path.c_str(), aside.c_str()) == 0) return aside;
+        error = "cannot rename '" + path + "': " + std::strerror(errno);
+        return {};
+    }
+    error = "cannot rename '" + path + "': too many earlier copies beside it";
+    return {};
 }
 
 std::string CSettingsFile::GetString(const std::string& section, const std::string& key,

@@ -8,6 +8,7 @@
 #include "display_session.h"
 #include "native.h"
 #include "platform/message_loop.h"
+#include "ui_palette.h"
 
 void CDC::FillSolidRect(const CRect& rect, COLORREF color) {
     if (Canvas* canvas = GetCanvas()) canvas->FillRect(rect, color);
@@ -204,7 +205,7 @@ int CWnd::OnCreate(const CREATESTRUCT&) { return 0; }
 void CWnd::OnSize(unsigned, int, int) {}
 
 bool CWnd::OnEraseBkgnd(CDC* pDC) {
-    pDC->FillSolidRect(GetClientRect(), m_backgroundColor);
+    pDC->FillSolidRect(GetClientRect(), ui_palette::kFace);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "png_files.h"
 #include "x_screen.h"
 
 int main(int argc, char* argv[]) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "kestrelle/files/files.h"
+
 struct CRgb {
     std::uint8_t r = 0;
     std::uint8_t g = 0;
@@ -42,10 +44,20 @@ struct CRgbImage {
 // returns them top row first. Empty when no context is current.
 CRgbImage ReadFramebufferPixels(int width, int height);
 
+// The largest frame the current context can draw into: its
+// GL_MAX_RENDERBUFFER_SIZE and GL_MAX_VIEWPORT_DIMS. A limit the context does not
+// report is 0; all are 0 when no context is current.
+struct CFrameLimits {
+    int nMaxRenderbufferSize = 0;
+    int nMaxViewportWidth = 0;
+    int nMaxViewportHeight = 0;
+};
+CFrameLimits GetGlFrameLimits();
+
 // GL_RENDERER of the current context, or empty when none is current.
 std::string GetGlRendererName();
 
-// Writes the image as an 8-bit RGB PNG file, whole or not at all (through a
-// temporary file in the same folder). On failure returns false with the reason.
-bool WritePngFile(const std::string& path, const CRgbImage& image, std::string& error);
-bool ReadPngFile(const std::string& path, CRgbImage& image, std::string& error);
+// Writes the image as an 8-bit RGB PNG into an open output file (straight to
+// it, with no encoded copy in memory); the caller commits the file. On failure
+// returns false with the reason.
+bool WritePng(kestrelle::files::OutputFile& file, const CRgbImage& image, std::string& error);

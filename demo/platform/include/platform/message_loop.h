@@ -13,7 +13,6 @@ void DispatchMessage(const MSG& msg);
 // Queues a message for the loop (commands chosen in a menu run after it closes).
 void PostMessage(const MSG& msg);
 void PostQuitMessage(int nExitCode);
-bool IsQuitPosted();
 int GetQuitExitCode();
 
 // Runs a nested loop until bDone becomes true, delivering input only to pModal

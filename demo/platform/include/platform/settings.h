@@ -2,6 +2,7 @@
 // the registry: sections of key=value lines. The recent-file list lives there.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,13 +13,29 @@ class CSettingsFile {
     // key, one named after the application, and the file "settings.ini".
     static std::string DefaultPath(const std::string& registryKey, const std::string& appName);
 
-    // Reads the file. A file that is missing, unreadable or not in the format
-    // leaves the settings empty (the defaults) and returns false.
-    bool Load(const std::string& path);
+    // What Load found.
+    enum class LoadStatus {
+        Loaded,      // read and understood
+        Missing,     // no file: the defaults
+        Unparsable,  // a regular file that is not in the format
+        Unreadable,  // not a regular file, 1 MiB or more, or not readable: left alone
+    };
+    // The largest settings file read: anything bigger is no settings file.
+    static constexpr std::size_t kMaxFileBytes = (std::size_t{1} << 20) - 1;
+
+    // Reads the file when it is a regular file under 1 MiB: never blocks on a
+    // FIFO, never reads a device. Anything but Loaded leaves the settings empty
+    // (the defaults), with the reason in error for Unparsable and Unreadable.
+    LoadStatus Load(const std::string& path, std::string& error);
     // Writes the whole file, or leaves the old one as it was: the folders are
-    // made when missing, the text goes to a temporary file that then replaces
-    // the old one. On failure returns false and tells why in error.
+    // made when missing, and the file is replaced by the rule of every file the
+    // program writes (kestrelle/files/files.h). On failure returns false and
+    // tells why in error.
     bool Save(const std::string& path, std::string& error) const;
+    // Renames a file that could not be understood out of the way, to the first
+    // free name of path.bad, path.bad1, path.bad2, ... Returns that name, or
+    // an empty string with the reason in error.
+    static std::string MoveAside(const std::string& path, std::string& error);
 
     std::string GetString(const std::string& section, const std::string& key,
                           const std::string& defaultValue = {}) const;

@@ -161,15 +161,11 @@ class CWnd : public CCmdTarget {
     bool IsOffscreen() const;
 
     void ShowWindow(int nCmdShow);
-    bool IsWindowVisible() const { return m_bVisible; }
     void SetWindowText(const std::string& text);
-    std::string GetWindowText() const { return m_title; }
     CRect GetClientRect() const;
     // Moves a child window within its parent, or resizes a top-level window.
     void MoveWindow(const CRect& rect);
     CWnd* GetParent() const { return m_pParent; }
-    unsigned GetDlgCtrlID() const { return m_nID; }
-    unsigned GetStyle() const { return m_style; }
 
     // Marks the whole client area for repainting; bErase asks for the
     // background to be erased first (OnEraseBkgnd decides).
@@ -213,8 +209,6 @@ class CWnd : public CCmdTarget {
     virtual void OnLockKeysChanged();
     // Runs a command sent to this window (menus, accelerators, buttons).
     virtual void OnCommand(unsigned nID);
-
-    COLORREF m_backgroundColor = RGB(240, 240, 240);
 
   private:
     void PaintNow();

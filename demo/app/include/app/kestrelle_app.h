@@ -2,7 +2,7 @@
 // command line.
 #pragma once
 
-#include "command_line.h"
+#include "app/command_line.h"
 #include "platform/framework.h"
 
 class CKestrelleApp : public CWinApp {
@@ -28,8 +28,5 @@ class CAboutDlg : public CDialog {
 // Renders the modes the options ask for (all five with no options) offscreen to
 // PNG files, printing each path. Returns the exit code.
 int RenderOffscreen(const CKestrelleCommandLineInfo& cmdInfo);
-
-// The file name --render-all gives a mode, e.g. "32783-curve-subtract.png".
-std::string FrameFileName(unsigned nMode);
 
 extern CKestrelleApp theApp;

@@ -1,4 +1,4 @@
-#include "curve_drawing.h"
+#include "drawing/curve_drawing.h"
 
 #include <GL/gl.h>
 

@@ -1,4 +1,4 @@
-#include "kestrelle_doc.h"
+#include "app/kestrelle_doc.h"
 
 bool CKestrelleDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
 

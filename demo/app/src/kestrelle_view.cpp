@@ -1,9 +1,9 @@
-#include "kestrelle_view.h"
+#include "app/kestrelle_view.h"
 
 #include <GL/gl.h>
 
-#include "kestrelle_doc.h"
-#include "renderer.h"
+#include "app/kestrelle_doc.h"
+#include "drawing/renderer.h"
 
 namespace {
 
@@ -20,22 +20,21 @@ const PIXELFORMATDESCRIPTOR kPixelFormat = [] {
     return pfd;
 }();
 
-const CommandMapEntry<CKestrelleView> kCommandMap[] = {
-    {ID_LINE_INTERSECT, &CKestrelleView::OnLineIntersect, &CKestrelleView::OnUpdateMode},
-    {ID_POINT_IN_CURVE, &CKestrelleView::OnPointInCurve, &CKestrelleView::OnUpdateMode},
-    {ID_CURVE_SUBTRACT, &CKestrelleView::OnCurveSubtract, &CKestrelleView::OnUpdateMode},
-    {ID_CURVE_SELF_INTERSECT, &CKestrelleView::OnCurveSelfIntersect, &CKestrelleView::OnUpdateMode},
-    {ID_FILL_TRIANGULATE, &CKestrelleView::OnFillTriangulate, &CKestrelleView::OnUpdateMode},
-};
-
 }  // namespace
 
 CKestrelleDoc* CKestrelleView::GetDocument() const {
     return dynamic_cast<CKestrelleDoc*>(CView::GetDocument());
 }
 
+// The five mode commands: choosing one shows its scene; the current one is greyed.
 bool CKestrelleView::OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) {
-    return DispatchCommandMap(*this, kCommandMap, nID, pCmdUI) || CView::OnCmdMsg(nID, pCmdUI);
+    if (!IsModeId(nID)) return CView::OnCmdMsg(nID, pCmdUI);
+    if (pCmdUI != nullptr) {
+        pCmdUI->Enable(nID != m_nMode);
+    } else {
+        ShowMode(nID);
+    }
+    return true;
 }
 
 bool CKestrelleView::PreCreateWindow(CREATESTRUCT& cs) {
@@ -113,11 +112,3 @@ void CKestrelleView::ShowMode(unsigned nMode) {
     InvalidateRect(true);
     UpdateWindow();
 }
-
-void CKestrelleView::OnLineIntersect() { ShowMode(ID_LINE_INTERSECT); }
-void CKestrelleView::OnPointInCurve() { ShowMode(ID_POINT_IN_CURVE); }
-void CKestrelleView::OnCurveSubtract() { ShowMode(ID_CURVE_SUBTRACT); }
-void CKestrelleView::OnCurveSelfIntersect() { ShowMode(ID_CURVE_SELF_INTERSECT); }
-void CKestrelleView::OnFillTriangulate() { ShowMode(ID_FILL_TRIANGULATE); }
-
-void CKestrelleView::OnUpdateMode(CCmdUI* pCmdUI) { pCmdUI->Enable(pCmdUI->m_nID != m_nMode); }

@@ -1,18 +1,14 @@
-#include "kestrelle_resources.h"
+#include "app/kestrelle_resources.h"
 
+#include "app/resource.h"
 #include "platform/framework_ids.h"
-#include "resource.h"
 
 namespace {
 
 MenuResource MainMenu() {
     PopupResource popup;
     popup.caption = "Corvane测试";
-    popup.items = {{ID_LINE_INTERSECT, "直线相交测试"},
-                   {ID_POINT_IN_CURVE, "点是否在曲线内"},
-                   {ID_CURVE_SUBTRACT, "曲线相减"},
-                   {ID_CURVE_SELF_INTERSECT, "曲线自相交"},
-                   {ID_FILL_TRIANGULATE, "填充三角化"}};
+    for (const DemoMode& mode : kDemoModes) popup.items.push_back({mode.nId, mode.menuText});
     return MenuResource{{popup}};
 }
 

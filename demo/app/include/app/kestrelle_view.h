@@ -4,9 +4,9 @@
 
 #include <memory>
 
+#include "app/resource.h"
 #include "platform/framework.h"
 #include "platform/gl_binding.h"
-#include "resource.h"
 
 class CKestrelleDoc;
 
@@ -22,14 +22,6 @@ class CKestrelleView : public CView {
     void RenderScene();
 
     bool OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) override;
-
-    // The five mode commands and their menu state.
-    void OnLineIntersect();
-    void OnPointInCurve();
-    void OnCurveSubtract();
-    void OnCurveSelfIntersect();
-    void OnFillTriangulate();
-    void OnUpdateMode(CCmdUI* pCmdUI);
 
     HGLRC m_hRC = nullptr;
     std::unique_ptr<CClientDC> m_pDC;

@@ -1,14 +1,16 @@
-#include "kestrelle_app.h"
+#include "app/kestrelle_app.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
-#include "kestrelle_doc.h"
-#include "kestrelle_resources.h"
-#include "kestrelle_view.h"
-#include "main_frame.h"
-#include "offscreen_view.h"
-#include "platform/files.h"
+#include "app/kestrelle_doc.h"
+#include "app/kestrelle_resources.h"
+#include "app/kestrelle_view.h"
+#include "app/main_frame.h"
+#include "app/offscreen_view.h"
+#include "kestrelle/files/files.h"
 #include "platform/message_loop.h"
 
 CKestrelleApp theApp;
@@ -33,47 +35,52 @@ bool RenderOne(unsigned nMode, int width, int height, const std::string& path) {
     return true;
 }
 
-}  // namespace
-
-std::string FrameFileName(unsigned nMode) {
-    switch (nMode) {
-        case ID_LINE_INTERSECT:
-            return "32781-line-intersect.png";
-        case ID_POINT_IN_CURVE:
-            return "32782-point-in-curve.png";
-        case ID_CURVE_SUBTRACT:
-            return "32783-curve-subtract.png";
-        case ID_CURVE_SELF_INTERSECT:
-            return "32784-curve-self-intersect.png";
-        case ID_FILL_TRIANGULATE:
-            return "32777-fill-triangulate.png";
-        default:
-            return std::to_string(nMode) + ".png";
-    }
+std::string OutputFolder(const CKestrelleCommandLineInfo& cmdInfo) {
+    return cmdInfo.m_strOutputDir.empty() ? CKestrelleCommandLineInfo::kDefaultOutputDir
+                                          : cmdInfo.m_strOutputDir;
 }
+
+struct FrameJob {
+    unsigned nMode;
+    std::string path;
+};
+
+// The one frame of --render, or the five frames of --render-all in their folder.
+std::vector<FrameJob> FrameJobs(const CKestrelleCommandLineInfo& cmdInfo) {
+    if (cmdInfo.m_nRenderMode != 0) return {{cmdInfo.m_nRenderMode, cmdInfo.m_strOutput}};
+    std::vector<FrameJob> jobs;
+    for (const DemoMode& mode : kDemoModes) {
+        jobs.push_back({mode.nId, OutputFolder(cmdInfo) + "/" + mode.frameFileName});
+    }
+    return jobs;
+}
+
+// Every output path by the rule of written files, before any frame is rendered.
+bool CheckOutputs(const std::vector<FrameJob>& jobs, std::string& error) {
+    std::string target;
+    for (const FrameJob& job : jobs) {
+        if (!kestrelle::files::ResolveOutputPath(job.path, target, error)) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 int RenderOffscreen(const CKestrelleCommandLineInfo& cmdInfo) {
     // Mesa's software renderer gives the same pixels on every machine.
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    if (cmdInfo.m_nRenderMode != 0) {
-        return RenderOne(cmdInfo.m_nRenderMode, cmdInfo.m_nWidth, cmdInfo.m_nHeight,
-                         cmdInfo.m_strOutput)
-                   ? 0
-                   : 1;
-    }
-    const std::string folder = cmdInfo.m_strOutputDir.empty()
-                                   ? CKestrelleCommandLineInfo::kDefaultOutputDir
-                                   : cmdInfo.m_strOutputDir;
+    const std::vector<FrameJob> jobs = FrameJobs(cmdInfo);
     std::string error;
-    if (!MakeFolders(folder, error)) {
+    if (!CheckFrameSize(cmdInfo.m_nWidth, cmdInfo.m_nHeight, error) || !CheckOutputs(jobs, error) ||
+        (cmdInfo.m_nRenderMode == 0 &&
+         !kestrelle::files::MakeFolders(OutputFolder(cmdInfo), error))) {
         std::fprintf(stderr, "kestrelle: %s\n", error.c_str());
         return 1;
     }
     bool bAllWritten = true;
-    for (const unsigned nMode : kModeIds) {
-        bAllWritten = RenderOne(nMode, cmdInfo.m_nWidth, cmdInfo.m_nHeight,
-                                folder + "/" + FrameFileName(nMode)) &&
-                      bAllWritten;
+    for (const FrameJob& job : jobs) {
+        bAllWritten =
+            RenderOne(job.nMode, cmdInfo.m_nWidth, cmdInfo.m_nHeight, job.path) && bAllWritten;
     }
     return bAllWritten ? 0 : 1;
 }

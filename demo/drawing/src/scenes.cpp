@@ -1,14 +1,14 @@
-#include "scenes.h"
+#include "drawing/scenes.h"
 
 #include <GL/gl.h>
 
 #include <initializer_list>
 
-#include "curve_drawing.h"
+#include "drawing/curve_drawing.h"
+#include "drawing/renderer.h"
 #include "kestrelle/curve_algorithms.h"
 #include "kestrelle/geo_box.h"
 #include "kestrelle/geo_curve.h"
-#include "renderer.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "command_line.h"
+#include "app/command_line.h"
 
 #include <cerrno>
 #include <cstdlib>
 
-#include "resource.h"
+#include "app/resource.h"
 
 namespace {
 
@@ -77,9 +77,7 @@ void CKestrelleCommandLineInfo::TakeValue(const std::string& value) {
     if (option == "--render") {
         if (!ParseMode(value, m_nRenderMode)) {
             m_strError =
-                "'" + value +
-                "' is not a demonstration mode: use 32781 (line intersection), 32782 (point in "
-                "curve), 32783 (subtraction), 32784 (self-intersection) or 32777 (fill)";
+                "'" + value + "' is not a demonstration mode: use " + DescribeModeChoices();
         }
     } else if (option == "--size") {
         m_bSizeGiven = true;

@@ -10,11 +10,10 @@
 //   view.SetMode(ID_CURVE_SUBTRACT);           // the menu command: m_nMode, repaint now
 //   CRgbImage frame = view.Capture();          // RGB, frame.GetPixel(x, y), y = 0 is the TOP row
 //   view.Resize(800, 0);                       // OnSize; the next SetMode or Redraw paints
-//   std::string error;
-//   WritePngFile("frame.png", frame, error);   // platform/frame_image.h
 //   view.GetView().m_nHeight;                  // the view's own fields
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -52,6 +51,20 @@ class COffscreenView {
     std::unique_ptr<CKestrelleDoc> m_document;
     std::unique_ptr<CKestrelleView> m_view;
 };
+
+// The largest frame the program renders: 256 MiB of RGB pixels, 3 bytes each.
+// Linux promises memory it may not have, so a larger frame would not fail to
+// allocate but get the program killed; the GL buffers behind it take as much again.
+inline constexpr std::size_t kMaxFrameBytes = std::size_t{256} << 20;
+
+// Empty when a width x height frame fits the limits and kMaxFrameBytes,
+// otherwise what does not fit. A limit of 0 (not reported) is no limit.
+std::string FrameSizeProblem(int width, int height, const CFrameLimits& limits);
+
+// Checks a frame size before any rendering, against the limits of an offscreen
+// context (made at 1 x 1 pixel for the purpose) and kMaxFrameBytes. On failure
+// returns false with the reason in error.
+bool CheckFrameSize(int width, int height, std::string& error);
 
 // Renders one mode at a size to a PNG file, whole or not at all. On failure
 // returns false with the reason in error.
