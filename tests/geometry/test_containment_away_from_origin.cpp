@@ -5,6 +5,7 @@
 #include <kestrelle/geo_curve.h>
 
 #include <cmath>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -19,13 +20,16 @@ TEST(ContainmentAwayFromOriginTest, TriangleFarFromTheOriginContainsItself) {
     EXPECT_TRUE(triangle.ContainsCurve(triangle));
 }
 
-// The first edge of the triangle (0, 0), (1, rise), (0.5, 1), probed at its middle
-// and below it. A rise of exactly GEO_EPS is level for GetXAtY but not for the ray
-// cast's horizontal rule.
+// The first edge of the triangle (0, 0), (1, rise), (0.5, 1), probed at its middle,
+// below it, and at its start's height. A rise of exactly GEO_EPS is level for GetXAtY but not for
+// the ray cast's horizontal rule.
 struct RiseCase {
     const char* name;
     double rise;
+    bool level;  // the ray cast's horizontal rule takes the edge
 };
+
+void PrintTo(const RiseCase& c, std::ostream* os) { *os << c.name; }
 
 class EdgeRisingByAboutGeoEpsTest : public ::testing::TestWithParam<RiseCase> {};
 
@@ -34,12 +38,15 @@ TEST_P(EdgeRisingByAboutGeoEpsTest, MiddleOfTheEdgeIsOnTheCurve) {
     const CGeoCurve triangle = MakeClosedCurve({{0, 0}, {1, rise}, {0.5, 1}});
     EXPECT_TRUE(triangle.ContainsPoint(CGeoPoint(0.5, 0.5 * rise)));
     EXPECT_FALSE(triangle.ContainsPoint(CGeoPoint(0.5, 0.5 * rise - 3 * GEO_EPS)));
+    // At the start's height: on a level edge within GEO_EPS of its line, else half
+    // the edge's length beside it along the ray.
+    EXPECT_EQ(triangle.ContainsPoint(CGeoPoint(0.5, 0)), GetParam().level);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rises, EdgeRisingByAboutGeoEpsTest,
-                         ::testing::Values(RiseCase{"BelowGeoEps", 0.9e-8},
-                                           RiseCase{"ExactlyGeoEps", GEO_EPS},
-                                           RiseCase{"AboveGeoEps", 1.1e-8}),
+                         ::testing::Values(RiseCase{"BelowGeoEps", 0.9e-8, true},
+                                           RiseCase{"ExactlyGeoEps", GEO_EPS, false},
+                                           RiseCase{"AboveGeoEps", 1.1e-8, false}),
                          [](const ::testing::TestParamInfo<RiseCase>& param) {
                              return std::string(param.param.name);
                          });
