@@ -26,6 +26,8 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
     libx11-dev libxft-dev libfontconfig-dev libegl-dev libgl-dev libpng-dev
     libgl1-mesa-dri libegl-mesa0)
+# The checks of the test command: formatting and the API reference.
+CHECK_PACKAGES=(clang-format doxygen)
 # The font with Chinese glyphs that the window's captions need.
 FONT_PACKAGES=(fonts-wqy-microhei)
 # A virtual display and input events for the end-to-end tests.

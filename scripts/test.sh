@@ -3,7 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${DISPLAY_TEST_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${CHECK_PACKAGES[@]}" "${FONT_PACKAGES[@]}" \
+    "${DISPLAY_TEST_PACKAGES[@]}"
+
+./scripts/check-format.sh
 
 for preset in dev asan; do
     echo "=== $preset build ==="

@@ -162,7 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
                          0.01,
                          1,
                          {{0, 0}, {1, 0}, {1, 1}, {0, 0}}}),
-    [](const ::testing::TestParamInfo<ShortSegmentCase>& param_info) { return param_info.param.name; });
+    [](const ::testing::TestParamInfo<ShortSegmentCase>& param_info) {
+        return param_info.param.name;
+    });
 
 TEST(CurveBasicsTest, CopyToReplacesOrAppends) {
     const CGeoCurve source = MakeCurve({{1, 1}, {2, 2}});

@@ -36,7 +36,9 @@ TEST_P(ContainsPointTest, AnswersByRayCasting) {
         << "point (" << c.point.x << ", " << c.point.y << ")";
 }
 
-std::string CaseName(const ::testing::TestParamInfo<PointCase>& param_info) { return param_info.param.name; }
+std::string CaseName(const ::testing::TestParamInfo<PointCase>& param_info) {
+    return param_info.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Square, ContainsPointTest,
@@ -127,7 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NearVertexCase{"DiamondLeftOfBottomVertex", &kDiamond, {1, 0}, false},
                       NearVertexCase{"SeamDiamondInside", &kSeamDiamond, {1, 2}, true},
                       NearVertexCase{"SeamDiamondLeft", &kSeamDiamond, {-1, 2}, false}),
-    [](const ::testing::TestParamInfo<NearVertexCase>& param_info) { return param_info.param.name; });
+    [](const ::testing::TestParamInfo<NearVertexCase>& param_info) {
+        return param_info.param.name;
+    });
 
 TEST(ContainsPointTest, OpenCurveContainsNothing) {
     const CGeoCurve open = MakeCurve({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 1e-6}});

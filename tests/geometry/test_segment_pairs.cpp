@@ -111,13 +111,16 @@ TEST_P(SegmentPairsCoverageTest, EveryContactIsACandidate) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, SegmentPairsCoverageTest,
-    testing::Values(CoverageCase{"UnitGrid", 1.0, false}, CoverageCase{"TinyGrid", 1e-5, false},
-                    CoverageCase{"HugeGrid", 1e7, false}, CoverageCase{"EpsGrid", 1e-9, false},
-                    CoverageCase{"NearParallelLong", 3.0, true},
-                    CoverageCase{"NearParallelShort", 1e-4, true}),
-    [](const testing::TestParamInfo<CoverageCase>& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, SegmentPairsCoverageTest,
+                         testing::Values(CoverageCase{"UnitGrid", 1.0, false},
+                                         CoverageCase{"TinyGrid", 1e-5, false},
+                                         CoverageCase{"HugeGrid", 1e7, false},
+                                         CoverageCase{"EpsGrid", 1e-9, false},
+                                         CoverageCase{"NearParallelLong", 3.0, true},
+                                         CoverageCase{"NearParallelShort", 1e-4, true}),
+                         [](const testing::TestParamInfo<CoverageCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 TEST(SegmentPairsTest, SegmentsWithWildCoordinatesPairWithEverything) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
