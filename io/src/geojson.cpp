@@ -15,10 +15,13 @@ using detail::ReadError;
 using detail::Repair;
 namespace ondemand = simdjson::ondemand;
 
-constexpr std::array<GeometryKind, 7> kAllKinds = {
-    GeometryKind::Point,           GeometryKind::MultiPoint,   GeometryKind::LineString,
-    GeometryKind::MultiLineString, GeometryKind::Polygon,      GeometryKind::MultiPolygon,
-    GeometryKind::GeometryCollection};
+constexpr std::array<GeometryKind, 7> kAllKinds = {GeometryKind::Point,
+                                                   GeometryKind::MultiPoint,
+                                                   GeometryKind::LineString,
+                                                   GeometryKind::MultiLineString,
+                                                   GeometryKind::Polygon,
+                                                   GeometryKind::MultiPolygon,
+                                                   GeometryKind::GeometryCollection};
 
 std::string_view TrimRight(std::string_view text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' ||
@@ -62,7 +65,10 @@ class GeoJsonReader {
         Require(m_parser.iterate(m_json).get(m_document), "a GeoJSON object");
         std::string_view whole;
         Require(m_document.raw_json().get(whole), "a complete JSON value");
-        if (!m_document.at_end()) Fail(Offset(), "the end of the file after the top-level value");
+        const char* after = nullptr;
+        if (m_document.current_location().get(after) == simdjson::SUCCESS) {
+            Fail(Offset(), "the end of the file after the top-level value");
+        }
         m_document.rewind();
     }
 
@@ -84,7 +90,6 @@ class GeoJsonReader {
             case simdjson::NO_SUCH_FIELD:
                 Fail(Offset(), expected);
             case simdjson::NUMBER_ERROR:
-            case simdjson::BIGINT_ERROR:
                 Fail(Offset(), expected + " (not a valid or finite number)");
             case simdjson::EMPTY:
                 throw ReadError(0, "the file is empty: expected " + expected);
@@ -103,8 +108,7 @@ class GeoJsonReader {
     }
 
     ondemand::value Member(ondemand::object& object, std::string_view name) {
-        return Take(object.find_field_unordered(name),
-                    "a \"" + std::string(name) + "\" member");
+        return Take(object.find_field_unordered(name), "a \"" + std::string(name) + "\" member");
     }
 
     std::string_view ReadType(ondemand::object& object) {
@@ -116,8 +120,8 @@ class GeoJsonReader {
         ondemand::array list = Take(Member(collection, "features").get_array(),
                                     "an array of features as \"features\"");
         for (auto element : list) {
-            ondemand::object object = Take(Take(std::move(element), "a feature").get_object(),
-                                           "a Feature object");
+            ondemand::object object =
+                Take(Take(std::move(element), "a feature").get_object(), "a Feature object");
             const std::size_t at = Offset();
             if (ReadType(object) != "Feature") Fail(at, "a Feature object");
             features.push_back(ReadFeatureMembers(object));
@@ -129,7 +133,8 @@ class GeoJsonReader {
         Feature feature;
         ondemand::value geometry;
         const simdjson::error_code found = object.find_field_unordered("geometry").get(geometry);
-        if (found == simdjson::NO_SUCH_FIELD || (found == simdjson::SUCCESS && geometry.is_null())) {
+        if (found == simdjson::NO_SUCH_FIELD ||
+            (found == simdjson::SUCCESS && geometry.is_null())) {
             feature.hasGeometry = false;
         } else {
             Require(found, "a \"geometry\" member");
@@ -186,9 +191,10 @@ class GeoJsonReader {
         for (GeometryKind kind : kAllKinds) {
             if (type == GeometryKindName(kind)) return kind;
         }
-        Fail(at, "a geometry type (Point, MultiPoint, LineString, MultiLineString, Polygon, "
-                 "MultiPolygon or GeometryCollection), found \"" +
-                     std::string(type) + "\"");
+        Fail(at,
+             "a geometry type (Point, MultiPoint, LineString, MultiLineString, Polygon, "
+             "MultiPolygon or GeometryCollection), found \"" +
+                 std::string(type) + "\"");
     }
 
     Geometry ReadGeometryMembers(ondemand::object& object, std::string_view type) {
@@ -260,8 +266,8 @@ class GeoJsonReader {
         std::size_t count = 0;
         for (auto element : List(value, "a position [x, y]")) {
             const std::size_t numberAt = Offset();
-            const double number = Take(Take(std::move(element), "a number").get_double(),
-                                       "a number in the position");
+            const double number =
+                Take(Take(std::move(element), "a number").get_double(), "a number in the position");
             detail::RequireFinite(number, numberAt);
             if (count < 2) {
                 xy[count] = number;
