@@ -79,3 +79,13 @@ std::vector<std::vector<int>> GroupRingsByPolygon(const CGeoPolygonSet& polygons
 }
 
 }  // namespace kestrelle::io::detail
+
+namespace kestrelle::io {
+
+std::string ShortestNumber(double value) {
+    std::string text;
+    detail::AppendNumber(text, value);
+    return text;
+}
+
+}  // namespace kestrelle::io

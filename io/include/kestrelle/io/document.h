@@ -86,6 +86,9 @@ void CollectCurves(const Geometry& geometry, CCurveArray& curves);
 /// Appends every point of a geometry (collections walked in order).
 void CollectPoints(const Geometry& geometry, std::vector<CGeoPoint>& points);
 
+/// The shortest text that reads back to exactly this double ("0.1", "-0", "1e+300").
+std::string ShortestNumber(double value);
+
 /// Where a problem was found in a text: 1-based line and column (in bytes).
 struct TextLocation {
     std::size_t line = 1;
