@@ -43,7 +43,8 @@ class GeoJsonReader {
     void Read(Document& document) {
         CheckWholeText();
         ondemand::object root = Take(m_document.get_object(), "a GeoJSON object");
-        const std::string_view type = ReadType(root);
+        std::size_t typeAt = 0;
+        const std::string_view type = ReadType(root, typeAt);
         if (type == "FeatureCollection") {
             document.form = DocumentForm::FeatureCollection;
             ReadFeatures(root, document.features);
@@ -53,7 +54,7 @@ class GeoJsonReader {
         } else {
             document.form = DocumentForm::Geometry;
             Feature feature;
-            feature.geometry = ReadGeometryMembers(root, type);
+            feature.geometry = ReadGeometryMembers(root, type, typeAt);
             document.features.push_back(std::move(feature));
         }
     }
@@ -111,8 +112,10 @@ class GeoJsonReader {
         return Take(object.find_field_unordered(name), "a \"" + std::string(name) + "\" member");
     }
 
-    std::string_view ReadType(ondemand::object& object) {
+    // The "type" member's value, and where it is.
+    std::string_view ReadType(ondemand::object& object, std::size_t& at) {
         ondemand::value type = Member(object, "type");
+        at = Offset();
         return Take(type.get_string(), "a string as \"type\"");
     }
 
@@ -122,8 +125,8 @@ class GeoJsonReader {
         for (auto element : list) {
             ondemand::object object =
                 Take(Take(std::move(element), "a feature").get_object(), "a Feature object");
-            const std::size_t at = Offset();
-            if (ReadType(object) != "Feature") Fail(at, "a Feature object");
+            std::size_t at = 0;
+            if (ReadType(object, at) != "Feature") Fail(at, "a Feature object");
             features.push_back(ReadFeatureMembers(object));
             if (m_options.progress) m_options.progress(Offset(), m_json.size());
         }
@@ -140,7 +143,9 @@ class GeoJsonReader {
             Require(found, "a \"geometry\" member");
             ondemand::object geometryObject =
                 Take(geometry.get_object(), "a geometry object or null as \"geometry\"");
-            feature.geometry = ReadGeometryMembers(geometryObject, ReadType(geometryObject));
+            std::size_t at = 0;
+            const std::string_view type = ReadType(geometryObject, at);
+            feature.geometry = ReadGeometryMembers(geometryObject, type, at);
         }
         feature.properties = RawMember(object, "properties");
         feature.id = RawMember(object, "id");
@@ -197,16 +202,19 @@ class GeoJsonReader {
                  std::string(type) + "\"");
     }
 
-    Geometry ReadGeometryMembers(ondemand::object& object, std::string_view type) {
+    Geometry ReadGeometryMembers(ondemand::object& object, std::string_view type,
+                                 std::size_t typeAt) {
         Geometry geometry;
-        geometry.kind = KindOf(type, Offset());
+        geometry.kind = KindOf(type, typeAt);
         if (geometry.kind == GeometryKind::GeometryCollection) {
             ondemand::array list = Take(Member(object, "geometries").get_array(),
                                         "an array of geometries as \"geometries\"");
             for (auto element : list) {
                 ondemand::object member =
                     Take(Take(std::move(element), "a geometry").get_object(), "a geometry object");
-                geometry.members.push_back(ReadGeometryMembers(member, ReadType(member)));
+                std::size_t at = 0;
+                const std::string_view memberType = ReadType(member, at);
+                geometry.members.push_back(ReadGeometryMembers(member, memberType, at));
             }
             return geometry;
         }
