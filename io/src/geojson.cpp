@@ -84,8 +84,12 @@ class GeoJsonReader {
         throw ReadError(offset, "expected " + expected);
     }
 
-    void Require(simdjson::error_code error, const std::string& expected) {
-        if (error == simdjson::SUCCESS) return;
+    // Messages are made only on failure: reading stays free of allocations.
+    void Require(simdjson::error_code error, const char* expected) {
+        if (error != simdjson::SUCCESS) FailOn(error, expected);
+    }
+
+    [[noreturn]] void FailOn(simdjson::error_code error, const std::string& expected) {
         switch (error) {
             case simdjson::INCORRECT_TYPE:
             case simdjson::NO_SUCH_FIELD:
@@ -102,14 +106,17 @@ class GeoJsonReader {
     }
 
     template <class T>
-    T Take(simdjson::simdjson_result<T>&& result, const std::string& expected) {
+    T Take(simdjson::simdjson_result<T>&& result, const char* expected) {
         T value{};
         Require(std::move(result).get(value), expected);
         return value;
     }
 
     ondemand::value Member(ondemand::object& object, std::string_view name) {
-        return Take(object.find_field_unordered(name), "a \"" + std::string(name) + "\" member");
+        ondemand::value value;
+        const simdjson::error_code found = object.find_field_unordered(name).get(value);
+        if (found != simdjson::SUCCESS) FailOn(found, "a \"" + std::string(name) + "\" member");
+        return value;
     }
 
     // The "type" member's value, and where it is.
@@ -157,7 +164,7 @@ class GeoJsonReader {
         ondemand::value value;
         const simdjson::error_code found = object.find_field_unordered(name).get(value);
         if (found == simdjson::NO_SUCH_FIELD) return {};
-        Require(found, "a \"" + std::string(name) + "\" member");
+        if (found != simdjson::SUCCESS) FailOn(found, "a \"" + std::string(name) + "\" member");
         const std::size_t start = Offset();
         Validate(value);
         const std::size_t end = Offset();
