@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "format_support.h"
+#include "json_check.h"
 
 namespace kestrelle::io {
 
@@ -60,17 +61,17 @@ class GeoJsonReader {
     }
 
   private:
-    // A first pass over the structure only: a truncated text or anything after the
-    // top-level value fails here, before any feature is read.
+    // A strict first pass: a malformed, truncated or empty text fails here, at its
+    // place, before any feature is read; the on-demand parser then only meets valid
+    // JSON, which is what it is built for.
     void CheckWholeText() {
-        Require(m_parser.iterate(m_json).get(m_document), "a GeoJSON object");
-        std::string_view whole;
-        Require(m_document.raw_json().get(whole), "a complete JSON value");
-        const char* after = nullptr;
-        if (m_document.current_location().get(after) == simdjson::SUCCESS) {
-            Fail(Offset(), "the end of the file after the top-level value");
+        detail::JsonProblem problem;
+        if (!detail::CheckJson(m_json, problem)) {
+            throw ReadError(problem.offset, problem.emptyText
+                                                ? "the file is empty: expected a GeoJSON object"
+                                                : "malformed JSON: " + problem.message);
         }
-        m_document.rewind();
+        Require(m_parser.iterate(m_json).get(m_document), "a GeoJSON object");
     }
 
     // The byte offset of the parser's next token (the end when it has none).

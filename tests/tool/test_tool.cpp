@@ -112,11 +112,12 @@ TEST_P(ToolMalformedInput, GivesItsErrorAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ToolMalformedInput,
     ::testing::Values(
-        MalformedInput{"Truncated", "a.geojson",
-                       "{\"type\":\"FeatureCollection\",\"features\":[\n{\"type\":", 1,
-                       "line 2, column 8: malformed JSON"},
+        MalformedInput{
+            "Truncated", "a.geojson",
+            "{\"type\":\"FeatureCollection\",\"features\":[\n{\"type\":", 1,
+            "line 2, column 9: malformed JSON: expected a JSON value, found the end of the file"},
         MalformedInput{"BadNumber", "a.geojson", R"({"type":"Point","coordinates":[1,-]})", 1,
-                       "line 1, column 34: expected a number"},
+                       "line 1, column 35: malformed JSON: expected a digit in the number"},
         MalformedInput{"WrongNesting", "a.geojson",
                        R"({"type":"MultiPolygon","coordinates":[[[0,0],[1,0],[1,1],[0,0]]]})", 1,
                        "expected a position [x, y]"},
