@@ -24,15 +24,6 @@ const char* GeometryKindName(GeometryKind kind) {
     return "";
 }
 
-bool Geometry::IsEmpty() const {
-    const bool noLineVertices = std::all_of(lines.begin(), lines.end(), [](const CGeoCurve& line) {
-        return line.GetPointCount() == 0;
-    });
-    return points.empty() && noLineVertices && polygons.IsEmpty() &&
-           std::all_of(members.begin(), members.end(),
-                       [](const Geometry& member) { return member.IsEmpty(); });
-}
-
 namespace {
 
 void CountGeometry(const Geometry& geometry, DocumentCounts& counts) {

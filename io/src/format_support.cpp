@@ -14,8 +14,8 @@ const char* RepairMessage(Repair repair) {
             return "third coordinate dropped: only x and y are kept";
         case Repair::ClosedRing:
             return "ring not closed: closed by repeating its first position";
-        case Repair::DroppedEmptyPolygon:
-            return "empty polygon inside a multipolygon dropped";
+        case Repair::DroppedEmptyMember:
+            return "empty member of a multi-geometry dropped";
     }
     return "";
 }

@@ -27,7 +27,7 @@ class ReadError : public std::runtime_error {
 
 // The problems a reader repairs. Each kind is reported once, at its first
 // location, with the number of times it was seen; strict reading fails instead.
-enum class Repair { DroppedCoordinate, ClosedRing, DroppedEmptyPolygon };
+enum class Repair { DroppedCoordinate, ClosedRing, DroppedEmptyMember };
 
 class Diagnostics {
   public:

@@ -262,7 +262,7 @@ class GeoJsonReader {
                 for (auto element : List(coordinates, "an array of polygons")) {
                     const std::size_t at = Offset();
                     if (!ReadPolygon(Take(std::move(element), "a polygon"), geometry.polygons)) {
-                        m_diagnostics.Warn(Repair::DroppedEmptyPolygon, at);
+                        m_diagnostics.Warn(Repair::DroppedEmptyMember, at);
                     }
                 }
                 break;

@@ -14,6 +14,9 @@ namespace {
 using detail::ReadError;
 using detail::Repair;
 
+// Deeper collections are refused: reading and writing them recurses.
+constexpr std::size_t kMaxCollectionDepth = 256;
+
 bool IsWordChar(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
 bool SameWord(std::string_view word, std::string_view keyword) {
@@ -150,14 +153,19 @@ class WktReader {
                     if (OpenBody()) {
                         ReadPolygonAfterOpen(geometry.polygons);
                     } else {
-                        m_diagnostics.Warn(Repair::DroppedEmptyPolygon, at);
+                        m_diagnostics.Warn(Repair::DroppedEmptyMember, at);
                     }
                 } while (NextElement());
                 break;
             case GeometryKind::GeometryCollection:
+                if (++m_depth > kMaxCollectionDepth) {
+                    throw ReadError(start, "geometry collections nested deeper than " +
+                                               std::to_string(kMaxCollectionDepth));
+                }
                 do {
                     geometry.members.push_back(ReadGeometry());
                 } while (NextElement());
+                --m_depth;
                 break;
         }
         return geometry;
@@ -184,11 +192,15 @@ class WktReader {
         if (!SameWord(word, "Z") && !SameWord(word, "M") && !SameWord(word, "ZM")) m_at = start;
     }
 
-    // A point of a MULTIPOINT: "(x y)", "x y" or EMPTY (which holds nothing).
+    // A point of a MULTIPOINT: "(x y)", "x y" or EMPTY (dropped with a warning).
     void ReadMultiPointMember(std::vector<CGeoPoint>& points) {
         SkipSpace();
         if (Peek() != '(' && IsWordChar(Peek())) {
-            if (!OpenBody()) return;
+            const std::size_t at = m_at;
+            if (!OpenBody()) {
+                m_diagnostics.Warn(Repair::DroppedEmptyMember, at);
+                return;
+            }
         } else if (Peek() != '(') {
             points.push_back(ReadPosition());
             return;
@@ -267,6 +279,7 @@ class WktReader {
     const ReadOptions& m_options;
     detail::Diagnostics& m_diagnostics;
     std::size_t m_at = 0;
+    std::size_t m_depth = 0;
 };
 
 void AppendPosition(std::string& out, const CGeoPoint& point) {

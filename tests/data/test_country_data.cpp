@@ -73,7 +73,8 @@ void ExpectSameCurves(const Document& expected, const Document& actual) {
 TEST_F(CountryData, CountsAgreeWithNodesJsonParser) {
     const kestrelle::testing::ProgramRun node =
         RunProgram({KESTRELLE_NODE, KESTRELLE_COUNT_SCRIPT, KESTRELLE_COUNTRY_DATA});
-    ASSERT_EQ(node.exitCode, 0) << node.err;
+    ASSERT_EQ(node.exitCode, 0) << "the independent count needs node (" << KESTRELLE_NODE
+                                << "): " << node.err;
     const kestrelle::io::DocumentCounts counts =
         kestrelle::io::CountDocument(ReadCountries(Text()));
     EXPECT_EQ(node.out, "features: " + std::to_string(counts.features) +

@@ -125,3 +125,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Malformed>& param) { return param.param.name; });
 
 }  // namespace
+
+namespace {
+
+TEST(WktLimits, DeeplyNestedCollectionsAreRefused) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "GEOMETRYCOLLECTION (";
+    text += "POINT (1 2)";
+    for (int i = 0; i < 300; ++i) text += ")";
+    const ReadResult read = ReadWkt(text);
+    EXPECT_FALSE(read.ok);
+    EXPECT_NE(read.error.find("geometry collections nested deeper than 256"), std::string::npos)
+        << read.error;
+}
+
+TEST(WktRepairs, EmptyMembersOfMultiGeometriesAreDroppedWithAWarning) {
+    const ReadResult read = ReadWkt("MULTIPOINT ((1 2), EMPTY)\nMULTIPOLYGON (EMPTY)");
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_EQ(read.warnings.size(), 1u);
+    EXPECT_NE(read.warnings[0].find("empty member of a multi-geometry dropped (2 times)"),
+              std::string::npos)
+        << read.warnings[0];
+    EXPECT_EQ(WriteWkt(read.document).text, "MULTIPOINT ((1 2))\nMULTIPOLYGON EMPTY\n");
+}
+
+}  // namespace

@@ -73,7 +73,8 @@ const char* kExitCodes =
     "  0  success\n"
     "  1  malformed input (the message names line and column), or a warning under --strict\n"
     "  2  wrong usage: unknown subcommand or option, missing or extra argument\n"
-    "  3  an input cannot be read or the output cannot be written\n";
+    "  3  an input cannot be read or the output cannot be written\n"
+    "  4  the work needs more memory than there is\n";
 
 const Subcommand* FindSubcommand(std::string_view name) {
     for (const Subcommand& subcommand : kSubcommands) {
@@ -243,6 +244,9 @@ int RunSubcommand(const Subcommand& subcommand, const Invocation& invocation) {
     std::string error;
     if (!CheckUsage(subcommand, invocation, format, error)) {
         return Fail(kExitUsage, error + " (see: " + kTool + " " + subcommand.name + " --help)");
+    }
+    if (format == Format::Png && invocation.output == "-" && isatty(STDOUT_FILENO) == 1) {
+        return Fail(kExitUsage, "a PNG is not written to a terminal: give -o FILE");
     }
     // A refused output is reported before any work is done.
     std::string target;

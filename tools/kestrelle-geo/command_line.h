@@ -18,6 +18,7 @@ enum ExitCode : int {
     kExitBadInput = 1,   // malformed input, or a warning under --strict
     kExitUsage = 2,      // unknown subcommand or option, missing or extra argument
     kExitFileError = 3,  // an input cannot be read or the output cannot be written
+    kExitNoMemory = 4,   // the work needs more memory than there is
 };
 
 enum class Format { Unknown, GeoJson, Wkt, Svg, Png, Text };

@@ -158,10 +158,12 @@ CommandResult RunInfo(const Invocation&, std::vector<LoadedInput>& inputs, bool)
         for (int j = 0; j < curve.GetPointCount(); ++j) bounds.AddPoint(curve.ElementAt(j));
     }
     double area = 0.0;
+    std::vector<CGeoPoint> points;
     for (const Feature& feature : document.features) {
         area += DocumentArea(feature.geometry);
-        for (const CGeoPoint& point : feature.geometry.points) bounds.AddPoint(point);
+        io::CollectPoints(feature.geometry, points);
     }
+    for (const CGeoPoint& point : points) bounds.AddPoint(point);
     CommandResult result;
     result.text = "file: " + inputs.front().name + "\n" + Line("features", counts.features) +
                   Line("points", counts.points) + Line("lines", counts.lines) +

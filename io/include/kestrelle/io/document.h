@@ -38,9 +38,6 @@ struct Geometry {
     std::vector<CGeoCurve> lines;
     CGeoPolygonSet polygons;
     std::vector<Geometry> members;
-
-    /// True when the geometry holds no coordinates at all (members included).
-    bool IsEmpty() const;
 };
 
 /// A feature: a geometry (or none, GeoJSON's null geometry) with its properties and
