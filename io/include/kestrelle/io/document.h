@@ -33,18 +33,18 @@ const char* GeometryKindName(GeometryKind kind);
 /// - GeometryCollection: `members`.
 /// A geometry with nothing in its member is the kind's empty geometry.
 struct Geometry {
-    GeometryKind kind = GeometryKind::GeometryCollection;
-    std::vector<CGeoPoint> points;
-    std::vector<CGeoCurve> lines;
-    CGeoPolygonSet polygons;
-    std::vector<Geometry> members;
+    GeometryKind kind = GeometryKind::GeometryCollection;  ///< Which member is used.
+    std::vector<CGeoPoint> points;                         ///< Point, MultiPoint.
+    std::vector<CGeoCurve> lines;                          ///< LineString, MultiLineString.
+    CGeoPolygonSet polygons;                               ///< Polygon, MultiPolygon.
+    std::vector<Geometry> members;                         ///< GeometryCollection.
 };
 
 /// A feature: a geometry (or none, GeoJSON's null geometry) with its properties and
 /// identifier kept as the raw JSON text of the file they came from.
 struct Feature {
-    bool hasGeometry = true;
-    Geometry geometry;
+    bool hasGeometry = true;  ///< False for a null geometry; `geometry` is then unused.
+    Geometry geometry;        ///< The feature's geometry.
     /// The raw JSON of the "properties" member (an object, or "null"); empty when absent.
     std::string properties;
     /// The raw JSON of the "id" member; empty when absent.
@@ -58,18 +58,18 @@ enum class DocumentForm { FeatureCollection, Feature, Geometry };
 /// geometry (every WKT file, or a GeoJSON geometry object) has one feature per
 /// geometry, with no properties.
 struct Document {
-    DocumentForm form = DocumentForm::FeatureCollection;
-    std::vector<Feature> features;
+    DocumentForm form = DocumentForm::FeatureCollection;  ///< The top level to write back.
+    std::vector<Feature> features;                        ///< In file order.
 };
 
 /// Counts over a document, as the `info` report shows them.
 struct DocumentCounts {
-    std::size_t features = 0;
-    std::size_t points = 0;
-    std::size_t lines = 0;
-    std::size_t polygons = 0;
-    std::size_t rings = 0;
-    std::size_t holes = 0;
+    std::size_t features = 0;  ///< Features of the document.
+    std::size_t points = 0;    ///< Points of Point and MultiPoint geometries.
+    std::size_t lines = 0;     ///< Lines of LineString and MultiLineString geometries.
+    std::size_t polygons = 0;  ///< Polygons, each with one outer ring.
+    std::size_t rings = 0;     ///< Outer rings and holes.
+    std::size_t holes = 0;     ///< Rings that are holes.
     /// Every stored vertex: points, line vertices and ring vertices (closing ones included).
     std::size_t vertices = 0;
 };
@@ -88,8 +88,8 @@ std::string ShortestNumber(double value);
 
 /// Where a problem was found in a text: 1-based line and column (in bytes).
 struct TextLocation {
-    std::size_t line = 1;
-    std::size_t column = 1;
+    std::size_t line = 1;    ///< 1 for the first line.
+    std::size_t column = 1;  ///< 1 for the first byte of a line.
 };
 
 /// The location of a byte offset in a text; offsets past the end give the end.
@@ -111,16 +111,16 @@ struct ReadOptions {
 /// where (line and column) and what was expected; on success `warnings` lists what
 /// was repaired, each naming where it was first seen.
 struct ReadResult {
-    bool ok = false;
-    Document document;
-    std::vector<std::string> warnings;
-    std::string error;
+    bool ok = false;                    ///< The whole text was read.
+    Document document;                  ///< What was read; empty on failure.
+    std::vector<std::string> warnings;  ///< What was repaired, "line L, column C: ...".
+    std::string error;                  ///< On failure: "line L, column C: expected ...".
 };
 
 /// The outcome of writing a file: its text and what could not be kept.
 struct WriteResult {
-    std::string text;
-    std::vector<std::string> warnings;
+    std::string text;                   ///< The file's contents.
+    std::vector<std::string> warnings;  ///< What the format could not keep.
 };
 
 }  // namespace kestrelle::io

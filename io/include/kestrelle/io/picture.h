@@ -14,9 +14,9 @@ namespace kestrelle::io {
 
 /// An opaque colour.
 struct Colour {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
+    std::uint8_t red = 0;    ///< 0 to 255
+    std::uint8_t green = 0;  ///< 0 to 255
+    std::uint8_t blue = 0;   ///< 0 to 255
 };
 
 /// Colour number index of a fixed palette of well-separated colours, repeating.
@@ -25,30 +25,30 @@ Colour PaletteColour(std::size_t index);
 /// Curves drawn as one path in one colour. Closed curves of a filled shape are filled
 /// by the even-odd rule, so a polygon's holes stay open; every curve is outlined.
 struct PictureShape {
-    std::vector<CGeoCurve> curves;
-    Colour colour;
-    bool filled = true;
+    std::vector<CGeoCurve> curves;  ///< Drawn as one path; closed ones are closed.
+    Colour colour;                  ///< Of the outline, and of the fill (half transparent).
+    bool filled = true;             ///< Fill the closed curves; lines are only outlined.
 };
 
 /// What a picture shows, in drawing coordinates: shapes in order (later ones on top),
 /// then points as dots.
 struct Picture {
-    std::vector<PictureShape> shapes;
-    std::vector<CGeoPoint> points;
-    Colour pointColour{200, 0, 0};
+    std::vector<PictureShape> shapes;  ///< Drawn in order, later ones on top.
+    std::vector<CGeoPoint> points;     ///< Dots drawn above every shape.
+    Colour pointColour{200, 0, 0};     ///< The colour of the dots.
 };
 
 /// How a picture is drawn.
 struct PictureStyle {
-    int width = 800;
-    int height = 600;
+    int width = 800;   ///< Pixels, 1 to kMaxPictureSide.
+    int height = 600;  ///< Pixels, 1 to kMaxPictureSide.
     /// Free pixels kept on each side of the drawing.
     int margin = 10;
     /// A small dot on every vertex.
     bool vertexMarks = false;
     /// Outline width in pixels.
     double lineWidth = 1.0;
-    Colour background{255, 255, 255};
+    Colour background{255, 255, 255};  ///< Painted under everything.
 };
 
 /// The largest width or height a picture may have.
