@@ -15,4 +15,6 @@ for preset in dev asan; do
     echo "=== $preset build ==="
     cmake --workflow --preset "$preset"
 done
+echo "=== API reference (warnings are errors) ==="
+cmake --build build/dev --target docs
 echo "All tests passed in the dev and asan builds."

@@ -15,9 +15,8 @@ bool IsTame(const CGeoPoint& p) {
     return std::fabs(p.x) <= kLargestTame && std::fabs(p.y) <= kLargestTame;
 }
 
-}  // namespace
-
-struct SegmentPairs::GrownBox {
+// A segment's bounding box grown by its length and the margin.
+struct GrownBox {
     double loX, hiX, loY, hiY;
 
     bool Overlaps(const GrownBox& other) const {
@@ -25,42 +24,37 @@ struct SegmentPairs::GrownBox {
     }
 };
 
-SegmentPairs::GrownBox SegmentPairs::GrowBox(const CGeoPoint& s, const CGeoPoint& e) {
+GrownBox GrowBox(const CGeoPoint& s, const CGeoPoint& e) {
     if (!IsTame(s) || !IsTame(e)) return GrownBox{-HUGE_VAL, HUGE_VAL, -HUGE_VAL, HUGE_VAL};
     const double pad = s.DistanceTo(e) * kLengthSlack + kMargin;
     return GrownBox{std::min(s.x, e.x) - pad, std::max(s.x, e.x) + pad, std::min(s.y, e.y) - pad,
                     std::max(s.y, e.y) + pad};
 }
 
-namespace {
-
 // Consecutive segments of a curve lie close together, so the sweep runs over runs of
 // them under one box, and only the segments of overlapping runs meet one by one.
 constexpr int kChunk = 16;
 
-template <class Box>
 struct Chunk {
-    Box box;  // holds the boxes of segments first .. last - 1
+    GrownBox box;  // holds the boxes of segments first .. last - 1
     int first;
     int last;
     bool receiver;
 };
 
 // The grown boxes of the chunk's segments, into boxes[0 .. last - first - 1].
-template <class Box, class Grow>
-void ChunkSegmentBoxes(const CGeoCurve& curve, const Chunk<Box>& chunk, Grow grow, Box* boxes) {
+void ChunkSegmentBoxes(const CGeoCurve& curve, const Chunk& chunk, GrownBox* boxes) {
     const CGeoPoint* points = curve.GetData();
     for (int i = chunk.first; i < chunk.last; ++i)
-        boxes[i - chunk.first] = grow(points[i], points[i + 1]);
+        boxes[i - chunk.first] = GrowBox(points[i], points[i + 1]);
 }
 
-template <class Box, class Grow>
-void AddChunks(const CGeoCurve& curve, bool receiver, Grow grow, std::vector<Chunk<Box>>& chunks) {
+void AddChunks(const CGeoCurve& curve, bool receiver, std::vector<Chunk>& chunks) {
     const int count = curve.GetSegmentCount();
     for (int first = 0; first < count; first += kChunk) {
-        Chunk<Box> chunk{Box{}, first, std::min(count, first + kChunk), receiver};
-        Box boxes[kChunk];
-        ChunkSegmentBoxes(curve, chunk, grow, boxes);
+        Chunk chunk{GrownBox{}, first, std::min(count, first + kChunk), receiver};
+        GrownBox boxes[kChunk];
+        ChunkSegmentBoxes(curve, chunk, boxes);
         chunk.box = boxes[0];
         for (int k = 1; k < chunk.last - first; ++k) {
             chunk.box.loX = std::min(chunk.box.loX, boxes[k].loX);
@@ -74,17 +68,16 @@ void AddChunks(const CGeoCurve& curve, bool receiver, Grow grow, std::vector<Chu
 
 // Sweeps the chunks in order of their low x; reports every pair of chunks whose
 // boxes overlap and for which accept(earlier, later) holds, as report(earlier, later).
-template <class Box, class Accept, class Report>
-void SweepOverlaps(std::vector<Chunk<Box>>& chunks, Accept accept, Report report) {
+template <class Accept, class Report>
+void SweepOverlaps(std::vector<Chunk>& chunks, Accept accept, Report report) {
     // A merge sort: a curve's x coordinates come in long monotone runs, which drive
     // a quicksort towards its slow fallback.
-    std::stable_sort(chunks.begin(), chunks.end(), [](const Chunk<Box>& a, const Chunk<Box>& b) {
-        return a.box.loX < b.box.loX;
-    });
-    std::vector<const Chunk<Box>*> active;
-    for (const Chunk<Box>& chunk : chunks) {
+    std::stable_sort(chunks.begin(), chunks.end(),
+                     [](const Chunk& a, const Chunk& b) { return a.box.loX < b.box.loX; });
+    std::vector<const Chunk*> active;
+    for (const Chunk& chunk : chunks) {
         size_t kept = 0;
-        for (const Chunk<Box>* other : active) {
+        for (const Chunk* other : active) {
             if (other->box.hiX < chunk.box.loX) continue;  // ends before every later chunk
             active[kept++] = other;
             if (other->box.Overlaps(chunk.box) && accept(*other, chunk)) report(*other, chunk);
@@ -97,21 +90,20 @@ void SweepOverlaps(std::vector<Chunk<Box>>& chunks, Accept accept, Report report
 }  // namespace
 
 SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& receivers) {
-    std::vector<Chunk<GrownBox>> chunks;
-    AddChunks(arguments, false, GrowBox, chunks);
-    AddChunks(receivers, true, GrowBox, chunks);
+    std::vector<Chunk> chunks;
+    AddChunks(arguments, false, chunks);
+    AddChunks(receivers, true, chunks);
 
     std::vector<std::pair<int, int>> pairs;
     SweepOverlaps(
-        chunks,
-        [](const Chunk<GrownBox>& a, const Chunk<GrownBox>& b) { return a.receiver != b.receiver; },
-        [&](const Chunk<GrownBox>& a, const Chunk<GrownBox>& b) {
-            const Chunk<GrownBox>& argument = a.receiver ? b : a;
-            const Chunk<GrownBox>& receiver = a.receiver ? a : b;
+        chunks, [](const Chunk& a, const Chunk& b) { return a.receiver != b.receiver; },
+        [&](const Chunk& a, const Chunk& b) {
+            const Chunk& argument = a.receiver ? b : a;
+            const Chunk& receiver = a.receiver ? a : b;
             GrownBox argumentBoxes[kChunk];
             GrownBox receiverBoxes[kChunk];
-            ChunkSegmentBoxes(arguments, argument, GrowBox, argumentBoxes);
-            ChunkSegmentBoxes(receivers, receiver, GrowBox, receiverBoxes);
+            ChunkSegmentBoxes(arguments, argument, argumentBoxes);
+            ChunkSegmentBoxes(receivers, receiver, receiverBoxes);
             for (int i = argument.first; i < argument.last; ++i) {
                 const GrownBox& box = argumentBoxes[i - argument.first];
                 for (int j = receiver.first; j < receiver.last; ++j) {
@@ -123,12 +115,12 @@ SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& 
 }
 
 SegmentPairs SegmentPairs::Within(const CGeoCurve& curve) {
-    std::vector<Chunk<GrownBox>> chunks;
-    AddChunks(curve, false, GrowBox, chunks);
+    std::vector<Chunk> chunks;
+    AddChunks(curve, false, chunks);
 
     std::vector<std::pair<int, int>> pairs;
-    const auto pairUp = [&pairs](const Chunk<GrownBox>& a, const GrownBox* aBoxes,
-                                 const Chunk<GrownBox>& b, const GrownBox* bBoxes, bool same) {
+    const auto pairUp = [&pairs](const Chunk& a, const GrownBox* aBoxes, const Chunk& b,
+                                 const GrownBox* bBoxes, bool same) {
         for (int i = a.first; i < a.last; ++i) {
             for (int j = same ? i + 1 : b.first; j < b.last; ++j) {
                 if (aBoxes[i - a.first].Overlaps(bBoxes[j - b.first])) {
@@ -138,18 +130,18 @@ SegmentPairs SegmentPairs::Within(const CGeoCurve& curve) {
             }
         }
     };
-    for (const Chunk<GrownBox>& chunk : chunks) {
+    for (const Chunk& chunk : chunks) {
         GrownBox boxes[kChunk];
-        ChunkSegmentBoxes(curve, chunk, GrowBox, boxes);
+        ChunkSegmentBoxes(curve, chunk, boxes);
         pairUp(chunk, boxes, chunk, boxes, true);
     }
     SweepOverlaps(
-        chunks, [](const Chunk<GrownBox>&, const Chunk<GrownBox>&) { return true; },
-        [&](const Chunk<GrownBox>& a, const Chunk<GrownBox>& b) {
+        chunks, [](const Chunk&, const Chunk&) { return true; },
+        [&](const Chunk& a, const Chunk& b) {
             GrownBox aBoxes[kChunk];
             GrownBox bBoxes[kChunk];
-            ChunkSegmentBoxes(curve, a, GrowBox, aBoxes);
-            ChunkSegmentBoxes(curve, b, GrowBox, bBoxes);
+            ChunkSegmentBoxes(curve, a, aBoxes);
+            ChunkSegmentBoxes(curve, b, bBoxes);
             pairUp(a, aBoxes, b, bBoxes, false);
         });
     return FromPairs(pairs, std::max(curve.GetSegmentCount(), 0));

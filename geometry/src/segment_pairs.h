@@ -45,8 +45,6 @@ class SegmentPairs {
     Range ReceiversOf(int argument) const;
 
   private:
-    struct GrownBox;
-    static GrownBox GrowBox(const CGeoPoint& start, const CGeoPoint& end);
     static SegmentPairs FromPairs(const std::vector<std::pair<int, int>>& pairs, int argumentCount);
 
     std::vector<int> m_offsets;    // receivers of argument i: m_offsets[i] .. m_offsets[i+1]

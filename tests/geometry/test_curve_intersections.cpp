@@ -7,12 +7,6 @@
 
 namespace {
 
-std::vector<int> Entries(const CIntArray& array) {
-    std::vector<int> entries;
-    for (int i = 0; i < array.GetSize(); ++i) entries.push_back(array.GetAt(i));
-    return entries;
-}
-
 // Runs the insertion on a copy of curve and keeps its outputs.
 struct Insertion {
     Insertion(const CGeoCurve& curve, const CGeoCurve& other) : rebuilt(curve) {

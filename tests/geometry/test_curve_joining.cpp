@@ -8,21 +8,6 @@
 
 namespace {
 
-CGeoCurve FromVector(const std::vector<CGeoPoint>& vertices) {
-    CGeoCurve curve;
-    for (const CGeoPoint& vertex : vertices) curve.AddPoint(vertex);
-    return curve;
-}
-
-void ExpectSameVertices(const CGeoCurve& curve, const std::vector<CGeoPoint>& expected) {
-    const std::vector<CGeoPoint> actual = Vertices(curve);
-    ASSERT_EQ(actual.size(), expected.size());
-    for (size_t i = 0; i < actual.size(); ++i) {
-        EXPECT_EQ(actual[i].x, expected[i].x) << "vertex " << i;
-        EXPECT_EQ(actual[i].y, expected[i].y) << "vertex " << i;
-    }
-}
-
 // The other curve's copy of a junction point sits 1e-9 above this curve's copy:
 // equal within GEO_EPS, but it shows which copy survives.
 constexpr double kLift = 1e-9;
@@ -40,11 +25,11 @@ class JoinTest : public ::testing::TestWithParam<JoinCase> {};
 
 TEST_P(JoinTest, ExtendsByTheFirstCaseThatApplies) {
     const JoinCase& c = GetParam();
-    CGeoCurve receiver = FromVector(c.receiver);
-    const CGeoCurve other = FromVector(c.other);
+    CGeoCurve receiver = MakeCurve(c.receiver);
+    const CGeoCurve other = MakeCurve(c.other);
     EXPECT_TRUE(receiver.Join(other));
-    ExpectSameVertices(receiver, c.joined);
-    ExpectSameVertices(other, c.other);
+    ExpectSameVertices(receiver, MakeCurve(c.joined));
+    ExpectSameVertices(other, MakeCurve(c.other));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,7 +119,7 @@ class EndpointTest : public ::testing::TestWithParam<EndpointCase> {};
 TEST_P(EndpointTest, ComparesEndPointsWithinTolerance) {
     const EndpointCase& c = GetParam();
     const CGeoCurve curve = MakeCurve({{0, 0}, {0.5, 1}, {1, 0}});
-    const CGeoCurve other = FromVector(c.other);
+    const CGeoCurve other = MakeCurve(c.other);
     EXPECT_EQ(curve.SharesEndpoint(other), c.shares);
     EXPECT_EQ(curve.HasSameEndpoints(other), c.same);
     EXPECT_EQ(other.SharesEndpoint(curve), c.shares);

@@ -11,10 +11,6 @@ namespace {
 
 const CGeoCurve kUnitSquare = MakeCurve({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
 
-CGeoCurve Square(double side) {
-    return MakeCurve({{0, 0}, {side, 0}, {side, side}, {0, side}, {0, 0}});
-}
-
 TEST(CurveMeasuresTest, BoundBoxHoldsEveryVertex) {
     const CGeoBox box = MakeCurve({{1, 5}, {-2, 3}, {4, -1}}).GetBoundBox();
     EXPECT_TRUE(box.IsValid());
@@ -139,11 +135,11 @@ TEST(CurveMeasuresTest, ZeroAreaGivesANonFiniteCentroid) {
 
 TEST(SortCurvesByAreaTest, OrdersByAbsoluteAreaAndKeepsOrientation) {
     CCurveArray curves;
-    CGeoCurve clockwise = Square(2);
+    CGeoCurve clockwise = MakeSquare(0, 0, 2);
     clockwise.Reverse();  // area -4
     curves.Add(clockwise);
-    curves.Add(Square(1));
-    curves.Add(Square(3));
+    curves.Add(MakeSquare(0, 0, 1));
+    curves.Add(MakeSquare(0, 0, 3));
 
     SortCurvesByArea(curves, true);
     EXPECT_EQ(curves.GetAt(0).GetArea(), 9.0);
@@ -159,12 +155,12 @@ TEST(SortCurvesByAreaTest, OrdersByAbsoluteAreaAndKeepsOrientation) {
 TEST(SortCurvesByAreaTest, EqualAreasFollowTheExchangeOrder) {
     // Areas 4 (first), 4 (second, clockwise), 1, told apart by their first vertex.
     CCurveArray curves;
-    curves.Add(Square(2));
-    CGeoCurve second = Square(2);
+    curves.Add(MakeSquare(0, 0, 2));
+    CGeoCurve second = MakeSquare(0, 0, 2);
     second.Offset(10, 0);
     second.Reverse();
     curves.Add(second);
-    curves.Add(Square(1));
+    curves.Add(MakeSquare(0, 0, 1));
 
     SortCurvesByArea(curves, false);
     EXPECT_EQ(curves.GetAt(0).GetArea(), 1.0);
@@ -178,7 +174,7 @@ TEST(SortCurvesByAreaTest, EmptyAndSingleListsAreFine) {
     SortCurvesByArea(none, true);
     EXPECT_EQ(none.GetSize(), 0);
     CCurveArray one;
-    one.Add(Square(2));
+    one.Add(MakeSquare(0, 0, 2));
     SortCurvesByArea(one, true);
     ASSERT_EQ(one.GetSize(), 1);
     EXPECT_EQ(one.GetAt(0).GetArea(), 4.0);

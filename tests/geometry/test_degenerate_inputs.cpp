@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
 // Ends the test program when the guarded scope runs longer than the limit: a
 // hang shows as a failure naming the operation instead of a stuck test run.
 class HangGuard {

@@ -12,12 +12,11 @@
 #include <vector>
 
 #include "curve_search.h"
+#include "curve_test_support.h"
 
 namespace {
 
 using kestrelle::detail::Search;
-
-constexpr double kPi = 3.14159265358979323846;
 
 // ---------------------------------------------------------------------------
 // Comparing to the last bit
@@ -73,11 +72,6 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // ---------------------------------------------------------------------------
 // Curves to compare on
 
-CGeoCurve Closed(CGeoCurve curve) {
-    if (curve.GetPointCount() > 0) curve.AddPoint(curve.GetFirstPoint());
-    return curve;
-}
-
 // Vertices on a coarse grid: shared vertices, collinear overlaps, repeated vertices
 // and touching end points between any two such curves are common.
 CGeoCurve GridCurve(std::mt19937& random, int corners, int cells, double cell) {
@@ -86,18 +80,7 @@ CGeoCurve GridCurve(std::mt19937& random, int corners, int cells, double cell) {
     for (int i = 0; i < corners; ++i) {
         curve.AddPoint(CGeoPoint(coordinate(random) * cell, coordinate(random) * cell));
     }
-    return Closed(curve);
-}
-
-// A wobbly ring around a centre; with jitter 0 a plain regular polygon.
-CGeoCurve Ring(int corners, double cx, double cy, double radius, double wobble, double startAngle) {
-    CGeoCurve curve;
-    for (int i = 0; i < corners; ++i) {
-        const double angle = startAngle + 2.0 * kPi * i / corners;
-        const double r = radius * (1.0 + wobble * std::sin(5.0 * angle));
-        curve.AddPoint(CGeoPoint(cx + r * std::cos(angle), cy + r * std::sin(angle)));
-    }
-    return Closed(curve);
+    return WithClosingVertex(curve);
 }
 
 // Random vertices in a box: a closed curve that crosses itself many times.
@@ -107,7 +90,7 @@ CGeoCurve Scribble(std::mt19937& random, int corners, double size) {
     for (int i = 0; i < corners; ++i) {
         curve.AddPoint(CGeoPoint(coordinate(random), coordinate(random)));
     }
-    return Closed(curve);
+    return WithClosingVertex(curve);
 }
 
 CGeoCurve Shifted(CGeoCurve curve, double dx, double dy) {
@@ -140,7 +123,7 @@ std::vector<CurvePair> CurvePairs() {
         pairs.push_back(
             {"fine grid" + n, GridCurve(random, 30, 4, 0.5), GridCurve(random, 30, 4, 0.5)});
         pairs.push_back({"scribbles" + n, Scribble(random, 40, 10.0), Scribble(random, 40, 10.0)});
-        const CGeoCurve ring = Ring(40 + round, 0.0, 0.0, 5.0, 0.1 * (round % 3), 0.3 * round);
+        const CGeoCurve ring = MakeRing(40 + round, 0.0, 0.0, 5.0, 0.1 * (round % 3), 0.3 * round);
         // Within tolerance of each other: parallel pairs everywhere.
         pairs.push_back({"near copy" + n, ring, Shifted(ring, 3e-9 * (round % 4), -2e-9)});
         pairs.push_back({"same" + n, ring, ring});
@@ -150,10 +133,10 @@ std::vector<CurvePair> CurvePairs() {
                              return back;
                          }()});
         // Collinear overlaps and shared vertices: the same polygon moved along an edge.
-        pairs.push_back({"slid" + n, Ring(8, 0, 0, 4.0, 0.0, 0.0),
-                         Shifted(Ring(8, 0, 0, 4.0, 0.0, 0.0), 1.0 + round, 0.0)});
-        pairs.push_back({"overlap" + n, Ring(60, 0, 0, 5.0, 0.05, 0.1),
-                         Ring(70, 3.0, 1.0 + 0.1 * round, 5.0, 0.08, 0.2)});
+        pairs.push_back({"slid" + n, MakeRing(8, 0, 0, 4.0, 0.0, 0.0),
+                         Shifted(MakeRing(8, 0, 0, 4.0, 0.0, 0.0), 1.0 + round, 0.0)});
+        pairs.push_back({"overlap" + n, MakeRing(60, 0, 0, 5.0, 0.05, 0.1),
+                         MakeRing(70, 3.0, 1.0 + 0.1 * round, 5.0, 0.08, 0.2)});
         pairs.push_back({"repeated vertices" + n, Doubled(GridCurve(random, 10, 5, 1.0)),
                          Doubled(Scribble(random, 12, 5.0))});
         pairs.push_back(
@@ -169,7 +152,7 @@ std::vector<CurvePair> CurvePairs() {
     touching.AddPoint(CGeoPoint(4, 2));
     touching.AddPoint(CGeoPoint(1, 0));
     pairs.push_back({"open touching", open, touching});
-    pairs.push_back({"empty", CGeoCurve(), Ring(6, 0, 0, 1, 0, 0)});
+    pairs.push_back({"empty", CGeoCurve(), MakeRing(6, 0, 0, 1, 0, 0)});
     return pairs;
 }
 
@@ -280,12 +263,12 @@ TEST(FastPathsMatchReference, PointInCurve) {
         steps.AddPoint(CGeoPoint(i, (i / 2) % 2));
     }
     steps.AddPoint(CGeoPoint(79, -5));
-    curves.push_back(Closed(steps));
+    curves.push_back(WithClosingVertex(steps));
     CGeoCurve flat;
     for (int i = 0; i < 70; ++i) flat.AddPoint(CGeoPoint(i, (i % 3) * 4e-9));
-    curves.push_back(Closed(flat));
+    curves.push_back(WithClosingVertex(flat));
     // Heights so far apart that their range overflows.
-    curves.push_back(Ring(70, 0.0, 0.0, 1.5e308, 0.0, 0.1));
+    curves.push_back(MakeRing(70, 0.0, 0.0, 1.5e308, 0.0, 0.1));
 
     for (size_t c = 0; c < curves.size(); ++c) {
         const CGeoCurve& curve = curves[c];
@@ -307,15 +290,6 @@ TEST(FastPathsMatchReference, PointInCurve) {
 // ---------------------------------------------------------------------------
 // Fill contours
 
-CGeoCurve Square(double x, double y, double size) {
-    CGeoCurve square;
-    square.AddPoint(CGeoPoint(x, y));
-    square.AddPoint(CGeoPoint(x + size, y));
-    square.AddPoint(CGeoPoint(x + size, y + size));
-    square.AddPoint(CGeoPoint(x, y + size));
-    return Closed(square);
-}
-
 TEST(FastPathsMatchReference, FillContours) {
     std::mt19937 random(5);
     std::uniform_real_distribution<double> place(1.0, 17.0);
@@ -323,12 +297,12 @@ TEST(FastPathsMatchReference, FillContours) {
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         CCurveArray input;
-        input.Add(Ring(90, 10, 10, 9.5, 0.02 * round, 0.1));
+        input.Add(MakeRing(90, 10, 10, 9.5, 0.02 * round, 0.1));
         for (int k = 0; k < 6 + 3 * round; ++k) {
             // Holes that may overlap each other, islands in holes, repeated sizes.
             const double s = round % 2 == 0 ? size(random) : 1.0;
-            input.Add(Square(place(random), place(random), s));
-            if (k % 4 == 0) input.Add(Ring(12, place(random), place(random), s, 0.1, 0.5));
+            input.Add(MakeSquare(place(random), place(random), s));
+            if (k % 4 == 0) input.Add(MakeRing(12, place(random), place(random), s, 0.1, 0.5));
         }
         CCurveArray referenceInput(input);
         CCurveArray indexedInput(input);
@@ -344,10 +318,10 @@ TEST(FastPathsMatchReference, FillContours) {
 // merging runs without recursion and gives the same contours both ways.
 TEST(FastPathsMatchReference, ManyHoles) {
     CCurveArray input;
-    input.Add(Square(0, 0, 61));
+    input.Add(MakeSquare(0, 0, 61));
     for (int k = 0; k < 400; ++k) {
-        input.Add(Square(1.0 + 3.0 * (k % 20) + 0.01 * (k % 7),
-                         1.0 + 3.0 * (k / 20) + 0.01 * (k % 5), 1.5));
+        input.Add(MakeSquare(1.0 + 3.0 * (k % 20) + 0.01 * (k % 7),
+                             1.0 + 3.0 * (k / 20) + 0.01 * (k % 5), 1.5));
     }
     CCurveArray referenceInput(input);
     CCurveArray referenceOutput, indexedOutput;
@@ -386,7 +360,7 @@ TEST(FastPathsMatchReference, ShortSegmentRemoval) {
             x += step(random) < 0.6 ? 1e-4 * step(random) : step(random);
             curve.AddPoint(CGeoPoint(x, round % 3 == 0 ? 0.0 : x * 0.5));
         }
-        if (round % 5 == 0) curve = Closed(curve);
+        if (round % 5 == 0) curve = WithClosingVertex(curve);
         CGeoCurve reference(curve);
         CGeoCurve onePass(curve);
         EXPECT_EQ(RemoveShortSegmentsOneByOne(reference, 5e-4), onePass.RemoveShortSegments(5e-4));
@@ -471,7 +445,7 @@ TEST(FastPathsMatchReference, ExchangeSortOrder) {
         CCurveArray curves;
         for (int i = 0; i < n; ++i) {
             const double side = std::sqrt(std::fabs(expectedKeys.GetAt(i)) + 0.0);
-            curves.Add(Square(i, 0, side == side ? side : 1.0));
+            curves.Add(MakeSquare(i, 0, side == side ? side : 1.0));
         }
         CDoubleArray areas;
         CIntArray order;

@@ -5,13 +5,8 @@
 #include <cmath>
 
 #include "curve_test_support.h"
-#include "scene_curves.h"
 
 namespace {
-
-CGeoCurve MakeSquare(double x0, double y0, double size) {
-    return MakeClosedCurve({{x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}});
-}
 
 double AbsoluteArea(const CGeoCurve& curve) { return std::fabs(curve.GetArea()); }
 
@@ -21,14 +16,6 @@ CCurveArray Contours(std::initializer_list<CGeoCurve> curves) {
     CCurveArray output;
     BuildFillContours(output, input);
     return output;
-}
-
-void ExpectSameVertices(const CGeoCurve& actual, const CGeoCurve& expected) {
-    ASSERT_EQ(actual.GetPointCount(), expected.GetPointCount());
-    for (int i = 0; i < actual.GetPointCount(); ++i) {
-        EXPECT_EQ(actual.GetPoint(i).x, expected.GetPoint(i).x) << "vertex " << i;
-        EXPECT_EQ(actual.GetPoint(i).y, expected.GetPoint(i).y) << "vertex " << i;
-    }
 }
 
 const CGeoCurve kOuter = MakeSquare(0, 0, 10);

@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "curve_test_support.h"
 #include "segment_pairs.h"
 
 namespace {
 
 using kestrelle::detail::SegmentPairs;
-
-CGeoCurve MakeCurve(const std::vector<CGeoPoint>& points) {
-    CGeoCurve curve;
-    for (const CGeoPoint& p : points) curve.AddPoint(p);
-    return curve;
-}
 
 // Vertices on a small integer grid: many repeated, collinear and parallel segments.
 CGeoCurve GridCurve(std::mt19937& random, int count, double scale) {

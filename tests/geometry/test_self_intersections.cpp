@@ -4,15 +4,8 @@
 #include <vector>
 
 #include "curve_test_support.h"
-#include "scene_curves.h"
 
 namespace {
-
-std::vector<int> Entries(const CIntArray& array) {
-    std::vector<int> entries;
-    for (int i = 0; i < array.GetSize(); ++i) entries.push_back(array.GetAt(i));
-    return entries;
-}
 
 // Closed curve whose first and third segments cross at (1, 1).
 const CGeoCurve kFigureEight = MakeCurve({{0, 0}, {2, 2}, {2, 0}, {0, 2}, {0, 0}});

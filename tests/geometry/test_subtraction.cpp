@@ -2,19 +2,10 @@
 #include <kestrelle/geo_curve.h>
 
 #include "curve_test_support.h"
-#include "scene_curves.h"
 
 namespace {
 
 const CGeoCurve kSquare = MakeCurve({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}});
-
-void ExpectSameVertices(const CGeoCurve& actual, const CGeoCurve& expected) {
-    ASSERT_EQ(actual.GetPointCount(), expected.GetPointCount());
-    for (int i = 0; i < actual.GetPointCount(); ++i) {
-        EXPECT_EQ(actual.GetPoint(i).x, expected.GetPoint(i).x) << "vertex " << i;
-        EXPECT_EQ(actual.GetPoint(i).y, expected.GetPoint(i).y) << "vertex " << i;
-    }
-}
 
 TEST(SubtractionTest, SceneCurvesSubtractInBothDirections) {
     const CGeoCurve a = MakeSubtractionCurveA();

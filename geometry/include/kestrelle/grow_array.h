@@ -1,4 +1,5 @@
-// The growable array that holds every sequence of the library.
+/// @file
+/// The growable array that holds every sequence of the library.
 #pragma once
 
 #include <cassert>
@@ -9,16 +10,24 @@
 #include <type_traits>
 #include <utility>
 
-// A contiguous array whose capacity grows and shrinks in whole steps of 100
-// elements: it is always the smallest multiple of 100 that holds the count.
-// Writing operations ignore indices out of range; GetAt answers a default
-// element for them, so no read is ever undefined behaviour.
+/// A contiguous array whose capacity grows and shrinks in whole steps of 100
+/// elements: it is always the smallest multiple of 100 that holds the count.
+/// Writing operations ignore indices out of range; GetAt answers a default
+/// element for them, so no read is ever undefined behaviour. The array owns its
+/// elements; copies are independent. A failed allocation, or a count beyond INT_MAX,
+/// throws std::bad_alloc. Thread safety: no shared state; concurrent const use of one
+/// array is safe, a change must not overlap any other use.
+/// @tparam T the element type; elements are moved when the block is resized.
 template <class T>
 class CGrowArray {
   public:
+    /// An empty array without storage (count 0, capacity 0).
     CGrowArray() = default;
+    /// An independent copy of every element; capacity by the step rule for the count.
     CGrowArray(const CGrowArray& source) { Append(source); }
+    /// Takes the source's elements; the source is left empty.
     CGrowArray(CGrowArray&& source) noexcept { Steal(source); }
+    /// Replaces the elements by copies of the source's; assigning to itself does nothing.
     CGrowArray& operator=(const CGrowArray& source) {
         if (this != &source) {
             RemoveAll();
@@ -26,6 +35,7 @@ class CGrowArray {
         }
         return *this;
     }
+    /// Replaces the elements by the source's; the source is left empty.
     CGrowArray& operator=(CGrowArray&& source) noexcept {
         if (this != &source) {
             RemoveAll();
@@ -33,39 +43,47 @@ class CGrowArray {
         }
         return *this;
     }
+    /// Destroys every element and releases the storage.
     ~CGrowArray() { RemoveAll(); }
 
+    /// The number of elements.
     int GetSize() const { return m_nSize; }
-    // The capacity of the step rule: the smallest multiple of 100 that holds the count.
+    /// The capacity of the step rule: the smallest multiple of 100 that holds the count.
     int GetCapacity() const { return m_nCapacity; }
+    /// The step of the capacity, 100.
     int GetGrowBy() const { return m_nGrowBy; }
-    // Read-only view of the elements 0 .. GetSize() - 1 (null while empty).
+    /// Read-only view of the elements 0 .. GetSize() - 1 (null while the array has no
+    /// storage); valid until the array next changes its count.
     const T* GetData() const { return m_pData; }
 
-    // A copy of element i; a default element when i is out of range.
+    /// A copy of element i; a default element when i is out of range.
     T GetAt(int i) const { return IsValidIndex(i) ? m_pData[i] : T{}; }
-    // Element i without a copy; 0 <= i < GetSize() is the caller's duty.
+    /// Element i without a copy; 0 <= i < GetSize() is the caller's duty (checked by
+    /// an assertion in debug builds).
     const T& ElementAt(int i) const {
         assert(IsValidIndex(i));
         return m_pData[i];
     }
 
+    /// Replaces element i; an index out of range does nothing.
     void SetAt(int i, T value) {
         if (IsValidIndex(i)) m_pData[i] = std::move(value);
     }
 
-    // Exchanges elements i and j without copying them; bad indices do nothing.
+    /// Exchanges elements i and j without copying them; bad indices do nothing.
     void SwapAt(int i, int j) {
         if (IsValidIndex(i) && IsValidIndex(j)) std::swap(m_pData[i], m_pData[j]);
     }
 
+    /// Appends an element, growing the capacity by one step when the array is full.
     void Add(T value) {
         if (m_nSize == m_nCapacity) GrowOneStep();
         new (m_pData + m_nSize) T(std::move(value));
         ++m_nSize;
     }
 
-    // Inserts before element i for 0 <= i < count; any other index does nothing.
+    /// Inserts before element i for 0 <= i < count; any other index (also 0 on an
+    /// empty array) does nothing.
     void InsertAt(int i, T value) {
         if (!IsValidIndex(i)) return;
         if (m_nSize == m_nCapacity) GrowOneStep();
@@ -81,7 +99,8 @@ class CGrowArray {
         ++m_nSize;
     }
 
-    // Removes element i for 0 <= i < count, closes the gap, then FreeExtra.
+    /// Removes element i for 0 <= i < count, closes the gap, then FreeExtra; any other
+    /// index does nothing.
     void RemoveAt(int i) {
         if (!IsValidIndex(i)) return;
         if constexpr (std::is_trivially_copyable_v<T>) {
@@ -95,14 +114,14 @@ class CGrowArray {
         FreeExtra();
     }
 
-    // Gives back one step of free slots when a whole step is free.
+    /// Gives back one step of free slots when a whole step is free.
     void FreeExtra() {
         if (m_nCapacity >= m_nSize + m_nGrowBy) SetCapacity(m_nCapacity - m_nGrowBy);
     }
 
-    // Keeps the first count elements and destroys the rest; the capacity becomes the
-    // one the step rule gives for count, as if the tail had been removed one by one
-    // from the back. A count outside 0 .. GetSize() does nothing.
+    /// Keeps the first count elements and destroys the rest; the capacity becomes the
+    /// one the step rule gives for count, as if the tail had been removed one by one
+    /// from the back. A count outside 0 .. GetSize() does nothing.
     void Truncate(int count) {
         if (count < 0 || count > m_nSize) return;
         if constexpr (!std::is_trivially_destructible_v<T>) {
@@ -112,7 +131,7 @@ class CGrowArray {
         SetCapacity(StepCapacity(count));
     }
 
-    // Destroys all elements and releases the block: the array is like a new one.
+    /// Destroys all elements and releases the block: the array is like a new one.
     void RemoveAll() {
         DestroyElements();
         std::free(m_pData);
@@ -122,8 +141,8 @@ class CGrowArray {
         m_nAllocated = 0;
     }
 
-    // Adds a copy of each element of source, in order. Appending an array to itself
-    // appends the elements it held at the call once.
+    /// Adds a copy of each element of source, in order. Appending an array to itself
+    /// appends the elements it held at the call once.
     void Append(const CGrowArray& source) {
         const int count = source.m_nSize;
         if (count == 0) return;
@@ -215,5 +234,7 @@ class CGrowArray {
     int m_nAllocated = 0;  // slots in the block, at least m_nCapacity
 };
 
+/// An array of ints.
 using CIntArray = CGrowArray<int>;
+/// An array of doubles.
 using CDoubleArray = CGrowArray<double>;

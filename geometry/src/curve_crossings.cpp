@@ -1,0 +1,127 @@
+// Crossing insertion: the contacts of a curve with another curve, or with itself,
+// made vertices of the curve.
+#include <utility>
+#include <vector>
+
+#include "curve_search.h"
+#include "kestrelle/geo_curve.h"
+#include "segment_pairs.h"
+
+using kestrelle::detail::Search;
+using kestrelle::detail::SegmentPairs;
+
+namespace {
+
+// A contact found on segment `segment` of a curve: the point and the index of the
+// other curve's segment that produced it.
+struct Contact {
+    int segment;
+    CGeoPoint point;
+    int otherSegment;
+};
+
+// Segments i and j of one curve that share a vertex, the first and the last
+// segment counting as neighbours whether or not the curve is closed.
+bool AreNeighbourSegments(int i, int j, int segmentCount) {
+    const int last = segmentCount - 1;
+    return j == i || j == i + 1 || j == i - 1 || (i == 0 && j == last) || (j == 0 && i == last);
+}
+
+// The crossing search. For each segment i of curve, the segments j of other in
+// ascending order are intersected (other's segment j is the receiver, segment i the
+// argument, segment mode) and only single contact points are kept. With
+// selfContacts, other is curve itself and neighbouring segments are skipped.
+// kReference tries every j; kIndexed only the candidates of the segment-pair sweep,
+// which leaves out only pairs that cannot give a single contact point, so both find
+// the same contacts in the same order: by segment i, then in the order found.
+std::vector<Contact> FindContacts(const CGeoCurve& curve, const CGeoCurve& other, bool selfContacts,
+                                  Search search) {
+    const int segmentCount = curve.GetSegmentCount();
+    const int otherSegmentCount = other.GetSegmentCount();
+    std::vector<Contact> contacts;
+    const auto test = [&](int i, const CGeoSegment& segment, int j) {
+        if (selfContacts && AreNeighbourSegments(i, j, segmentCount)) return;
+        CGeoPoint point;
+        if (other.GetSegment(j).Intersect(segment, point, false) == 1) {
+            contacts.push_back(Contact{i, point, j});
+        }
+    };
+    if (search == Search::kReference) {
+        for (int i = 0; i < segmentCount; ++i) {
+            const CGeoSegment segment = curve.GetSegment(i);
+            for (int j = 0; j < otherSegmentCount; ++j) test(i, segment, j);
+        }
+        return contacts;
+    }
+    const SegmentPairs pairs =
+        selfContacts ? SegmentPairs::Within(curve) : SegmentPairs::Between(curve, other);
+    for (int i = 0; i < segmentCount; ++i) {
+        const CGeoSegment segment = curve.GetSegment(i);
+        for (const int j : pairs.ReceiversOf(i)) test(i, segment, j);
+    }
+    return contacts;
+}
+
+// Rebuilds curve with the contacts inserted after the start of their segments,
+// ordered by their distance from that start. Appends each inserted vertex's index
+// to vertexIndices and, when given, its other-curve segment to segmentIndices.
+// Returns the number of contacts inserted.
+int InsertContacts(CGeoCurve& curve, const std::vector<Contact>& contacts, CIntArray& vertexIndices,
+                   CIntArray* segmentIndices) {
+    CGeoCurve rebuilt;
+    if (curve.GetPointCount() > 0) rebuilt.AddPoint(curve.GetPoint(0));
+    size_t next = 0;  // the first contact not yet inserted
+    for (int i = 0; i < curve.GetSegmentCount(); ++i) {
+        const CGeoSegment segment = curve.GetSegment(i);
+        if (next < contacts.size() && contacts[next].segment == i) {
+            // The contacts of this segment, sorted by their distance from its start.
+            CGrowArray<CGeoPoint> points;
+            CIntArray otherSegments;
+            CDoubleArray distances;
+            const CGeoPoint start = segment.GetStart();
+            for (; next < contacts.size() && contacts[next].segment == i; ++next) {
+                points.Add(contacts[next].point);
+                otherSegments.Add(contacts[next].otherSegment);
+                distances.Add(contacts[next].point.DistanceTo(start));
+            }
+            SortByDistance(otherSegments, points, distances, false);
+            for (int k = 0; k < points.GetSize(); ++k) {
+                rebuilt.AddPoint(points.ElementAt(k));
+                vertexIndices.Add(rebuilt.GetPointCount() - 1);
+                if (segmentIndices != nullptr) segmentIndices->Add(otherSegments.ElementAt(k));
+            }
+        }
+        rebuilt.AddPoint(segment.GetEnd());
+    }
+    curve = std::move(rebuilt);  // built by appending: the capacity of its count
+    return static_cast<int>(contacts.size());
+}
+
+}  // namespace
+
+namespace kestrelle::detail {
+
+int InsertIntersections(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,
+                        CIntArray& segmentIndices, Search search) {
+    // The search reads both curves before this one changes, so other may be this curve.
+    return InsertContacts(curve, FindContacts(curve, other, false, search), vertexIndices,
+                          &segmentIndices);
+}
+
+int InsertSelfIntersections(CGeoCurve& curve, CIntArray& vertexIndices, Search search) {
+    return InsertContacts(curve, FindContacts(curve, curve, true, search), vertexIndices, nullptr);
+}
+
+}  // namespace kestrelle::detail
+
+// The members and free functions take the indexed search.
+
+int CGeoCurve::InsertIntersections(const CGeoCurve& other, CIntArray& vertexIndices,
+                                   CIntArray& segmentIndices) {
+    return kestrelle::detail::InsertIntersections(*this, other, vertexIndices, segmentIndices,
+                                                  Search::kIndexed);
+}
+
+int CGeoCurve::InsertSelfIntersections(CIntArray& vertexIndices) {
+    return kestrelle::detail::InsertSelfIntersections(*this, vertexIndices, Search::kIndexed);
+}

@@ -1,0 +1,139 @@
+// Point in curve: the ray cast of ContainsPoint and ContainsCurve, the height-indexed
+// search that gives the same answers for many points, and the many-points query.
+#include "kestrelle/point_in_curve.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "curve_search.h"
+#include "kestrelle/geo_curve.h"
+
+namespace {
+
+// A vertex within GEO_EPS of the ray's height, bound included. The crossing rules
+// and the walk over such vertices use this one test, so that a vertex exactly
+// GEO_EPS off the line is not skipped by one and judged off the line by the other.
+bool IsOnRayLine(const CGeoPoint& vertex, double py) { return std::fabs(py - vertex.y) <= GEO_EPS; }
+
+// A ray crossing at the end vertex of segment `segment`: walks forward over the
+// vertices on the ray's line and reports whether the curve leaves the line on the
+// other side from where it came. The walk stops at the latest back at the
+// segment's start vertex, which lies off the line; it is bounded to one turn
+// round the curve all the same.
+bool PassesThroughVertex(const CGeoCurve& curve, int segment, double py) {
+    const double cameFrom = curve.GetPoint(segment).y - py;
+    int k = segment + 1;
+    for (int steps = 0; steps < curve.GetPointCount() && IsOnRayLine(curve.GetPoint(k), py);
+         ++steps) {
+        k = curve.NextIndex(k);
+    }
+    const double goesTo = curve.GetPoint(k).y - py;
+    return goesTo * cameFrom < 0.0;
+}
+
+// One segment's part in the ray cast of the point-in-curve test.
+enum class RayStep { kMiss, kCrossing, kOnBoundary };
+
+// Casts a ray from the point towards increasing x and tells what segment i does with
+// it. A crossing within GEO_EPS of a vertex's height belongs to that vertex: the
+// segment that ends there judges it, the segment that starts there ignores it.
+RayStep StepOfSegment(const CGeoCurve& curve, int i, double px, double py) {
+    const CGeoPoint& start = curve.ElementAt(i);
+    const CGeoPoint& end = curve.ElementAt(i + 1);
+    if (start.x < px && end.x < px) return RayStep::kMiss;
+    if (std::fabs(start.y - end.y) < GEO_EPS) {
+        const bool onLine = std::fabs(start.y - py) < GEO_EPS;
+        const bool withinSpan =
+            std::min(start.x, end.x) - GEO_EPS <= px && px <= std::max(start.x, end.x) + GEO_EPS;
+        return onLine && withinSpan ? RayStep::kOnBoundary : RayStep::kMiss;
+    }
+    double x = 0.0;
+    if (!CGeoSegment(start, end).GetXAtY(x, py, false)) return RayStep::kMiss;
+    if (x > px + GEO_EPS) {
+        if (IsOnRayLine(start, py)) return RayStep::kMiss;
+        if (IsOnRayLine(end, py) && !PassesThroughVertex(curve, i, py)) return RayStep::kMiss;
+        return RayStep::kCrossing;
+    }
+    return x >= px - GEO_EPS ? RayStep::kOnBoundary : RayStep::kMiss;
+}
+
+// Inside (or on the boundary) when some segment has the point on it, otherwise when
+// the ray crosses the curve an odd number of times. Neither depends on the order in
+// which the segments are asked, so any set of segments that holds every segment not
+// missing the point gives the same answer. forEachSegment(visit) calls visit(i) for
+// the segments to ask until visit returns false.
+template <class ForEachSegment>
+bool RayCastInside(const CGeoCurve& curve, const CGeoPoint& point, ForEachSegment forEachSegment) {
+    int crossings = 0;
+    bool onBoundary = false;
+    forEachSegment([&](int i) {
+        const RayStep step = StepOfSegment(curve, i, point.x, point.y);
+        if (step == RayStep::kCrossing) ++crossings;
+        onBoundary = step == RayStep::kOnBoundary;
+        return !onBoundary;
+    });
+    return onBoundary || crossings % 2 == 1;
+}
+
+// Below these sizes the plain scan is faster than building the height index.
+constexpr int kIndexedMinSegments = 64;
+constexpr int kIndexedMinPoints = 16;
+
+}  // namespace
+
+bool CGeoCurve::ContainsPoint(const CGeoPoint& point) const {
+    if (!IsClosed()) return false;
+    const int segments = GetSegmentCount();
+    return RayCastInside(*this, point, [segments](auto visit) {
+        for (int i = 0; i < segments; ++i) {
+            if (!visit(i)) return;
+        }
+    });
+}
+
+bool CGeoCurve::ContainsCurve(const CGeoCurve& other) const {
+    return kestrelle::detail::ContainsCurve(*this, other, kestrelle::detail::Search::kIndexed);
+}
+
+namespace kestrelle::detail {
+
+Search SearchWorthIndexing(Search search, const CGeoCurve& curve, int queries) {
+    const bool worth =
+        curve.GetSegmentCount() >= kIndexedMinSegments && queries >= kIndexedMinPoints;
+    return worth ? search : Search::kReference;
+}
+
+PointInCurve::PointInCurve(const CGeoCurve& curve, Search search)
+    : m_curve(curve), m_closed(curve.IsClosed()) {
+    if (search == Search::kIndexed && m_closed) m_index.emplace(curve);
+}
+
+bool PointInCurve::Contains(const CGeoPoint& point) const {
+    if (!m_index || !m_index->Covers(point.y)) return m_curve.ContainsPoint(point);
+    return RayCastInside(m_curve, point,
+                         [this, &point](auto visit) { m_index->ForEachNear(point.y, visit); });
+}
+
+bool PointInCurve::ContainsAll(const CGeoCurve& other) const {
+    if (!m_closed) return false;
+    for (int i = 0; i < other.GetPointCount(); ++i) {
+        if (!Contains(other.ElementAt(i))) return false;
+    }
+    return true;
+}
+
+bool ContainsCurve(const CGeoCurve& curve, const CGeoCurve& other, Search search) {
+    return PointInCurve(curve, SearchWorthIndexing(search, curve, other.GetPointCount()))
+        .ContainsAll(other);
+}
+
+}  // namespace kestrelle::detail
+
+void ContainsPoints(const CGeoCurve& curve, const CGeoPoint* points, int count,
+                    CGrowArray<bool>& inside) {
+    if (points == nullptr || count <= 0) return;
+    using kestrelle::detail::Search;
+    const kestrelle::detail::PointInCurve test(
+        curve, kestrelle::detail::SearchWorthIndexing(Search::kIndexed, curve, count));
+    for (int i = 0; i < count; ++i) inside.Add(test.Contains(points[i]));
+}
