@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kestrelle/curve_algorithms.h"
+#include "kestrelle/point_in_curve.h"
 #include "progress.h"
 
 namespace kestrelle::tool {
@@ -198,16 +199,22 @@ CommandResult RunContains(const Invocation& invocation, std::vector<LoadedInput>
     }
     CommandResult result;
     if (curves.GetSize() == 0) result.warnings.push_back("no closed curves to test against");
+    // Curve by curve, all points at once: each curve's segment index is built once.
+    std::vector<std::string> inside(points.size());
     ProgressBar bar("testing points", showProgress);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const CGeoPoint& point = points[i];
-        std::string inside;
-        for (int j = 0; j < curves.GetSize(); ++j) {
-            if (curves.ElementAt(j).ContainsPoint(point)) inside += " " + std::to_string(j);
+    const int count = static_cast<int>(points.size());
+    for (int j = 0; j < curves.GetSize(); ++j) {
+        CGrowArray<bool> answers;
+        ContainsPoints(curves.ElementAt(j), points.data(), count, answers);
+        for (int i = 0; i < count; ++i) {
+            if (answers.ElementAt(i))
+                inside[static_cast<std::size_t>(i)] += " " + std::to_string(j);
         }
-        result.text += io::ShortestNumber(point.x) + " " + io::ShortestNumber(point.y) +
-                       (inside.empty() ? ": outside\n" : ": inside" + inside + "\n");
-        bar.Update(i + 1, points.size());
+        bar.Update(static_cast<std::size_t>(j + 1), static_cast<std::size_t>(curves.GetSize()));
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        result.text += io::ShortestNumber(points[i].x) + " " + io::ShortestNumber(points[i].y) +
+                       (inside[i].empty() ? ": outside\n" : ": inside" + inside[i] + "\n");
     }
     return result;
 }
