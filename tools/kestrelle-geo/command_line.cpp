@@ -239,6 +239,39 @@ int Fail(int code, const std::string& message) {
     return code;
 }
 
+// Reads the inputs, then the points file of contains, in that order.
+int LoadInputs(const Invocation& invocation, std::vector<LoadedInput>& inputs,
+               std::vector<std::string>& warnings, std::string& error) {
+    std::vector<std::string> names = invocation.inputs;
+    if (!invocation.pointsFile.empty()) names.push_back(invocation.pointsFile);
+    inputs.resize(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const int code = LoadDocument(names[i], invocation, inputs[i], warnings, error);
+        if (code != kExitSuccess) return code;
+    }
+    return kExitSuccess;
+}
+
+// Renders the result, reports the warnings (errors under --strict, and then nothing
+// is written) and writes the output.
+int Deliver(const CommandResult& result, Format format, const Invocation& invocation,
+            std::vector<std::string>& warnings) {
+    std::string bytes;
+    std::string error;
+    if (!RenderResult(result, format, invocation, bytes, warnings, error)) {
+        return Fail(kExitFileError, error);
+    }
+    for (const std::string& warning : warnings) {
+        std::fprintf(stderr, "%s: %s: %s\n", kTool, invocation.strict ? "error" : "warning",
+                     warning.c_str());
+    }
+    if (invocation.strict && !warnings.empty()) {
+        return Fail(kExitBadInput, "warnings are errors under --strict: nothing written");
+    }
+    const int code = WriteOutput(invocation.output, bytes, error);
+    return code == kExitSuccess ? code : Fail(code, error);
+}
+
 int RunSubcommand(const Subcommand& subcommand, const Invocation& invocation) {
     const Format format = ChooseOutputFormat(subcommand, invocation);
     std::string error;
@@ -254,28 +287,12 @@ int RunSubcommand(const Subcommand& subcommand, const Invocation& invocation) {
         return Fail(kExitFileError, error);
     }
     std::vector<std::string> warnings;
-    std::vector<std::string> names = invocation.inputs;
-    if (!invocation.pointsFile.empty()) names.push_back(invocation.pointsFile);
-    std::vector<LoadedInput> inputs(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const int code = LoadDocument(names[i], invocation, inputs[i], warnings, error);
-        if (code != kExitSuccess) return Fail(code, error);
-    }
+    std::vector<LoadedInput> inputs;
+    const int loaded = LoadInputs(invocation, inputs, warnings, error);
+    if (loaded != kExitSuccess) return Fail(loaded, error);
     const CommandResult result = subcommand.run(invocation, inputs, !invocation.quiet);
     warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
-    std::string bytes;
-    if (!RenderResult(result, format, invocation, bytes, warnings, error)) {
-        return Fail(kExitFileError, error);
-    }
-    for (const std::string& warning : warnings) {
-        std::fprintf(stderr, "%s: %s: %s\n", kTool, invocation.strict ? "error" : "warning",
-                     warning.c_str());
-    }
-    if (invocation.strict && !warnings.empty()) {
-        return Fail(kExitBadInput, "warnings are errors under --strict: nothing written");
-    }
-    const int code = WriteOutput(invocation.output, bytes, error);
-    return code == kExitSuccess ? code : Fail(code, error);
+    return Deliver(result, format, invocation, warnings);
 }
 
 }  // namespace
