@@ -13,6 +13,9 @@ if ! { cmake --preset bench && cmake --build --preset bench; } >"$log" 2>&1; the
     exit 1
 fi
 
+# The reading benchmarks use the country data set of the tests.
+scripts/fetch-country-data.sh >/dev/null || echo "the reading benchmarks will say why they skip" >&2
+
 results=build/bench/bench/results.csv
 build/bench/bench/kestrelle_bench --benchmark_format=csv \
     --benchmark_min_time="${BENCH_MIN_TIME:-0.2}" "$@" >"$results" 2>/dev/null
@@ -74,4 +77,9 @@ if [ -x "$demo_bench" ]; then
     "$demo_bench" --benchmark_format=csv 2>/dev/null |
         awk -F, '$1 ~ /BM_DemoRender800x600PeakMemory/ {
             printf "\ndemonstration, one 800 x 600 render: peak resident memory %.1f MiB\n", $NF }'
+fi
+
+# Python's json module on the same file, for comparison.
+if command -v python3 >/dev/null; then
+    python3 bench/python_json_read.py || true
 fi

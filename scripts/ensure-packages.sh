@@ -24,6 +24,7 @@ ensure_packages() {
 
 # What building the library, the demonstration and the tests needs.
 BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+    libsimdjson-dev libcairo2-dev nlohmann-json3-dev
     libx11-dev libxft-dev libfontconfig-dev libegl-dev libgl-dev libpng-dev
     libgl1-mesa-dri libegl-mesa0)
 # The checks of the test command: formatting and the API reference.

@@ -7,6 +7,9 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${CHECK_PACKAGES[@]}" "${FONT_PACKAGES[@
     "${DISPLAY_TEST_PACKAGES[@]}"
 
 ./scripts/check-format.sh
+# The tests on real shapes fetch their data set with npm, which comes with Node.js.
+command -v npm >/dev/null ||
+    echo "npm not found: the country data tests will fail (install Node.js, which brings npm)" >&2
 
 for preset in dev asan; do
     echo "=== $preset build ==="

@@ -1,0 +1,25 @@
+// The subcommands' work on documents that have been read.
+#pragma once
+
+#include <vector>
+
+#include "command_line.h"
+
+namespace kestrelle::tool {
+
+CommandResult RunInfo(const Invocation& invocation, std::vector<LoadedInput>& inputs,
+                      bool showProgress);
+CommandResult RunContains(const Invocation& invocation, std::vector<LoadedInput>& inputs,
+                          bool showProgress);
+CommandResult RunCrossings(const Invocation& invocation, std::vector<LoadedInput>& inputs,
+                           bool showProgress);
+CommandResult RunSubtract(const Invocation& invocation, std::vector<LoadedInput>& inputs,
+                          bool showProgress);
+CommandResult RunSplit(const Invocation& invocation, std::vector<LoadedInput>& inputs,
+                       bool showProgress);
+CommandResult RunFill(const Invocation& invocation, std::vector<LoadedInput>& inputs,
+                      bool showProgress);
+CommandResult RunDraw(const Invocation& invocation, std::vector<LoadedInput>& inputs,
+                      bool showProgress);
+
+}  // namespace kestrelle::tool
