@@ -7,7 +7,16 @@
 
 #include <initializer_list>
 
+// Whether the subtraction and fill targets check the area and vertex bounds that
+// subtraction and hole merging keep on curves that do not cross themselves. On
+// unless the build turns it off.
+#ifndef KESTRELLE_FUZZ_CHECK_SUBTRACTION_BOUNDS
+#define KESTRELLE_FUZZ_CHECK_SUBTRACTION_BOUNDS 1
+#endif
+
 namespace kestrelle::fuzz {
+
+inline constexpr bool kCheckSubtractionBounds = KESTRELLE_FUZZ_CHECK_SUBTRACTION_BOUNDS != 0;
 
 // The largest coordinate of tame input: the library keeps its tolerances there.
 inline constexpr double kTameLimit = 1e6;

@@ -1,6 +1,6 @@
 // Fill contours: the indexed searches give the reference contours bit for bit; the
 // input is only reordered, largest area first; tame closed curves give closed,
-// finite contours. With KESTRELLE_FUZZ_CHECK_SUBTRACTION_BOUNDS, on curves that do
+// finite contours. With kCheckSubtractionBounds, on curves that do
 // not cross themselves or each other: at most 2 output vertices per input vertex
 // and 8 more per hole, through BuildFillContours and MergeHoles alike.
 #include <kestrelle/curve_algorithms.h>
@@ -144,14 +144,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!AllClosedAndTame(input)) return 0;
     Report(AllClosedAndFinite(reference.output), "tame curves give closed, finite contours", input);
     Report(AllClosedAndFinite(merged), "tame curves merge into closed, finite contours", input);
-#if KESTRELLE_FUZZ_CHECK_SUBTRACTION_BOUNDS
-    if (!BoundsApply(input)) return 0;
+    if (!kCheckSubtractionBounds || !BoundsApply(input)) return 0;
     const int inputVertices = VertexCount(input);
     const int holeCount = input.GetSize() - 1;
     Report(WithinVertexBound(reference.output, inputVertices, holeCount),
            "fill contours keep to the vertex bound", input);
     Report(WithinVertexBound(merged, inputVertices, holeCount),
            "merged holes keep to the vertex bound", input);
-#endif
     return 0;
 }

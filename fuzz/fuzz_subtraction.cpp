@@ -1,6 +1,6 @@
 // Subtraction: the indexed searches give the reference result bit for bit; a
 // refused subtraction changes nothing; tame closed curves give a closed, finite
-// result. With KESTRELLE_FUZZ_CHECK_SUBTRACTION_BOUNDS, on curves that do not cross
+// result. With kCheckSubtractionBounds, on curves that do not cross
 // themselves: the difference is no larger than the curve it was cut from (up to
 // what the vertex merge may add), and cutting the same curve again adds no vertex.
 #include <cmath>
@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!IsTame(a) || !IsTame(b)) return 0;
     expect(reference.curve.IsClosed() && IsFinite(reference.curve),
            "tame curves give a closed, finite difference", reference.curve);
-#if KESTRELLE_FUZZ_CHECK_SUBTRACTION_BOUNDS
-    if (DoesNotCrossItself(a) && DoesNotCrossItself(b)) CheckBounds(a, b, reference.curve);
-#endif
+    if (kCheckSubtractionBounds && DoesNotCrossItself(a) && DoesNotCrossItself(b)) {
+        CheckBounds(a, b, reference.curve);
+    }
     return 0;
 }
