@@ -20,8 +20,10 @@ using kestrelle::detail::Search;
 using namespace kestrelle::fuzz;
 
 // An outer curve and up to four holes: enough for repeated, touching and
-// straddling holes, few enough that each run stays fast.
-constexpr int kMaxCurves = 5;
+// straddling holes. Subtracting several straddling holes one after the other can
+// grow the pieces without bound, which the vertex bound catches; without that
+// check, two holes keep every run fast.
+constexpr int kMaxCurves = kCheckSubtractionBounds ? 5 : 3;
 
 // A contour the caller had in the output list before the call.
 CGeoCurve EarlierContour() {
@@ -87,12 +89,19 @@ bool AllClosedAndFinite(const CCurveArray& output) {
     return true;
 }
 
-// Curves that do not cross themselves or each other, holes inside the first curve.
+// The first curve contains all others: they are holes that can be merged into it.
+bool HolesInsideFirst(const CCurveArray& curves) {
+    for (int i = 1; i < curves.GetSize(); ++i) {
+        if (!curves.ElementAt(0).ContainsCurve(curves.ElementAt(i))) return false;
+    }
+    return true;
+}
+
+// Curves that do not cross themselves or each other.
 bool BoundsApply(const CCurveArray& curves) {
     for (int i = 0; i < curves.GetSize(); ++i) {
         const CGeoCurve& curve = curves.ElementAt(i);
         if (!DoesNotCrossItself(curve)) return false;
-        if (i > 0 && !curves.ElementAt(0).ContainsCurve(curve)) return false;
         for (int j = 0; j < i; ++j) {
             if (!MeetOnlyAtSharedCorners(curves.ElementAt(j), curve)) return false;
         }
@@ -143,7 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (!AllClosedAndTame(input)) return 0;
     Report(AllClosedAndFinite(reference.output), "tame curves give closed, finite contours", input);
-    Report(AllClosedAndFinite(merged), "tame curves merge into closed, finite contours", input);
+    if (!HolesInsideFirst(input)) return 0;
+    Report(AllClosedAndFinite(merged), "tame holes merge into closed, finite contours", input);
     if (!kCheckSubtractionBounds || !BoundsApply(input)) return 0;
     const int inputVertices = VertexCount(input);
     const int holeCount = input.GetSize() - 1;

@@ -3,7 +3,7 @@
 # behaviour checks) and runs them.
 #
 #   scripts/fuzz.sh replay         every seed of fuzz/corpus/<target>/ once, then
-#                                  FUZZ_RUNS (default 4000) inputs per target from
+#                                  FUZZ_RUNS (default 20000) inputs per target from
 #                                  a fixed seed: deterministic, as in scripts/test.sh
 #   scripts/fuzz.sh run [SECONDS]  every target for SECONDS (default 600) at once,
 #                                  keeping what it finds in build/fuzz/corpus/<target>/
@@ -18,7 +18,7 @@ source scripts/ensure-packages.sh
 ensure_packages "${FUZZ_PACKAGES[@]}"
 
 mode="${1:-}"
-FUZZ_RUNS="${FUZZ_RUNS:-4000}"
+FUZZ_RUNS="${FUZZ_RUNS:-20000}"
 cores="$(nproc)"
 jobs="${FUZZ_JOBS:-$((cores < 6 ? cores : 6))}"
 build=build/fuzz
@@ -42,7 +42,7 @@ replay_one() {
     mkdir -p "$found"
     if ! "$build/fuzz/$target" "${fuzz_options[@]}" -runs=0 "fuzz/corpus/$target" \
         >"$found.log" 2>&1 ||
-        ! "$build/fuzz/$target" "${fuzz_options[@]}" -runs="${FUZZ_RUNS:-4000}" -seed=1 \
+        ! "$build/fuzz/$target" "${fuzz_options[@]}" -runs="$FUZZ_RUNS" -seed=1 \
             -artifact_prefix="$found/" "$found" "fuzz/corpus/$target" >>"$found.log" 2>&1; then
         echo "FAILED: $target (log: $found.log)"
         grep -E -A6 'fuzz invariant broken|ERROR:|SUMMARY' "$found.log" | head -20
