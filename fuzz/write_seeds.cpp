@@ -2,6 +2,7 @@
 // faults and the classic edge cases, encoded for each target, plus a few random
 // grid inputs. Usage: fuzz_write_seeds <corpus folder>; it writes
 // <folder>/<target>/<seed name> and replaces files of the same name.
+#include <kestrelle/curve_algorithms.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -99,6 +100,16 @@ CGeoCurve FigureEight() { return Closed({{0, 0}, {2, 2}, {2, 0}, {0, 2}}); }
 CGeoCurve Pentagram() { return Closed({{0, 0}, {2, 6}, {4, 0}, {-1, 4}, {5, 4}}); }
 CGeoCurve Diamond() { return Closed({{2, 0}, {4, 2}, {2, 4}, {0, 2}}); }
 
+// The second piece that merging the hole (4, 4)-(6, 6) into the square (0, 0)-(10, 10)
+// makes: it runs along the hole, so cutting the hole out of it again changes nothing.
+CGeoCurve SecondPieceAroundHole() {
+    CCurveArray pieces;
+    CCurveArray holes;
+    holes.Add(Square(4, 4, 2));
+    MergeHoles(pieces, Square(0, 0, 10), holes);
+    return pieces.GetAt(1);
+}
+
 CGeoCurve Shifted(CGeoCurve curve, double dx, double dy) {
     curve.Offset(dx, dy);
     return curve;
@@ -117,6 +128,7 @@ std::vector<CurvePair> CurvePairs() {
         {"notched_square_minus_hourglass", NotchedSquare(), Hourglass()},
         {"hourglass_minus_notched_square", Hourglass(), NotchedSquare()},
         {"square_minus_hole", Square(0, 0, 10), Square(4, 4, 2)},
+        {"second_piece_around_hole_minus_hole", SecondPieceAroundHole(), Square(4, 4, 2)},
         {"overlapping_squares", Square(0, 0, 2), Square(1, 1, 2)},
         {"squares_sharing_an_edge", Square(0, 0, 2), Square(2, 0, 2)},
         {"squares_sharing_a_corner", Square(0, 0, 2), Square(2, 2, 2)},
