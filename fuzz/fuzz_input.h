@@ -44,7 +44,7 @@ enum CoordinateTag : std::uint8_t {
 // A second curve of a pair, and each further curve of a list, starts with a
 // relation byte (low three bits) to the curve before it:
 enum Relation : std::uint8_t {
-    kIndependent = 0,  // a curve of its own follows
+    kIndependent = 0,  // a curve of its own follows (so do 1 and 2)
     kCopy = 3,         // the same curve
     kReversed = 4,     // the same curve backwards
     kShifted = 5,      // the same curve moved by two coordinates that follow

@@ -67,11 +67,11 @@ run_one() {
 }
 
 # for_each_target <command...>: the command with each target appended, FUZZ_JOBS
-# targets at a time; fails when any of them fails.
+# targets at a time; every target runs, and it fails when any of them failed.
 for_each_target() {
     export -f replay_one run_one
     export build FUZZ_RUNS
-    xargs -P "$jobs" -I{} bash -c "fuzz_options=(${fuzz_options[*]}); $* {} || exit 255" \
+    xargs -P "$jobs" -I{} bash -c "fuzz_options=(${fuzz_options[*]}); $* {}" \
         <"$build/fuzz/targets.txt"
 }
 
@@ -85,6 +85,7 @@ case "$mode" in
         seconds="${2:-600}"
         build_targets
         for_each_target run_one "$seconds"
+        echo "Every fuzz target ran $seconds s without a failure."
         ;;
     *)
         echo "usage: $0 replay | run [SECONDS]" >&2
