@@ -128,6 +128,9 @@ std::vector<CurvePair> CurvePairs() {
         {"notched_square_minus_hourglass", NotchedSquare(), Hourglass()},
         {"hourglass_minus_notched_square", Hourglass(), NotchedSquare()},
         {"square_minus_hole", Square(0, 0, 10), Square(4, 4, 2)},
+        // The tip of the triangle cuts a corner off: the difference has two parts.
+        {"difference_in_two_parts", Closed({{0, 0}, {-4, -2.5}, {4, 0}, {1, 4}, {1, 5}}),
+         Closed({{4, 5}, {0, 5}, {-4, -4}})},
         {"second_piece_around_hole_minus_hole", SecondPieceAroundHole(), Square(4, 4, 2)},
         {"overlapping_squares", Square(0, 0, 2), Square(1, 1, 2)},
         {"squares_sharing_an_edge", Square(0, 0, 2), Square(2, 0, 2)},
