@@ -34,7 +34,19 @@ build_targets() {
     cmake --build --preset fuzz -j "$jobs"
 }
 
-# replay_one <target>: the seeds once, then the fixed number of fresh inputs.
+# Runs a command with address-space randomisation off where the system allows it:
+# libFuzzer's mutations learn from compared values, and pointers are among them.
+without_aslr() {
+    if setarch "$(uname -m)" -R true 2>/dev/null; then
+        setarch "$(uname -m)" -R "$@"
+    else
+        "$@"
+    fi
+}
+
+# replay_one <target>: the seeds once, then the fixed number of fresh inputs. With
+# the corpus read once (no periodic reload, which goes by the clock) and fixed
+# addresses, the same inputs run every time.
 replay_one() {
     local target="$1"
     local found="$build/replay/$target"
@@ -42,8 +54,9 @@ replay_one() {
     mkdir -p "$found"
     if ! "$build/fuzz/$target" "${fuzz_options[@]}" -runs=0 "fuzz/corpus/$target" \
         >"$found.log" 2>&1 ||
-        ! "$build/fuzz/$target" "${fuzz_options[@]}" -runs="$FUZZ_RUNS" -seed=1 \
-            -artifact_prefix="$found/" "$found" "fuzz/corpus/$target" >>"$found.log" 2>&1; then
+        ! without_aslr "$build/fuzz/$target" "${fuzz_options[@]}" -runs="$FUZZ_RUNS" -seed=1 \
+            -reload=0 -artifact_prefix="$found/" "$found" "fuzz/corpus/$target" \
+            >>"$found.log" 2>&1; then
         echo "FAILED: $target (log: $found.log)"
         grep -E -A6 'fuzz invariant broken|ERROR:|SUMMARY' "$found.log" | head -20
         return 1
@@ -69,7 +82,7 @@ run_one() {
 # for_each_target <command...>: the command with each target appended, FUZZ_JOBS
 # targets at a time; every target runs, and it fails when any of them failed.
 for_each_target() {
-    export -f replay_one run_one
+    export -f without_aslr replay_one run_one
     export build FUZZ_RUNS
     xargs -P "$jobs" -I{} bash -c "fuzz_options=(${fuzz_options[*]}); $* {}" \
         <"$build/fuzz/targets.txt"
