@@ -52,8 +52,8 @@ replay_one() {
     local found="$build/replay/$target"
     rm -rf "$found"
     mkdir -p "$found"
-    if ! "$build/fuzz/$target" "${fuzz_options[@]}" -runs=0 "fuzz/corpus/$target" \
-        >"$found.log" 2>&1 ||
+    if ! "$build/fuzz/$target" "${fuzz_options[@]}" -runs=0 -artifact_prefix="$found/" \
+        "fuzz/corpus/$target" >"$found.log" 2>&1 ||
         ! without_aslr "$build/fuzz/$target" "${fuzz_options[@]}" -runs="$FUZZ_RUNS" -seed=1 \
             -reload=0 -artifact_prefix="$found/" "$found" "fuzz/corpus/$target" \
             >>"$found.log" 2>&1; then
