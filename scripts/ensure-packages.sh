@@ -31,6 +31,9 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark
 CHECK_PACKAGES=(clang-format doxygen)
 # The font with Chinese glyphs that the window's captions need.
 FONT_PACKAGES=(fonts-wqy-microhei)
+# The fuzz targets: clang and its fuzzing runtime (only a recommended package of
+# clang, so it is named here).
+FUZZ_PACKAGES=(cmake make clang libclang-rt-14-dev)
 # A virtual display and input events for the end-to-end tests.
 DISPLAY_TEST_PACKAGES=(xvfb xdotool)
 

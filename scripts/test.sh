@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the developer build, then the sanitizer build.
+# Builds and runs every test: the developer build, then the sanitizer build, then
+# the fuzz targets' deterministic replay of their corpus (scripts/fuzz.sh replay).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
@@ -10,6 +11,8 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${CHECK_PACKAGES[@]}" "${FONT_PACKAGES[@
 # The tests on real shapes fetch their data set with npm, which comes with Node.js.
 command -v npm >/dev/null ||
     echo "npm not found: the country data tests will fail (install Node.js, which brings npm)" >&2
+ensure_packages "${BUILD_PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${DISPLAY_TEST_PACKAGES[@]}" \
+    "${FUZZ_PACKAGES[@]}"
 
 for preset in dev asan; do
     echo "=== $preset build ==="
@@ -17,4 +20,6 @@ for preset in dev asan; do
 done
 echo "=== API reference (warnings are errors) ==="
 cmake --build build/dev --target docs
-echo "All tests passed in the dev and asan builds."
+echo "=== fuzz replay ==="
+./scripts/fuzz.sh replay
+echo "All tests passed in the dev and asan builds, the API reference and the fuzz replay."

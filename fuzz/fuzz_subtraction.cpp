@@ -1,0 +1,81 @@
+// Subtraction: the indexed searches give the reference result bit for bit; a
+// refused subtraction changes nothing; tame closed curves give a closed, finite
+// result. With kCheckSubtractionBounds, on curves that do not cross
+// themselves: the difference is no larger than the curve it was cut from (up to
+// what the vertex merge may add), and cutting the same curve again adds no vertex.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "curve_search.h"
+#include "fuzz_checks.h"
+#include "fuzz_input.h"
+
+namespace {
+
+using kestrelle::detail::Search;
+using namespace kestrelle::fuzz;
+
+// How far the merge of vertices closer than 5 GEO_MERGE_TOL may move the boundary.
+constexpr double kMergeDistance = 5.0 * GEO_MERGE_TOL;
+
+struct Difference {
+    bool done;
+    CGeoCurve curve;
+};
+
+Difference Subtract(const CGeoCurve& a, const CGeoCurve& b, Search search) {
+    Difference difference{false, a};
+    difference.done = kestrelle::detail::Subtract(difference.curve, b, search);
+    return difference;
+}
+
+void CheckBounds(const CGeoCurve& a, const CGeoCurve& b, const CGeoCurve& difference) {
+    const double areaBound = std::fabs(a.GetArea()) + kMergeDistance * Perimeter(a);
+    Expect(std::fabs(difference.GetArea()) <= areaBound,
+           "the difference is no larger than the curve cut from",
+           {{"A", a}, {"B", b}, {"A - B", difference}});
+    CGeoCurve again(difference);
+    again.Subtract(b);
+    Expect(again.GetPointCount() <= difference.GetPointCount(),
+           "cutting the same curve again adds no vertex",
+           {{"A", a}, {"B", b}, {"A - B", difference}, {"(A - B) - B", again}});
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzInput input(data, size);
+    const CGeoCurve a = input.Curve();
+    const CGeoCurve b = input.RelatedCurve(a);
+    const auto expect = [&](bool holds, const char* invariant, const CGeoCurve& result) {
+        Expect(holds, invariant, {{"A", a}, {"B", b}, {"result", result}});
+    };
+
+    const Difference reference = Subtract(a, b, Search::kReference);
+    const Difference indexed = Subtract(a, b, Search::kIndexed);
+    expect(reference.done == indexed.done && SameCurve(reference.curve, indexed.curve),
+           "indexed subtraction equals the reference", indexed.curve);
+    CGeoCurve member(a);
+    expect(member.Subtract(b) == indexed.done && SameCurve(member, indexed.curve),
+           "the member function takes the indexed search", member);
+    CGeoCurve self(a);
+    self.Subtract(self);
+    expect(SameCurve(self, Subtract(a, a, Search::kIndexed).curve),
+           "a curve cut by itself as by a copy", self);
+
+    const bool closed = a.IsClosed() && b.IsClosed();
+    expect(reference.done == closed, "only closed curves are subtracted", reference.curve);
+    if (!closed) {
+        expect(SameCurve(reference.curve, a), "a refused subtraction changes nothing",
+               reference.curve);
+        return 0;
+    }
+    if (!IsTame(a) || !IsTame(b)) return 0;
+    expect(reference.curve.IsClosed() && IsFinite(reference.curve),
+           "tame curves give a closed, finite difference", reference.curve);
+    if (kCheckSubtractionBounds && DoesNotCrossItself(a) && DoesNotCrossItself(b)) {
+        CheckBounds(a, b, reference.curve);
+    }
+    return 0;
+}
