@@ -19,6 +19,14 @@ enum class Search { kReference, kIndexed };
 // plane is outside.
 enum class PointPlace { kOutside, kOnBoundary, kInside };
 
+// How the segments of a closed curve that have a point on them, by the on-boundary
+// rule of the ray cast, run against a direction: some with it (a positive dot
+// product of the two directions), some against it (a negative one).
+struct Passage {
+    bool with = false;
+    bool against = false;
+};
+
 // The point-in-curve test of one curve for many points, with the same answers as
 // CGeoCurve::ContainsPoint and ContainsCurve. With kIndexed it asks only the
 // segments near each point's height; with kReference it asks every segment.
@@ -26,12 +34,18 @@ class PointInCurve {
   public:
     PointInCurve(const CGeoCurve& curve, Search search);
     PointPlace Place(const CGeoPoint& point) const;
+    Passage PassageAt(const CGeoPoint& point, const CGeoPoint& direction) const;
     // Inside or on the boundary.
     bool Contains(const CGeoPoint& point) const;
     // ContainsCurve: this curve closed and every vertex of other inside or on it.
     bool ContainsAll(const CGeoCurve& other) const;
 
   private:
+    // Calls visit(i) for segments i, a set that holds every segment not missing the
+    // point, until visit returns false. Requires a closed curve.
+    template <class Visit>
+    void ForEachSegmentNear(const CGeoPoint& point, Visit visit) const;
+
     const CGeoCurve& m_curve;
     bool m_closed;
     std::optional<SegmentsByHeight> m_index;

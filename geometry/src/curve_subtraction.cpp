@@ -1,9 +1,12 @@
 // Subtraction: a closed curve minus another closed curve, as one closed curve.
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "curve_search.h"
 #include "kestrelle/geo_curve.h"
 
+using kestrelle::detail::Passage;
 using kestrelle::detail::PointInCurve;
 using kestrelle::detail::PointPlace;
 using kestrelle::detail::Search;
@@ -21,18 +24,87 @@ void AppendRangeBackward(CGeoCurve& target, const CGeoCurve& source, int first, 
     for (int i = first; i >= last; --i) target.AddPoint(source.GetPoint(i));
 }
 
+int SignOf(double value) { return (value > 0.0) - (value < 0.0); }
+
+// Whether other covers curve along a segment of curve that runs along other's
+// boundary: other's interior lies on the same side of the segment as curve's (a
+// notch flush with curve's edge), not only on the other side (other touching curve
+// from outside, as along the boundary of a difference taken before). turn is the
+// product of the signs of the two curves' areas, since the interior of a curve of
+// positive area lies to the left of its direction; a curve without area gives no
+// side, and nothing covers.
+bool OtherCoversAlong(const CGeoSegment& segment, const PointInCurve& other, int turn) {
+    const CGeoPoint start = segment.GetStart();
+    const CGeoPoint end = segment.GetEnd();
+    const Passage passage =
+        other.PassageAt(segment.GetCenter(), CGeoPoint(end.x - start.x, end.y - start.y));
+    return turn > 0 ? passage.with : turn < 0 && passage.against;
+}
+
+enum class Side { kOutside, kInside, kUndecided };
+
 // A piece of a curve, from vertex start to vertex end, lies inside other when the
-// midpoint of its first segment does. A midpoint on other's boundary does not
-// decide: the first midpoint off the boundary does. A piece whose midpoints all lie
-// on the boundary runs along other, or is a contact of no length, and counts as
-// outside: it is part of the boundary of the difference already, and replacing it
-// by a path of other would run round other (or round a loop of it) once more.
-bool PieceLiesInside(const CGeoCurve& curve, int start, int end, const PointInCurve& other) {
+// midpoint of its first segment does. A midpoint on other's boundary decides by
+// whether other covers the segment there; a segment of no length (a contact at a
+// vertex that either curve passes twice, or at other's seam) does not decide, nor
+// does a piece made only of those.
+Side SideOfPiece(const CGeoCurve& curve, int start, int end, const PointInCurve& other, int turn) {
     for (int i = start; i < end; ++i) {
-        const PointPlace place = other.Place(curve.GetSegment(i).GetCenter());
-        if (place != PointPlace::kOnBoundary) return place == PointPlace::kInside;
+        const CGeoSegment segment = curve.GetSegment(i);
+        const PointPlace place = other.Place(segment.GetCenter());
+        if (place == PointPlace::kInside) return Side::kInside;
+        if (place == PointPlace::kOutside) return Side::kOutside;
+        if (segment.GetStart().IsNotEqual(segment.GetEnd()))
+            return OtherCoversAlong(segment, other, turn) ? Side::kInside : Side::kOutside;
     }
-    return false;
+    return Side::kUndecided;
+}
+
+// Whether each piece lies inside other, given the sides of the pieces in order
+// round the curve (the tail followed by the head). A piece that does not decide
+// lies inside only when the nearest deciding pieces before and after it both do: a
+// corner shared with other that other covers on both sides. A curve whose pieces
+// all lie inside runs along other all the way, covered by it; one curve cannot
+// hold the empty difference, so then every piece stays, as when the curve lies
+// inside other without a contact.
+std::vector<bool> PiecesInside(const std::vector<Side>& sides) {
+    const size_t n = sides.size();
+    std::vector<bool> inside(n, false);
+    std::vector<bool> insideBefore(n, false);
+    // Two rounds each way, so that the pieces before the first deciding one see the
+    // last one round the curve.
+    bool last = false;
+    for (size_t round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < n; ++i) {
+            insideBefore[i] = last;
+            if (sides[i] != Side::kUndecided) last = sides[i] == Side::kInside;
+        }
+    }
+    bool next = false;
+    for (size_t round = 0; round < 2; ++round) {
+        for (size_t i = n; i-- > 0;) {
+            inside[i] = sides[i] == Side::kInside ||
+                        (sides[i] == Side::kUndecided && insideBefore[i] && next);
+            if (sides[i] != Side::kUndecided) next = sides[i] == Side::kInside;
+        }
+    }
+    if (std::find(inside.begin(), inside.end(), false) == inside.end()) inside.assign(n, false);
+    return inside;
+}
+
+// The pieces of a curve after contact insertion: the head (vertex 0 to the first
+// contact), the middle pieces between contacts and the tail (the last contact to
+// the last vertex), and for each whether it lies inside other.
+std::vector<bool> ClassifyPieces(const CGeoCurve& curve, const CIntArray& vertexAt,
+                                 const PointInCurve& other, int turn) {
+    const int c = vertexAt.GetSize();
+    std::vector<Side> sides;
+    sides.push_back(SideOfPiece(curve, 0, vertexAt.GetAt(0), other, turn));
+    for (int k = 0; k + 1 < c; ++k)
+        sides.push_back(SideOfPiece(curve, vertexAt.GetAt(k), vertexAt.GetAt(k + 1), other, turn));
+    sides.push_back(
+        SideOfPiece(curve, vertexAt.GetAt(c - 1), curve.GetPointCount() - 1, other, turn));
+    return PiecesInside(sides);
 }
 
 // The path of other that replaces a stretch of curve inside other, running from
@@ -80,30 +152,41 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search) {
     const PointInCurve inCutter(cutter, SearchWorthIndexing(search, cutter, c + 1));
     const PointInCurve inA(a, SearchWorthIndexing(search, a, cutter.GetPointCount()));
     const int lastKept = a.GetPointCount() - 2;  // the last vertex repeats vertex 0
+    const int turn = SignOf(a.GetArea()) * SignOf(cutter.GetArea());
     CGeoCurve result;
 
-    const bool headInside = PieceLiesInside(a, 0, vertexAt.GetAt(0), inCutter);
-    if (!headInside) AppendRange(result, a, 0, vertexAt.GetAt(0) - 1);
-    result.AddPoint(a.GetPoint(vertexAt.GetAt(0)));
-
-    for (int k = 0; k + 1 < c; ++k) {
-        const int from = vertexAt.GetAt(k);
-        const int to = vertexAt.GetAt(k + 1);
-        if (PieceLiesInside(a, from, to, inCutter)) {
-            result.Append(
-                ChooseInsidePath(inA, cutter, segmentOf.GetAt(k), segmentOf.GetAt(k + 1)));
-        } else {
-            AppendRange(result, a, from, to - 1);
-        }
-        result.AddPoint(a.GetPoint(to));
+    // Piece p runs from contact p - 1 to contact p (the head is piece 0, the tail
+    // piece c). Consecutive pieces inside are one stretch, replaced by one path.
+    const std::vector<bool> inside = ClassifyPieces(a, vertexAt, inCutter, turn);
+    const bool headInside = inside.front();
+    const bool tailInside = inside.back();
+    // The stretch through vertex 0, when inside, runs from contact last to first.
+    int first = 0;
+    int last = c - 1;
+    if (headInside && tailInside) {
+        while (first + 1 < c && inside[static_cast<size_t>(first + 1)]) ++first;
+        while (last > first && inside[static_cast<size_t>(last)]) --last;
     }
 
-    const bool tailInside = PieceLiesInside(a, vertexAt.GetAt(c - 1), lastKept + 1, inCutter);
+    if (!headInside) AppendRange(result, a, 0, vertexAt.GetAt(0) - 1);
+    result.AddPoint(a.GetPoint(vertexAt.GetAt(first)));
+    for (int k = first; k < last;) {
+        int next = k + 1;
+        if (inside[static_cast<size_t>(next)]) {
+            while (next < last && inside[static_cast<size_t>(next + 1)]) ++next;
+            result.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(k), segmentOf.GetAt(next)));
+        } else {
+            AppendRange(result, a, vertexAt.GetAt(k), vertexAt.GetAt(next) - 1);
+        }
+        k = next;
+        result.AddPoint(a.GetPoint(vertexAt.GetAt(k)));
+    }
+
     if (!tailInside) AppendRange(result, a, vertexAt.GetAt(c - 1), lastKept);
     if (headInside && tailInside) {
         // The stretch through vertex 0 lies inside the other curve: follow the
         // other curve there too instead of cutting straight across it.
-        result.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(c - 1), segmentOf.GetAt(0)));
+        result.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(last), segmentOf.GetAt(first)));
     }
 
     curve = std::move(result);

@@ -8,6 +8,7 @@
 #include "curve_search.h"
 #include "kestrelle/geo_curve.h"
 
+using kestrelle::detail::Passage;
 using kestrelle::detail::PointPlace;
 
 namespace {
@@ -93,17 +94,6 @@ PointPlace RayCastPlace(const CGeoCurve& curve, const CGeoPoint& point,
     return crossings % 2 == 1 ? PointPlace::kInside : PointPlace::kOutside;
 }
 
-// The ray cast over every segment; an open curve has nothing inside or on it.
-PointPlace PlaceByEverySegment(const CGeoCurve& curve, const CGeoPoint& point) {
-    if (!curve.IsClosed()) return PointPlace::kOutside;
-    const int segments = curve.GetSegmentCount();
-    return RayCastPlace(curve, point, [segments](auto visit) {
-        for (int i = 0; i < segments; ++i) {
-            if (!visit(i)) return;
-        }
-    });
-}
-
 // Below these sizes the plain scan is faster than building the height index.
 constexpr int kIndexedMinSegments = 64;
 constexpr int kIndexedMinPoints = 16;
@@ -111,7 +101,8 @@ constexpr int kIndexedMinPoints = 16;
 }  // namespace
 
 bool CGeoCurve::ContainsPoint(const CGeoPoint& point) const {
-    return PlaceByEverySegment(*this, point) != PointPlace::kOutside;
+    using kestrelle::detail::PointInCurve;
+    return PointInCurve(*this, kestrelle::detail::Search::kReference).Contains(point);
 }
 
 bool CGeoCurve::ContainsCurve(const CGeoCurve& other) const {
@@ -131,10 +122,39 @@ PointInCurve::PointInCurve(const CGeoCurve& curve, Search search)
     if (search == Search::kIndexed && m_closed) m_index.emplace(curve);
 }
 
+template <class Visit>
+void PointInCurve::ForEachSegmentNear(const CGeoPoint& point, Visit visit) const {
+    if (m_index && m_index->Covers(point.y)) {
+        m_index->ForEachNear(point.y, visit);
+        return;
+    }
+    const int segments = m_curve.GetSegmentCount();
+    for (int i = 0; i < segments; ++i) {
+        if (!visit(i)) return;
+    }
+}
+
 PointPlace PointInCurve::Place(const CGeoPoint& point) const {
-    if (!m_index || !m_index->Covers(point.y)) return PlaceByEverySegment(m_curve, point);
+    if (!m_closed) return PointPlace::kOutside;
     return RayCastPlace(m_curve, point,
-                        [this, &point](auto visit) { m_index->ForEachNear(point.y, visit); });
+                        [this, &point](auto visit) { ForEachSegmentNear(point, visit); });
+}
+
+// Every segment with the point on it is asked, so the answer does not depend on the
+// order in which the search visits them.
+Passage PointInCurve::PassageAt(const CGeoPoint& point, const CGeoPoint& direction) const {
+    Passage passage;
+    if (!m_closed) return passage;
+    ForEachSegmentNear(point, [&](int i) {
+        if (StepOfSegment(m_curve, i, point.x, point.y) != RayStep::kOnBoundary) return true;
+        const CGeoPoint& start = m_curve.ElementAt(i);
+        const CGeoPoint& end = m_curve.ElementAt(i + 1);
+        const double dot = (end.x - start.x) * direction.x + (end.y - start.y) * direction.y;
+        passage.with = passage.with || dot > 0.0;
+        passage.against = passage.against || dot < 0.0;
+        return true;
+    });
+    return passage;
 }
 
 bool PointInCurve::Contains(const CGeoPoint& point) const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "curve_search.h"
 #include "curve_test_support.h"
 
 namespace {
@@ -129,6 +130,131 @@ TEST(SubtractionAlongBoundaryTest, TriangleTouchingFromInsideAtOneVertexLeavesTh
     CGeoCurve square = MakeSquare(0, 0, 4);
     ASSERT_TRUE(square.Subtract(MakeClosedCurve({{2, 0}, {3, 1}, {1, 1}})));
     ExpectVertices(square, {{0, 0}, {2, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}});
+}
+
+// ---------------------------------------------------------------------------
+// Cutters that share stretches of the square's boundary
+
+// The rectangle (x0, y0)-(x1, y1), counter-clockwise from (x0, y0) or clockwise.
+CGeoCurve Rectangle(double x0, double y0, double x1, double y1, bool counterClockwise) {
+    if (counterClockwise) return MakeClosedCurve({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+    return MakeClosedCurve({{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}});
+}
+
+struct SharedEdgeCase {
+    const char* name;
+    CGeoCurve curve;
+    CGeoCurve cutter;
+    std::vector<CGeoPoint> expected;
+    double area;
+};
+
+class SubtractSharedEdgeTest : public ::testing::TestWithParam<SharedEdgeCase> {};
+
+// A notch flush with an edge of the square is cut out, also in a corner, along a
+// whole side, and whichever way either curve runs; a cutter outside the square
+// that shares an edge with it leaves the square as it is. Subtracting the cutter
+// once more changes nothing.
+TEST_P(SubtractSharedEdgeTest, CutsOutWhatTheCutterCoversAndIsStableWhenRepeated) {
+    const SharedEdgeCase& shared = GetParam();
+    CGeoCurve difference(shared.curve);
+    ASSERT_TRUE(difference.Subtract(shared.cutter));
+    ExpectSameVertices(difference, MakeCurve(shared.expected));
+    EXPECT_DOUBLE_EQ(difference.GetArea(), shared.area);
+    EXPECT_TRUE(SecondSubtractionChangesNothing(difference, shared.cutter));
+}
+
+const CGeoCurve kSquare = MakeSquare(0, 0, 10);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubtractSharedEdgeTest,
+    ::testing::Values(
+        SharedEdgeCase{"NotchFlushWithTheBottomEdge",
+                       kSquare,
+                       Rectangle(4, 0, 6, 3, true),
+                       {{0, 0}, {4, 0}, {4, 3}, {6, 3}, {6, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}},
+                       94},
+        SharedEdgeCase{"NotchFlushWithTheLeftEdge",
+                       kSquare,
+                       Rectangle(0, 4, 3, 6, true),
+                       {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 6}, {3, 6}, {3, 4}, {0, 4}, {0, 0}},
+                       94},
+        SharedEdgeCase{"ClockwiseNotch",
+                       kSquare,
+                       Rectangle(4, 0, 6, 3, false),
+                       {{0, 0}, {4, 0}, {4, 3}, {6, 3}, {6, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}},
+                       94},
+        SharedEdgeCase{"NotchInAClockwiseSquare",
+                       Rectangle(0, 0, 10, 10, false),
+                       Rectangle(4, 0, 6, 3, true),
+                       {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {6, 0}, {6, 3}, {4, 3}, {4, 0}, {0, 0}},
+                       -94},
+        SharedEdgeCase{"NotchInACorner",
+                       kSquare,
+                       Rectangle(7, 0, 10, 3, true),
+                       {{0, 0}, {7, 0}, {7, 3}, {10, 3}, {10, 10}, {0, 10}, {0, 0}},
+                       91},
+        SharedEdgeCase{"NotchInTheCornerAtVertexZero",
+                       kSquare,
+                       Rectangle(0, 0, 3, 3, true),
+                       // The result begins at the doubled contact (3, 0): the merge
+                       // never compares the first two vertices.
+                       {{3, 0}, {3, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 3}, {3, 3}, {3, 0}},
+                       91},
+        SharedEdgeCase{"NotchAlongTheWholeRightSide",
+                       kSquare,
+                       Rectangle(7, 0, 10, 10, true),
+                       {{0, 0}, {7, 0}, {7, 10}, {0, 10}, {0, 0}},
+                       70},
+        SharedEdgeCase{"ClockwiseNotchAlongTheWholeBottomSide",
+                       kSquare,
+                       Rectangle(0, 0, 10, 3, false),
+                       {{10, 3}, {10, 3}, {10, 10}, {0, 10}, {0, 3}, {10, 3}},
+                       70},
+        SharedEdgeCase{"OutsideAlongPartOfAnEdge",
+                       kSquare,
+                       Rectangle(10, 2, 12, 5, true),
+                       {{0, 0}, {10, 0}, {10, 2}, {10, 5}, {10, 10}, {0, 10}, {0, 0}},
+                       100},
+        SharedEdgeCase{"OutsideAlongAWholeEdge",
+                       kSquare,
+                       Rectangle(10, 0, 12, 10, false),
+                       {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}},
+                       100},
+        SharedEdgeCase{"OutsideBeyondBothEndsOfAnEdge",
+                       kSquare,
+                       Rectangle(10, -2, 12, 12, true),
+                       {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}},
+                       100},
+        // Covered all the way: one curve cannot hold the empty difference, and the
+        // square keeps its vertices (the contact at vertex 0 doubled at the start).
+        SharedEdgeCase{
+            "Itself", kSquare, kSquare, {{0, 0}, {0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 100}),
+    [](const ::testing::TestParamInfo<SharedEdgeCase>& param) { return param.param.name; });
+
+// A comb whose eight teeth stand flush on the square's bottom edge, its bar
+// finely divided: enough segments and contacts for the height index. The side
+// along each shared stretch is decided from every segment there, so the indexed
+// search gives the reference result bit for bit.
+TEST(SubtractionAlongBoundaryTest, CombFlushWithAnEdgeMatchesTheReference) {
+    using kestrelle::detail::Search;
+    CGeoCurve comb;
+    for (int tooth = 0; tooth < 8; ++tooth) {
+        const double x = 1.0 + tooth;
+        for (const CGeoPoint corner :
+             {CGeoPoint(x, 2), CGeoPoint(x, 0), CGeoPoint(x + 0.5, 0), CGeoPoint(x + 0.5, 2)})
+            comb.AddPoint(corner);
+    }
+    for (int i = 0; i <= 40; ++i) comb.AddPoint(CGeoPoint(9.0 - 8.0 * i / 40.0, 3.0));
+    comb = WithClosingVertex(comb);
+    ASSERT_GE(comb.GetSegmentCount(), 64);
+    CGeoCurve reference(kSquare);
+    CGeoCurve indexed(kSquare);
+    ASSERT_TRUE(kestrelle::detail::Subtract(reference, comb, Search::kReference));
+    ASSERT_TRUE(kestrelle::detail::Subtract(indexed, comb, Search::kIndexed));
+    ExpectSameVertices(indexed, reference);
+    EXPECT_TRUE(AreaDidNotGrow(kSquare, indexed));
+    EXPECT_TRUE(SecondSubtractionChangesNothing(indexed, comb));
 }
 
 // ---------------------------------------------------------------------------

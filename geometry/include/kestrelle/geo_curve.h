@@ -160,14 +160,20 @@ class CGeoCurve : public CGrowArray<CGeoPoint> {
     /// Replaces this closed curve (A) by itself minus the other closed curve (B), as
     /// one closed curve in A's direction. Returns false, changing nothing, when either
     /// curve is not closed; true otherwise. After the contacts of B are inserted into
-    /// A, the stretches of A outside B stay; each stretch inside B (its first segment's
-    /// midpoint in B; a midpoint within GEO_EPS of B's boundary does not decide, the
-    /// first one off the boundary does) is replaced by the path of B between its two
-    /// contacts that A contains (the one not passing B's vertex 0 preferred), or, when
-    /// A contains neither, by a straight segment. A stretch that runs along B's
-    /// boundary all the way, or a contact of no length, stays as it is. Then result
-    /// vertices closer than 5 * GEO_MERGE_TOL (5e-4) to the next one are merged
-    /// (RemoveShortSegments) and the curve is closed again. B may be this curve.
+    /// A, the stretches of A outside B stay; each stretch inside B is replaced by the
+    /// path of B between its two contacts that A contains (the one not passing B's
+    /// vertex 0 preferred), or, when A contains neither, by a straight segment. A
+    /// stretch lies inside B when its first segment's midpoint does. A midpoint within
+    /// GEO_EPS of B's boundary decides by the side of B's interior: a segment running
+    /// along B lies inside when B's interior is on the same side of it as A's (B
+    /// covers A there, as a notch flush with A's edge), and outside when it is on the
+    /// other side only (B touches A from outside, as along the boundary of an earlier
+    /// difference); the sides follow from the segments' directions and the signs of
+    /// the two areas. A contact of no length lies inside only between two stretches
+    /// inside (a corner shared with such a notch); stretches inside that meet there
+    /// are replaced by one path. Then result vertices closer than 5 * GEO_MERGE_TOL
+    /// (5e-4) to the next one are merged (RemoveShortSegments) and the curve is
+    /// closed again. B may be this curve.
     ///
     /// For curves that do not cross themselves and whose difference is one region
     /// (touching allowed, as with the pieces MergeHoles makes round a hole): the
@@ -185,9 +191,11 @@ class CGeoCurve : public CGrowArray<CGeoPoint> {
     /// - B cuts A in two: true, A with each stretch inside B cut off by a straight
     ///   segment between its contacts (the true difference is two pieces), which may
     ///   run outside A and add area;
-    /// - B touching A from inside, along an edge or at a vertex: true, A with the
-    ///   contacts inserted and the shared stretches kept (the true difference is A
-    ///   with B cut out where B also has area inside A).
+    /// - B touching A from inside at vertices only: true, A with the contacts
+    ///   inserted (the true difference is A with a hole touching its boundary);
+    /// - A running along B all the way, covered by it (A equal to B, in either
+    ///   direction): true, A with the contacts inserted and merged again (the true
+    ///   difference is empty).
     /// Use the region layer (kestrelle/regions/) for correct region differences.
     bool Subtract(const CGeoCurve& other);
     /// @}
