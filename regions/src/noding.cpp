@@ -1,0 +1,261 @@
+#include "noding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "kestrelle/regions/predicates.h"
+
+namespace kestrelle::regions {
+namespace {
+
+// Rounds of splitting after which the noding gives up; real inputs settle in two or
+// three.
+constexpr int kMaxRounds = 64;
+
+struct Split {
+    int segment;
+    CGeoPoint point;
+};
+
+// Distance under which an end point is routed through a segment: a few ulps of the
+// largest coordinate, several times the error of a rounded crossing point.
+double SnapTolerance(const std::vector<Segment>& segments) {
+    double largest = 0.0;
+    for (const Segment& s : segments) {
+        largest = std::max({largest, std::fabs(s.left.x), std::fabs(s.left.y), std::fabs(s.right.x),
+                            std::fabs(s.right.y)});
+    }
+    return std::ldexp(largest, -46);
+}
+
+// The crossing point of two segments that cross properly, rounded to doubles and
+// kept inside both bounding boxes. The pair is put in a fixed order first, so the
+// same two segments always give the same point.
+CGeoPoint CrossingPoint(const Segment& first, const Segment& second) {
+    const bool swap = PointLess(second.left, first.left) ||
+                      (PointEqual(second.left, first.left) && PointLess(second.right, first.right));
+    const Segment& s = swap ? second : first;
+    const Segment& t = swap ? first : second;
+    using Wide = long double;
+    const Wide sx = static_cast<Wide>(s.right.x) - static_cast<Wide>(s.left.x);
+    const Wide sy = static_cast<Wide>(s.right.y) - static_cast<Wide>(s.left.y);
+    const Wide tx = static_cast<Wide>(t.right.x) - static_cast<Wide>(t.left.x);
+    const Wide ty = static_cast<Wide>(t.right.y) - static_cast<Wide>(t.left.y);
+    const Wide qx = static_cast<Wide>(t.left.x) - static_cast<Wide>(s.left.x);
+    const Wide qy = static_cast<Wide>(t.left.y) - static_cast<Wide>(s.left.y);
+    const Wide along = (qx * ty - qy * tx) / (sx * ty - sy * tx);
+    const auto x = static_cast<double>(static_cast<Wide>(s.left.x) + along * sx);
+    const auto y = static_cast<double>(static_cast<Wide>(s.left.y) + along * sy);
+    const double xLow = std::max(std::min(s.left.x, s.right.x), std::min(t.left.x, t.right.x));
+    const double xHigh = std::min(std::max(s.left.x, s.right.x), std::max(t.left.x, t.right.x));
+    const double yLow = std::max(std::min(s.left.y, s.right.y), std::min(t.left.y, t.right.y));
+    const double yHigh = std::min(std::max(s.left.y, s.right.y), std::max(t.left.y, t.right.y));
+    return CGeoPoint(std::clamp(x, xLow, xHigh), std::clamp(y, yLow, yHigh));
+}
+
+// True when p, known to lie on the line of s, lies strictly between its end points.
+bool StrictlyInside(const Segment& s, const CGeoPoint& p) {
+    return PointLess(s.left, p) && PointLess(p, s.right);
+}
+
+// True when p, off the line of s, is within tolerance of the inside of s.
+bool NearInside(const Segment& s, const CGeoPoint& p, double tolerance) {
+    const double dx = s.right.x - s.left.x;
+    const double dy = s.right.y - s.left.y;
+    const double px = p.x - s.left.x;
+    const double py = p.y - s.left.y;
+    const double lengthSquared = dx * dx + dy * dy;
+    const double along = px * dx + py * dy;
+    if (along <= 0.0 || along >= lengthSquared) return false;
+    return std::fabs(dx * py - dy * px) < tolerance * std::sqrt(lengthSquared);
+}
+
+class SplitFinder {
+  public:
+    SplitFinder(const std::vector<Segment>& segments, double tolerance)
+        : m_segments(segments), m_tolerance(tolerance) {}
+
+    // Records the splits that the contact of segments i and j asks for.
+    void Examine(int i, int j) {
+        const Segment& s = m_segments[static_cast<size_t>(i)];
+        const Segment& t = m_segments[static_cast<size_t>(j)];
+        if (PointEqual(s.left, t.left) && PointEqual(s.right, t.right)) return;
+        const int o1 = Orient2D(s.left, s.right, t.left);
+        const int o2 = Orient2D(s.left, s.right, t.right);
+        if (o1 == 0 && o2 == 0) {
+            SplitOnLine(i, t.left);
+            SplitOnLine(i, t.right);
+            SplitOnLine(j, s.left);
+            SplitOnLine(j, s.right);
+            return;
+        }
+        const int o3 = Orient2D(t.left, t.right, s.left);
+        const int o4 = Orient2D(t.left, t.right, s.right);
+        if (o1 * o2 < 0 && o3 * o4 < 0) {
+            const CGeoPoint crossing = CrossingPoint(s, t);
+            SplitAt(i, crossing);
+            SplitAt(j, crossing);
+            return;
+        }
+        SplitNear(i, t.left, o1);
+        SplitNear(i, t.right, o2);
+        SplitNear(j, s.left, o3);
+        SplitNear(j, s.right, o4);
+    }
+
+    std::vector<Split> TakeSplits() { return std::move(m_splits); }
+
+  private:
+    void SplitOnLine(int i, const CGeoPoint& p) {
+        if (StrictlyInside(m_segments[static_cast<size_t>(i)], p)) m_splits.push_back({i, p});
+    }
+    // p is an end point of the other segment with orientation 'side' against segment i.
+    void SplitNear(int i, const CGeoPoint& p, int side) {
+        const Segment& s = m_segments[static_cast<size_t>(i)];
+        if (side == 0 ? StrictlyInside(s, p) : NearInside(s, p, m_tolerance)) {
+            m_splits.push_back({i, p});
+        }
+    }
+    void SplitAt(int i, const CGeoPoint& p) {
+        const Segment& s = m_segments[static_cast<size_t>(i)];
+        if (!PointEqual(p, s.left) && !PointEqual(p, s.right)) m_splits.push_back({i, p});
+    }
+
+    const std::vector<Segment>& m_segments;
+    const double m_tolerance;
+    std::vector<Split> m_splits;
+};
+
+// Sweeps the segments by x and examines every pair whose boxes (grown by the
+// tolerance) overlap and of which at least one changed in the last round.
+std::vector<Split> FindSplits(const std::vector<Segment>& segments,
+                              const std::vector<char>& changed, double tolerance) {
+    std::vector<int> order(segments.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    std::sort(order.begin(), order.end(), [&segments](int a, int b) {
+        return segments[static_cast<size_t>(a)].left.x < segments[static_cast<size_t>(b)].left.x;
+    });
+    SplitFinder finder(segments, tolerance);
+    std::vector<int> active;
+    for (int i : order) {
+        const Segment& s = segments[static_cast<size_t>(i)];
+        const double yLow = std::min(s.left.y, s.right.y) - tolerance;
+        const double yHigh = std::max(s.left.y, s.right.y) + tolerance;
+        size_t kept = 0;
+        for (int j : active) {
+            const Segment& t = segments[static_cast<size_t>(j)];
+            if (t.right.x + tolerance < s.left.x) continue;
+            active[kept++] = j;
+            if (!changed[static_cast<size_t>(i)] && !changed[static_cast<size_t>(j)]) continue;
+            if (std::max(t.left.y, t.right.y) < yLow || std::min(t.left.y, t.right.y) > yHigh) {
+                continue;
+            }
+            finder.Examine(j, i);
+        }
+        active.resize(kept);
+        active.push_back(i);
+    }
+    return finder.TakeSplits();
+}
+
+// Appends the piece from a to b of segment s, skipping empty pieces.
+void AppendPiece(const Segment& s, const CGeoPoint& a, const CGeoPoint& b,
+                 std::vector<Segment>& pieces) {
+    if (PointEqual(a, b)) return;
+    Segment piece = s;
+    piece.left = a;
+    piece.right = b;
+    if (PointLess(b, a)) {
+        std::swap(piece.left, piece.right);
+        for (int& w : piece.winding) w = -w;
+    }
+    pieces.push_back(piece);
+}
+
+// Replaces every split segment by its pieces; marks which segments are new.
+void ApplySplits(std::vector<Segment>& segments, std::vector<Split>& splits,
+                 std::vector<char>& changed) {
+    std::sort(splits.begin(), splits.end(),
+              [](const Split& a, const Split& b) { return a.segment < b.segment; });
+    std::vector<Segment> result;
+    std::vector<char> resultChanged;
+    result.reserve(segments.size() + splits.size());
+    std::vector<CGeoPoint> points;
+    size_t next = 0;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const Segment& s = segments[i];
+        points.clear();
+        for (; next < splits.size() && static_cast<size_t>(splits[next].segment) == i; ++next) {
+            points.push_back(splits[next].point);
+        }
+        if (points.empty()) {
+            result.push_back(s);
+            resultChanged.push_back(0);
+            continue;
+        }
+        const double dx = s.right.x - s.left.x;
+        const double dy = s.right.y - s.left.y;
+        const auto along = [&](const CGeoPoint& p) {
+            return (p.x - s.left.x) * dx + (p.y - s.left.y) * dy;
+        };
+        std::sort(points.begin(), points.end(),
+                  [&](const CGeoPoint& a, const CGeoPoint& b) { return along(a) < along(b); });
+        CGeoPoint from = s.left;
+        for (const CGeoPoint& p : points) {
+            AppendPiece(s, from, p, result);
+            from = p;
+        }
+        AppendPiece(s, from, s.right, result);
+        resultChanged.resize(result.size(), 1);
+    }
+    segments.swap(result);
+    changed.swap(resultChanged);
+}
+
+// Sorts the segments by (left, right) and merges equal ones, summing their windings.
+std::vector<Segment> MergeDuplicates(std::vector<Segment> segments) {
+    std::sort(segments.begin(), segments.end(), [](const Segment& a, const Segment& b) {
+        return PointLess(a.left, b.left) ||
+               (PointEqual(a.left, b.left) && PointLess(a.right, b.right));
+    });
+    std::vector<Segment> merged;
+    merged.reserve(segments.size());
+    for (const Segment& s : segments) {
+        if (!merged.empty() && PointEqual(merged.back().left, s.left) &&
+            PointEqual(merged.back().right, s.right)) {
+            merged.back().winding[0] += s.winding[0];
+            merged.back().winding[1] += s.winding[1];
+        } else {
+            merged.push_back(s);
+        }
+    }
+    return merged;
+}
+
+}  // namespace
+
+Segment MakeSegment(const CGeoPoint& from, const CGeoPoint& to, int operand) {
+    Segment s;
+    const bool forward = PointLess(from, to);
+    s.left = forward ? from : to;
+    s.right = forward ? to : from;
+    s.winding[static_cast<size_t>(operand)] = forward ? 1 : -1;
+    return s;
+}
+
+std::vector<Segment> NodeSegments(std::vector<Segment> segments) {
+    const double tolerance = SnapTolerance(segments);
+    std::vector<char> changed(segments.size(), 1);
+    for (int round = 0;; ++round) {
+        std::vector<Split> splits = FindSplits(segments, changed, tolerance);
+        if (splits.empty()) break;
+        if (round == kMaxRounds) {
+            throw std::runtime_error("regions: the crossings of the input could not be resolved");
+        }
+        ApplySplits(segments, splits, changed);
+    }
+    return MergeDuplicates(std::move(segments));
+}
+
+}  // namespace kestrelle::regions
