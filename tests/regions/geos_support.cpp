@@ -95,6 +95,19 @@ Geos::Geometry Geos::EvenOddRegion(const CGeoPolygonSet& set) const {
     return Wrap(GEOSUnaryUnion_r(m_context, collection.get()));
 }
 
+Geos::Geometry Geos::UnionOfPolygons(const CGeoPolygonSet& set) const {
+    const Geometry multi = FromPolygonSet(set);
+    std::vector<GEOSGeometry*> polygons;
+    for (int i = 0; i < GEOSGetNumGeometries_r(m_context, multi.get()); ++i) {
+        polygons.push_back(
+            GEOSGeom_clone_r(m_context, GEOSGetGeometryN_r(m_context, multi.get(), i)));
+    }
+    const Geometry all =
+        Wrap(GEOSGeom_createCollection_r(m_context, GEOS_GEOMETRYCOLLECTION, polygons.data(),
+                                         static_cast<unsigned>(polygons.size())));
+    return Wrap(GEOSUnaryUnion_r(m_context, all.get()));
+}
+
 Geos::Geometry Geos::Union(const GEOSGeometry* a, const GEOSGeometry* b) const {
     return Wrap(GEOSUnion_r(m_context, a, b));
 }

@@ -29,6 +29,9 @@ class Geos {
     // The region the rings enclose under the even-odd rule.
     Geometry EvenOddRegion(const CGeoPolygonSet& set) const;
 
+    // The union of the polygons of the set, which may share edges.
+    Geometry UnionOfPolygons(const CGeoPolygonSet& set) const;
+
     Geometry Union(const GEOSGeometry* a, const GEOSGeometry* b) const;
     Geometry Intersection(const GEOSGeometry* a, const GEOSGeometry* b) const;
     Geometry Difference(const GEOSGeometry* a, const GEOSGeometry* b) const;
