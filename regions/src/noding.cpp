@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include "kestrelle/regions/predicates.h"
@@ -9,24 +10,42 @@
 namespace kestrelle::regions {
 namespace {
 
-// Rounds of splitting after which the noding gives up; real inputs settle in two or
+// Rounds of splitting after which an attempt gives up; real inputs settle in two or
 // three.
-constexpr int kMaxRounds = 64;
+constexpr int kMaxRounds = 10;
+constexpr int kMaxGridRounds = 100;
+// Snap grids tried when rounding to doubles does not settle: pitches relative to the
+// largest coordinate, each attempt coarser.
+constexpr int kFirstGridBits = 42;
+constexpr int kGridBitSteps[] = {0, 4, 8, 12};
 
 struct Split {
     int segment;
     CGeoPoint point;
 };
 
-// Distance under which an end point is routed through a segment: a few ulps of the
-// largest coordinate, several times the error of a rounded crossing point.
-double SnapTolerance(const std::vector<Segment>& segments) {
+// Where computed points go: to the nearest double, or to the nearest point of a
+// grid with the given pitch (a power of two, so grid points are exact doubles).
+// End points closer to a segment than the tolerance are routed through it: a few
+// ulps without a grid, half the pitch on a grid, so points falling into one cell
+// become one vertex and the splitting cannot go on forever.
+struct Snapping {
+    double pitch = 0.0;
+    double tolerance = 0.0;
+
+    CGeoPoint Round(const CGeoPoint& p) const {
+        if (pitch == 0.0) return p;
+        return CGeoPoint(std::nearbyint(p.x / pitch) * pitch, std::nearbyint(p.y / pitch) * pitch);
+    }
+};
+
+double LargestCoordinate(const std::vector<Segment>& segments) {
     double largest = 0.0;
     for (const Segment& s : segments) {
         largest = std::max({largest, std::fabs(s.left.x), std::fabs(s.left.y), std::fabs(s.right.x),
                             std::fabs(s.right.y)});
     }
-    return std::ldexp(largest, -46);
+    return largest;
 }
 
 // The crossing point of two segments that cross properly, rounded to doubles and
@@ -73,8 +92,8 @@ bool NearInside(const Segment& s, const CGeoPoint& p, double tolerance) {
 
 class SplitFinder {
   public:
-    SplitFinder(const std::vector<Segment>& segments, double tolerance)
-        : m_segments(segments), m_tolerance(tolerance) {}
+    SplitFinder(const std::vector<Segment>& segments, const Snapping& snapping)
+        : m_segments(segments), m_snapping(snapping) {}
 
     // Records the splits that the contact of segments i and j asks for.
     void Examine(int i, int j) {
@@ -93,7 +112,7 @@ class SplitFinder {
         const int o3 = Orient2D(t.left, t.right, s.left);
         const int o4 = Orient2D(t.left, t.right, s.right);
         if (o1 * o2 < 0 && o3 * o4 < 0) {
-            const CGeoPoint crossing = CrossingPoint(s, t);
+            const CGeoPoint crossing = m_snapping.Round(CrossingPoint(s, t));
             SplitAt(i, crossing);
             SplitAt(j, crossing);
             return;
@@ -104,6 +123,7 @@ class SplitFinder {
         SplitNear(j, s.right, o4);
     }
 
+    size_t SplitCount() const { return m_splits.size(); }
     std::vector<Split> TakeSplits() { return std::move(m_splits); }
 
   private:
@@ -113,7 +133,7 @@ class SplitFinder {
     // p is an end point of the other segment with orientation 'side' against segment i.
     void SplitNear(int i, const CGeoPoint& p, int side) {
         const Segment& s = m_segments[static_cast<size_t>(i)];
-        if (side == 0 ? StrictlyInside(s, p) : NearInside(s, p, m_tolerance)) {
+        if (side == 0 ? StrictlyInside(s, p) : NearInside(s, p, m_snapping.tolerance)) {
             m_splits.push_back({i, p});
         }
     }
@@ -123,20 +143,23 @@ class SplitFinder {
     }
 
     const std::vector<Segment>& m_segments;
-    const double m_tolerance;
+    const Snapping m_snapping;
     std::vector<Split> m_splits;
 };
 
 // Sweeps the segments by x and examines every pair whose boxes (grown by the
 // tolerance) overlap and of which at least one changed in the last round.
+// Stops early, with more than the limit, once the limit is passed.
 std::vector<Split> FindSplits(const std::vector<Segment>& segments,
-                              const std::vector<char>& changed, double tolerance) {
+                              const std::vector<char>& changed, const Snapping& snapping,
+                              size_t limit) {
+    const double tolerance = snapping.tolerance;
     std::vector<int> order(segments.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
     std::sort(order.begin(), order.end(), [&segments](int a, int b) {
         return segments[static_cast<size_t>(a)].left.x < segments[static_cast<size_t>(b)].left.x;
     });
-    SplitFinder finder(segments, tolerance);
+    SplitFinder finder(segments, snapping);
     std::vector<int> active;
     for (int i : order) {
         const Segment& s = segments[static_cast<size_t>(i)];
@@ -153,6 +176,7 @@ std::vector<Split> FindSplits(const std::vector<Segment>& segments,
             }
             finder.Examine(j, i);
         }
+        if (finder.SplitCount() > limit) break;
         active.resize(kept);
         active.push_back(i);
     }
@@ -213,24 +237,69 @@ void ApplySplits(std::vector<Segment>& segments, std::vector<Split>& splits,
     changed.swap(resultChanged);
 }
 
-// Sorts the segments by (left, right) and merges equal ones, summing their windings.
-std::vector<Segment> MergeDuplicates(std::vector<Segment> segments) {
-    std::sort(segments.begin(), segments.end(), [](const Segment& a, const Segment& b) {
-        return PointLess(a.left, b.left) ||
-               (PointEqual(a.left, b.left) && PointLess(a.right, b.right));
+// Sorts the segments by (left, right) and merges equal ones, summing their windings;
+// a merged segment has changed when any of its parts has.
+void MergeDuplicates(std::vector<Segment>& segments, std::vector<char>& changed) {
+    std::vector<size_t> order(segments.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&segments](size_t a, size_t b) {
+        const Segment& s = segments[a];
+        const Segment& t = segments[b];
+        return PointLess(s.left, t.left) ||
+               (PointEqual(s.left, t.left) && PointLess(s.right, t.right));
     });
     std::vector<Segment> merged;
+    std::vector<char> mergedChanged;
     merged.reserve(segments.size());
-    for (const Segment& s : segments) {
+    mergedChanged.reserve(segments.size());
+    for (size_t i : order) {
+        const Segment& s = segments[i];
         if (!merged.empty() && PointEqual(merged.back().left, s.left) &&
             PointEqual(merged.back().right, s.right)) {
             merged.back().winding[0] += s.winding[0];
             merged.back().winding[1] += s.winding[1];
+            mergedChanged.back() = static_cast<char>(mergedChanged.back() | changed[i]);
         } else {
             merged.push_back(s);
+            mergedChanged.push_back(changed[i]);
         }
     }
-    return merged;
+    segments.swap(merged);
+    changed.swap(mergedChanged);
+}
+
+// The segments with their end points on the grid; those that collapse are dropped.
+std::vector<Segment> RoundToGrid(const std::vector<Segment>& segments, const Snapping& snapping) {
+    std::vector<Segment> rounded;
+    rounded.reserve(segments.size());
+    for (const Segment& s : segments) {
+        AppendPiece(s, snapping.Round(s.left), snapping.Round(s.right), rounded);
+    }
+    return rounded;
+}
+
+// Splits until no contact is left; false when the rounds do not settle. Without a
+// grid, after the first round only the contacts that rounding made remain: they
+// must be sparse and become fewer each round; when they do not, points are
+// clustering closer than rounding to doubles resolves. On a grid the rounds settle
+// as snap rounding does, given rounds enough.
+bool SplitUntilSettled(std::vector<Segment>& segments, const Snapping& snapping) {
+    const bool onGrid = snapping.pitch > 0.0;
+    const int maxRounds = onGrid ? kMaxGridRounds : kMaxRounds;
+    std::vector<char> changed(segments.size(), 1);
+    MergeDuplicates(segments, changed);
+    size_t previous = SIZE_MAX;
+    for (int round = 0; round < maxRounds; ++round) {
+        const bool bounded = !onGrid && round > 0;
+        std::vector<Split> splits =
+            FindSplits(segments, changed, snapping, bounded ? segments.size() : SIZE_MAX);
+        if (splits.empty()) return true;
+        if (bounded && (splits.size() >= previous || splits.size() > segments.size())) return false;
+        previous = round == 0 ? SIZE_MAX - 1 : splits.size();
+        ApplySplits(segments, splits, changed);
+        MergeDuplicates(segments, changed);
+    }
+    return false;
 }
 
 }  // namespace
@@ -245,17 +314,18 @@ Segment MakeSegment(const CGeoPoint& from, const CGeoPoint& to, int operand) {
 }
 
 std::vector<Segment> NodeSegments(std::vector<Segment> segments) {
-    const double tolerance = SnapTolerance(segments);
-    std::vector<char> changed(segments.size(), 1);
-    for (int round = 0;; ++round) {
-        std::vector<Split> splits = FindSplits(segments, changed, tolerance);
-        if (splits.empty()) break;
-        if (round == kMaxRounds) {
-            throw std::runtime_error("regions: the crossings of the input could not be resolved");
-        }
-        ApplySplits(segments, splits, changed);
+    const double largest = LargestCoordinate(segments);
+    if (largest == 0.0) return {};
+    // First crossing points rounded to doubles alone, then ever coarser grids.
+    std::vector<Segment> noded = segments;
+    if (SplitUntilSettled(noded, Snapping{0.0, std::ldexp(largest, -50)})) return noded;
+    for (int step : kGridBitSteps) {
+        const double pitch = std::ldexp(1.0, std::ilogb(largest) - kFirstGridBits + step);
+        const Snapping snapping{pitch, pitch / 2.0};
+        noded = RoundToGrid(segments, snapping);
+        if (SplitUntilSettled(noded, snapping)) return noded;
     }
-    return MergeDuplicates(std::move(segments));
+    throw std::runtime_error("regions: the crossings of the input could not be resolved");
 }
 
 }  // namespace kestrelle::regions

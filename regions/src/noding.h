@@ -31,10 +31,14 @@ Segment MakeSegment(const CGeoPoint& from, const CGeoPoint& to, int operand);
 
 // Splits the segments at every contact and merges identical pieces (summing their
 // windings) until no two segments cross or overlap and no end point lies inside
-// another segment. Crossing points are rounded to doubles; end points passing
-// within a few ulps of a segment are routed through it, and rounds repeat until the
-// exact predicates find no contact left, so the arrangement stays valid. Returns
-// the pieces sorted by (left, right). Throws std::runtime_error if the rounds do not
+// another segment; every decision is made by exact predicates. Crossing points are
+// rounded to doubles, and end points passing within a few ulps of a segment are
+// routed through it; rounds repeat until no contact is left. Where rounding keeps
+// making new contacts (points clustered within ulps), the noding starts again with
+// every point snapped to a grid about 2^-42 of the largest coordinate (coarser
+// grids if need be): points in one cell become one vertex, and segments passing
+// through a cell are routed through its vertex. Returns the pieces sorted by
+// (left, right). Throws std::runtime_error if even the coarsest grid does not
 // settle.
 std::vector<Segment> NodeSegments(std::vector<Segment> segments);
 

@@ -1,8 +1,25 @@
 #include "region_checks.h"
 
+#include "kestrelle/regions/predicates.h"
 #include "region_fixtures.h"
 
 namespace regions_test {
+namespace {
+
+// The orientation of a simple ring, exactly: the turn at its lowest vertex (lowest
+// x, then lowest y), which is always a corner. +1 counter-clockwise.
+int TurnAtLowestVertex(const CGeoCurve& ring) {
+    const int count = ring.GetPointCount() - 1;
+    int lowest = 0;
+    for (int i = 1; i < count; ++i) {
+        const CGeoPoint p = ring.GetPoint(i), q = ring.GetPoint(lowest);
+        if (p.x < q.x || (p.x == q.x && p.y < q.y)) lowest = i;
+    }
+    return kestrelle::regions::Orient2D(ring.GetPoint((lowest + count - 1) % count),
+                                        ring.GetPoint(lowest), ring.GetPoint(lowest + 1));
+}
+
+}  // namespace
 
 ::testing::AssertionResult IsNormalised(const Geos& geos, const CGeoPolygonSet& result) {
     for (int i = 0; i < result.GetRingCount(); ++i) {
@@ -12,8 +29,8 @@ namespace regions_test {
             curve.GetFirstPoint().y != curve.GetLastPoint().y) {
             return ::testing::AssertionFailure() << "ring " << i << " is not closed";
         }
-        const double area = curve.GetArea();
-        if (ring.role == GeoRingRole::Outer ? area <= 0.0 : area >= 0.0) {
+        const int turn = TurnAtLowestVertex(curve);
+        if (ring.role == GeoRingRole::Outer ? turn <= 0 : turn >= 0) {
             return ::testing::AssertionFailure() << "ring " << i << " is turned the wrong way";
         }
     }
