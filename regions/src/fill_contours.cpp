@@ -64,8 +64,9 @@ Cut ChooseCut(const CGeoPolygonSet& polygon) {
     for (const GeoRing& ring : polygon.GetRings()) {
         if (ring.role == GeoRingRole::Hole) holes.emplace_back(ring.curve);
     }
+    if (holes.empty()) throw std::logic_error("regions: a cut asked for a polygon without holes");
     // Cut across the longer side of the holes' spread, so the halves get fewer holes.
-    Extent all = holes[0];
+    Extent all = holes.front();
     for (const Extent& hole : holes) {
         all.left = std::min(all.left, hole.left), all.right = std::max(all.right, hole.right);
         all.bottom = std::min(all.bottom, hole.bottom), all.top = std::max(all.top, hole.top);

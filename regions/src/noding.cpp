@@ -147,38 +147,51 @@ class SplitFinder {
     std::vector<Split> m_splits;
 };
 
-// Sweeps the segments by x and examines every pair whose boxes (grown by the
-// tolerance) overlap and of which at least one changed in the last round.
-// Stops early, with more than the limit, once the limit is passed.
+// A segment's box in the sweep's lists of active segments, kept apart from the
+// segments so that scanning the lists stays in cache.
+struct ActiveBox {
+    double xHigh;
+    double yLow;
+    double yHigh;
+    int index;
+};
+
+// Drops from the list the boxes that end before x and visits those overlapping
+// [yLow, yHigh].
+template <class Visit>
+void ScanActive(std::vector<ActiveBox>& active, double x, double yLow, double yHigh, Visit visit) {
+    size_t kept = 0;
+    for (const ActiveBox& box : active) {
+        if (box.xHigh < x) continue;
+        active[kept++] = box;
+        if (box.yHigh < yLow || box.yLow > yHigh) continue;
+        visit(box.index);
+    }
+    active.resize(kept);
+}
+
+// Sweeps the segments, sorted by left end point, by x and examines every pair whose
+// boxes (grown by the tolerance) overlap and of which at least one changed in the
+// last round: a changed segment meets every active one, an unchanged one only the
+// active changed ones. Stops early, with more than the limit, once it is passed.
 std::vector<Split> FindSplits(const std::vector<Segment>& segments,
                               const std::vector<char>& changed, const Snapping& snapping,
                               size_t limit) {
     const double tolerance = snapping.tolerance;
-    std::vector<int> order(segments.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-    std::sort(order.begin(), order.end(), [&segments](int a, int b) {
-        return segments[static_cast<size_t>(a)].left.x < segments[static_cast<size_t>(b)].left.x;
-    });
     SplitFinder finder(segments, snapping);
-    std::vector<int> active;
-    for (int i : order) {
-        const Segment& s = segments[static_cast<size_t>(i)];
+    std::vector<ActiveBox> all;
+    std::vector<ActiveBox> changedOnly;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const Segment& s = segments[i];
         const double yLow = std::min(s.left.y, s.right.y) - tolerance;
         const double yHigh = std::max(s.left.y, s.right.y) + tolerance;
-        size_t kept = 0;
-        for (int j : active) {
-            const Segment& t = segments[static_cast<size_t>(j)];
-            if (t.right.x + tolerance < s.left.x) continue;
-            active[kept++] = j;
-            if (!changed[static_cast<size_t>(i)] && !changed[static_cast<size_t>(j)]) continue;
-            if (std::max(t.left.y, t.right.y) < yLow || std::min(t.left.y, t.right.y) > yHigh) {
-                continue;
-            }
-            finder.Examine(j, i);
-        }
+        const int index = static_cast<int>(i);
+        const auto examine = [&finder, index](int j) { finder.Examine(j, index); };
+        ScanActive(changed[i] ? all : changedOnly, s.left.x - tolerance, yLow, yHigh, examine);
         if (finder.SplitCount() > limit) break;
-        active.resize(kept);
-        active.push_back(i);
+        const ActiveBox box{s.right.x + tolerance, yLow, yHigh, index};
+        all.push_back(box);
+        if (changed[i]) changedOnly.push_back(box);
     }
     return finder.TakeSplits();
 }

@@ -75,12 +75,19 @@ class Selection {
 };
 
 // Segments in sweep order: by left end point, and segments sharing one from the
-// lowest direction to the highest.
+// lowest direction to the highest. The noded segments come sorted by left end
+// point already, so only the runs sharing one are sorted.
 void SortForSweep(std::vector<Segment>& segments) {
-    std::sort(segments.begin(), segments.end(), [](const Segment& a, const Segment& b) {
-        if (!PointEqual(a.left, b.left)) return PointLess(a.left, b.left);
-        return Orient2D(a.left, a.right, b.right) > 0;
-    });
+    for (auto run = segments.begin(); run != segments.end();) {
+        auto end = run + 1;
+        while (end != segments.end() && PointEqual(end->left, run->left)) ++end;
+        if (end - run > 1) {
+            std::sort(run, end, [](const Segment& a, const Segment& b) {
+                return Orient2D(a.left, a.right, b.right) > 0;
+            });
+        }
+        run = end;
+    }
 }
 
 // Order of the segments crossing the sweep line, lowest first. Noded segments do
@@ -208,12 +215,14 @@ class RingTracer {
             m_vertices.push_back(s.left);
             m_vertices.push_back(s.right);
         }
-        std::sort(m_vertices.begin(), m_vertices.end(), PointLess);
-        m_vertices.erase(std::unique(m_vertices.begin(), m_vertices.end(), PointEqual),
+        const auto less = [](const CGeoPoint& a, const CGeoPoint& b) { return PointLess(a, b); };
+        const auto equal = [](const CGeoPoint& a, const CGeoPoint& b) { return PointEqual(a, b); };
+        std::sort(m_vertices.begin(), m_vertices.end(), less);
+        m_vertices.erase(std::unique(m_vertices.begin(), m_vertices.end(), equal),
                          m_vertices.end());
-        const auto id = [this](const CGeoPoint& p) {
+        const auto id = [this, &less](const CGeoPoint& p) {
             return static_cast<int>(
-                std::lower_bound(m_vertices.begin(), m_vertices.end(), p, PointLess) -
+                std::lower_bound(m_vertices.begin(), m_vertices.end(), p, less) -
                 m_vertices.begin());
         };
         for (const Segment& s : m_segments) {
