@@ -160,12 +160,13 @@ struct ActiveBox {
 // [yLow, yHigh].
 template <class Visit>
 void ScanActive(std::vector<ActiveBox>& active, double x, double yLow, double yHigh, Visit visit) {
+    // Branch-free compaction: whether a box has ended is hard to predict.
     size_t kept = 0;
     for (const ActiveBox& box : active) {
-        if (box.xHigh < x) continue;
-        active[kept++] = box;
-        if (box.yHigh < yLow || box.yLow > yHigh) continue;
-        visit(box.index);
+        const bool alive = box.xHigh >= x;
+        active[kept] = box;
+        kept += static_cast<size_t>(alive);
+        if (alive & (box.yHigh >= yLow) & (box.yLow <= yHigh)) visit(box.index);
     }
     active.resize(kept);
 }

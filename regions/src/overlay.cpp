@@ -126,13 +126,19 @@ struct SegmentLabel {
     int boundaryBelow = -1;
 };
 
-std::vector<SegmentLabel> Sweep(const std::vector<Segment>& segments, const Selection& selection) {
-    const size_t count = segments.size();
-    std::vector<int> byRight(count);
-    for (size_t i = 0; i < count; ++i) byRight[i] = static_cast<int>(i);
+// Indices of the segments in the order of their right end points.
+std::vector<int> ByRightEnd(const std::vector<Segment>& segments) {
+    std::vector<int> byRight(segments.size());
+    for (size_t i = 0; i < byRight.size(); ++i) byRight[i] = static_cast<int>(i);
     std::sort(byRight.begin(), byRight.end(), [&segments](int a, int b) {
         return PointLess(segments[At(a)].right, segments[At(b)].right);
     });
+    return byRight;
+}
+
+std::vector<SegmentLabel> Sweep(const std::vector<Segment>& segments,
+                                const std::vector<int>& byRight, const Selection& selection) {
+    const size_t count = segments.size();
 
     std::vector<SegmentLabel> labels(count);
     std::set<int, BelowInSweep> status{BelowInSweep(segments)};
@@ -178,15 +184,17 @@ struct Ring {
 // The boundary segments as directed edges between vertex ids, walked into rings.
 class RingTracer {
   public:
-    RingTracer(const std::vector<Segment>& segments, const std::vector<SegmentLabel>& labels)
+    RingTracer(const std::vector<Segment>& segments, const std::vector<int>& byRight,
+               const std::vector<SegmentLabel>& labels)
         : m_segments(segments), m_labels(labels) {
-        NumberVertices();
+        NumberVertices(byRight);
         SortAroundVertices();
     }
 
     std::vector<Ring> Trace() {
         std::vector<char> visited(m_segments.size(), 0);
         m_stackPosition.assign(m_vertices.size(), -1);
+        m_ringOf.assign(m_segments.size(), -1);
         for (size_t first = 0; first < m_segments.size(); ++first) {
             if (!m_labels[first].boundary || visited[first]) continue;
             int edge = static_cast<int>(first);
@@ -210,55 +218,65 @@ class RingTracer {
         return m_labels[At(edge)].resultAbove ? m_right[At(edge)] : m_left[At(edge)];
     }
 
-    void NumberVertices() {
-        for (const Segment& s : m_segments) {
-            m_vertices.push_back(s.left);
-            m_vertices.push_back(s.right);
-        }
-        const auto less = [](const CGeoPoint& a, const CGeoPoint& b) { return PointLess(a, b); };
-        const auto equal = [](const CGeoPoint& a, const CGeoPoint& b) { return PointEqual(a, b); };
-        std::sort(m_vertices.begin(), m_vertices.end(), less);
-        m_vertices.erase(std::unique(m_vertices.begin(), m_vertices.end(), equal),
-                         m_vertices.end());
-        const auto id = [this, &less](const CGeoPoint& p) {
-            return static_cast<int>(
-                std::lower_bound(m_vertices.begin(), m_vertices.end(), p, less) -
-                m_vertices.begin());
-        };
-        for (const Segment& s : m_segments) {
-            m_left.push_back(id(s.left));
-            m_right.push_back(id(s.right));
+    // Vertex ids in lexicographic order, by merging the left ends (the segments'
+    // order) with the right ends (sorted by them).
+    void NumberVertices(const std::vector<int>& byRight) {
+        const size_t count = m_segments.size();
+        m_left.resize(count);
+        m_right.resize(count);
+        for (size_t i = 0, j = 0; i < count || j < count;) {
+            const bool takeLeft =
+                j == count ||
+                (i < count && !PointLess(m_segments[At(byRight[j])].right, m_segments[i].left));
+            const CGeoPoint& p = takeLeft ? m_segments[i].left : m_segments[At(byRight[j])].right;
+            if (m_vertices.empty() || !PointEqual(m_vertices.back(), p)) m_vertices.push_back(p);
+            const int id = static_cast<int>(m_vertices.size()) - 1;
+            if (takeLeft) {
+                m_left[i++] = id;
+            } else {
+                m_right[At(byRight[j++])] = id;
+            }
         }
     }
 
-    // Both ends of every boundary edge, grouped by vertex and ordered
-    // counter-clockwise around it.
+    int OtherEnd(int edge, int vertex) const {
+        return m_left[At(edge)] == vertex ? m_right[At(edge)] : m_left[At(edge)];
+    }
+
+    // Both ends of every boundary edge, grouped by vertex (counting sort) and ordered
+    // counter-clockwise around it; two edges at a vertex need no order.
     void SortAroundVertices() {
-        struct End {
-            int vertex;
-            int edge;
-            int other;
-        };
-        std::vector<End> ends;
+        m_groupBegin.assign(m_vertices.size() + 1, 0);
         for (size_t e = 0; e < m_segments.size(); ++e) {
             if (!m_labels[e].boundary) continue;
-            ends.push_back({m_left[e], static_cast<int>(e), m_right[e]});
-            ends.push_back({m_right[e], static_cast<int>(e), m_left[e]});
+            ++m_groupBegin[At(m_left[e]) + 1];
+            ++m_groupBegin[At(m_right[e]) + 1];
         }
-        std::sort(ends.begin(), ends.end(), [this](const End& a, const End& b) {
-            if (a.vertex != b.vertex) return a.vertex < b.vertex;
-            return CompareAngles(Vertex(a.vertex), Vertex(a.other), Vertex(b.other)) < 0;
-        });
-        m_aroundEdge.resize(ends.size());
-        m_groupBegin.assign(m_vertices.size(), 0);
-        m_groupEnd.assign(m_vertices.size(), 0);
+        for (size_t v = 0; v < m_vertices.size(); ++v) m_groupBegin[v + 1] += m_groupBegin[v];
+        m_aroundEdge.assign(m_groupBegin.back(), -1);
+        std::vector<size_t> fill(m_groupBegin.begin(), m_groupBegin.end() - 1);
+        for (size_t e = 0; e < m_segments.size(); ++e) {
+            if (!m_labels[e].boundary) continue;
+            m_aroundEdge[fill[At(m_left[e])]++] = static_cast<int>(e);
+            m_aroundEdge[fill[At(m_right[e])]++] = static_cast<int>(e);
+        }
         m_arrivalPosition.assign(m_segments.size(), -1);
-        for (size_t k = 0; k < ends.size(); ++k) {
-            const End& end = ends[k];
-            m_aroundEdge[k] = end.edge;
-            if (k == 0 || ends[k - 1].vertex != end.vertex) m_groupBegin[At(end.vertex)] = k;
-            m_groupEnd[At(end.vertex)] = k + 1;
-            if (To(end.edge) == end.vertex) m_arrivalPosition[At(end.edge)] = static_cast<int>(k);
+        for (size_t v = 0; v < m_vertices.size(); ++v) {
+            const auto begin = m_aroundEdge.begin() + static_cast<std::ptrdiff_t>(m_groupBegin[v]);
+            const auto end =
+                m_aroundEdge.begin() + static_cast<std::ptrdiff_t>(m_groupBegin[v + 1]);
+            const int vertex = static_cast<int>(v);
+            if (end - begin > 2) {
+                std::sort(begin, end, [this, vertex](int a, int b) {
+                    return CompareAngles(Vertex(vertex), Vertex(OtherEnd(a, vertex)),
+                                         Vertex(OtherEnd(b, vertex))) < 0;
+                });
+            }
+            for (auto it = begin; it != end; ++it) {
+                if (To(*it) == vertex) {
+                    m_arrivalPosition[At(*it)] = static_cast<int>(it - m_aroundEdge.begin());
+                }
+            }
         }
     }
 
@@ -268,7 +286,7 @@ class RingTracer {
         const int vertex = To(edge);
         const size_t position = At(m_arrivalPosition[At(edge)]);
         const size_t before =
-            position == m_groupBegin[At(vertex)] ? m_groupEnd[At(vertex)] - 1 : position - 1;
+            position == m_groupBegin[At(vertex)] ? m_groupBegin[At(vertex) + 1] - 1 : position - 1;
         return m_aroundEdge[before];
     }
 
@@ -296,7 +314,6 @@ class RingTracer {
         ring.outer =
             Orient2D(Vertex(From(arriving)), Vertex(From(leaving)), Vertex(To(leaving))) > 0;
         ring.lowestSegment = std::min(arriving, leaving);
-        m_ringOf.resize(m_segments.size(), -1);
         for (size_t k = 0; k < edges.size(); ++k) {
             const int e = edges[(lowest + k) % edges.size()];
             ring.vertices.push_back(From(e));
@@ -311,8 +328,8 @@ class RingTracer {
     std::vector<int> m_left;
     std::vector<int> m_right;
     std::vector<int> m_aroundEdge;
+    // Vertex v's edges are m_aroundEdge[m_groupBegin[v] .. m_groupBegin[v + 1]).
     std::vector<size_t> m_groupBegin;
-    std::vector<size_t> m_groupEnd;
     std::vector<int> m_arrivalPosition;
     std::vector<int> m_stack;
     std::vector<int> m_stackPosition;
@@ -399,9 +416,10 @@ CGeoPolygonSet Overlay(const CGeoPolygonSet& a, const CGeoPolygonSet& b, SetOper
                        [&](const Segment& s) { return !selection.Separates(s.winding); }),
         segments.end());
     SortForSweep(segments);
-    const std::vector<SegmentLabel> labels = Sweep(segments, selection);
+    const std::vector<int> byRight = ByRightEnd(segments);
+    const std::vector<SegmentLabel> labels = Sweep(segments, byRight, selection);
 
-    RingTracer tracer(segments, labels);
+    RingTracer tracer(segments, byRight, labels);
     const std::vector<Ring> rings = tracer.Trace();
     const std::vector<int> outerOf = FindOuters(rings, labels, tracer.RingOfSegment());
     return Assemble(rings, outerOf, tracer);
