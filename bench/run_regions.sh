@@ -8,6 +8,8 @@
 # Extra arguments go to the benchmark program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/ensure-packages.sh
+ensure_packages libbenchmark-dev "${BENCH_PEER_PACKAGES[@]}"
 
 log=$(mktemp)
 results=$(mktemp)

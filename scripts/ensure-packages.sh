@@ -22,10 +22,13 @@ ensure_packages() {
     apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
 
-# What building the library, the demonstration and the tests needs.
-BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+# What building the library, the demonstration and the tests needs (GEOS is the
+# reference the region tests compare with).
+BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libgeos-dev
     libx11-dev libxft-dev libfontconfig-dev libegl-dev libgl-dev libpng-dev
     libgl1-mesa-dri libegl-mesa0)
+# The benchmark peers, built only when found.
+BENCH_PEER_PACKAGES=(libgeos-dev libboost-dev libpolyclipping-dev)
 # The font with Chinese glyphs that the window's captions need.
 FONT_PACKAGES=(fonts-wqy-microhei)
 # A virtual display and input events for the end-to-end tests.
