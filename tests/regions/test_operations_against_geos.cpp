@@ -62,3 +62,28 @@ INSTANTIATE_TEST_SUITE_P(Families, AgainstGeos, ::testing::ValuesIn(regions_test
                          });
 
 }  // namespace
+
+namespace {
+
+// Under the nonzero rule, overlapping counter-clockwise rings cover their union.
+TEST(NonZeroAgainstGeos, OverlappingRingsCoverTheirUnion) {
+    const Geos geos;
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
+        CGeoPolygonSet region;
+        Geos::Geometry reference = geos.FromPolygonSet(CGeoPolygonSet());
+        for (uint64_t k = 0; k < 3; ++k) {
+            CGeoPolygonSet ring;
+            ring.AddPolygon(regions_test::RandomStar(seed * 10 + k, 12,
+                                                     0.7 * static_cast<double>(k),
+                                                     0.3 * static_cast<double>(k), 0.5, 2.0));
+            region.AddPolygon(ring.GetRing(0).curve);
+            reference = geos.Union(reference.get(), geos.FromPolygonSet(ring).get());
+        }
+        const double scale = std::max(1.0, regions_test::RingAreaSum(region));
+        EXPECT_TRUE(regions_test::MatchesReference(
+            geos, "nonzero_" + std::to_string(seed), region, CGeoPolygonSet(),
+            Normalise(region, FillRule::NonZero), reference.get(), scale));
+    }
+}
+
+}  // namespace
