@@ -16,10 +16,10 @@ int Orient2D(const CGeoPoint& a, const CGeoPoint& b, const CGeoPoint& c);
 
 /// Position of d against the circle through a, b and c.
 /// @return +1 when d lies inside the circle, -1 outside, 0 exactly on it, provided
-/// a, b, c are counter-clockwise; the sign is reversed when they are clockwise, and
-/// for collinear a, b, c the result is the orientation of d against that line
-/// (up to sign). Exact under the same range condition as Orient2D (squared terms:
-/// |coordinates| between about 1e-70 and 1e75, or zero).
+/// a, b, c are counter-clockwise; the sign is reversed when they are clockwise. For
+/// collinear a, b, c there is no circle and the sign (of the same determinant) says
+/// nothing about one. Exact under the same range condition as Orient2D, for the
+/// squared terms: |coordinates| between about 1e-70 and 1e75, or zero.
 int InCircle(const CGeoPoint& a, const CGeoPoint& b, const CGeoPoint& c, const CGeoPoint& d);
 
 /// Order of the directions center->a and center->b by their angle counted

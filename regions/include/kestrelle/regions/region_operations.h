@@ -9,7 +9,10 @@
 // no two curves crossing or overlapping; curves touch only at single points, as
 // OGC validity allows. Rings repeat their first vertex and carry no vertex in the
 // middle of a straight run. Topology is decided by exact predicates; the only
-// rounding is of crossing points, moved by a few ulps at most.
+// rounding is of crossing points to doubles. Where points cluster closer than
+// rounding can separate, every point is snapped to a grid of about 2^-42 of the
+// largest coordinate instead (coarser only if that does not settle), which keeps
+// the result valid at the cost of moving vertices by that much.
 #pragma once
 
 #include "kestrelle/geo_polygon.h"
