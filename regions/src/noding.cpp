@@ -157,19 +157,74 @@ struct ActiveBox {
 };
 
 // Drops from the list the boxes that end before x and visits those overlapping
-// [yLow, yHigh].
+// [yLow, yHigh], with the index and low end of each. Branch-free compaction:
+// whether a box has ended is hard to predict.
 template <class Visit>
 void ScanActive(std::vector<ActiveBox>& active, double x, double yLow, double yHigh, Visit visit) {
-    // Branch-free compaction: whether a box has ended is hard to predict.
     size_t kept = 0;
     for (const ActiveBox& box : active) {
         const bool alive = box.xHigh >= x;
         active[kept] = box;
         kept += static_cast<size_t>(alive);
-        if (alive & (box.yHigh >= yLow) & (box.yLow <= yHigh)) visit(box.index);
+        if (alive & (box.yHigh >= yLow) & (box.yLow <= yHigh)) visit(box.index, box.yLow);
     }
     active.resize(kept);
 }
+
+// The active segments of an x sweep, filed by y in horizontal bands, so that a new
+// segment meets only the boxes of the bands it spans. Bands are as high as the
+// segments are on average, so a box is filed in about two bands.
+class ActiveBands {
+  public:
+    ActiveBands(const std::vector<Segment>& segments, double tolerance) {
+        double yMax = -INFINITY, total = 0.0;
+        for (const Segment& s : segments) {
+            const double low = std::min(s.left.y, s.right.y), high = std::max(s.left.y, s.right.y);
+            m_yMin = std::min(m_yMin, low - tolerance);
+            yMax = std::max(yMax, high + tolerance);
+            total += high - low + 2.0 * tolerance;
+        }
+        const double range = yMax - m_yMin;
+        const double height = total / static_cast<double>(std::max<size_t>(segments.size(), 1));
+        double count = height > 0.0 && range > 0.0 ? std::floor(range / height) : 1.0;
+        count = std::clamp(count, 1.0, kMaxBands);
+        m_scale = range > 0.0 && std::isfinite(range) ? count / range : 0.0;
+        m_last = static_cast<size_t>(count) - 1;
+        m_bands.resize(m_last + 1);
+    }
+
+    void Add(const ActiveBox& box) {
+        for (size_t band = Band(box.yLow), last = Band(box.yHigh); band <= last; ++band) {
+            m_bands[band].push_back(box);
+        }
+    }
+
+    // Visits each box overlapping [yLow, yHigh] and reaching x once, in the band
+    // where the overlap starts.
+    template <class Visit>
+    void Scan(double x, double yLow, double yHigh, Visit visit) {
+        for (size_t band = Band(yLow), last = Band(yHigh); band <= last; ++band) {
+            ScanActive(m_bands[band], x, yLow, yHigh, [&](int j, double boxLow) {
+                if (Band(std::max(boxLow, yLow)) == band) visit(j);
+            });
+        }
+    }
+
+  private:
+    static constexpr double kMaxBands = 16384.0;
+
+    size_t Band(double y) const {
+        const double band = std::floor((y - m_yMin) * m_scale);
+        // Not above zero also catches not-a-number, from a range too wide for doubles.
+        if (!(band > 0.0)) return 0;
+        return band >= static_cast<double>(m_last) ? m_last : static_cast<size_t>(band);
+    }
+
+    double m_yMin = INFINITY;
+    double m_scale = 0.0;
+    size_t m_last = 0;
+    std::vector<std::vector<ActiveBox>> m_bands;
+};
 
 // Sweeps the segments, sorted by left end point, by x and examines every pair whose
 // boxes (grown by the tolerance) overlap and of which at least one changed in the
@@ -180,19 +235,19 @@ std::vector<Split> FindSplits(const std::vector<Segment>& segments,
                               size_t limit) {
     const double tolerance = snapping.tolerance;
     SplitFinder finder(segments, snapping);
-    std::vector<ActiveBox> all;
-    std::vector<ActiveBox> changedOnly;
+    ActiveBands all(segments, tolerance);
+    ActiveBands changedOnly(segments, tolerance);
     for (size_t i = 0; i < segments.size(); ++i) {
         const Segment& s = segments[i];
         const double yLow = std::min(s.left.y, s.right.y) - tolerance;
         const double yHigh = std::max(s.left.y, s.right.y) + tolerance;
         const int index = static_cast<int>(i);
         const auto examine = [&finder, index](int j) { finder.Examine(j, index); };
-        ScanActive(changed[i] ? all : changedOnly, s.left.x - tolerance, yLow, yHigh, examine);
+        (changed[i] ? all : changedOnly).Scan(s.left.x - tolerance, yLow, yHigh, examine);
         if (finder.SplitCount() > limit) break;
         const ActiveBox box{s.right.x + tolerance, yLow, yHigh, index};
-        all.push_back(box);
-        if (changed[i]) changedOnly.push_back(box);
+        all.Add(box);
+        if (changed[i]) changedOnly.Add(box);
     }
     return finder.TakeSplits();
 }
