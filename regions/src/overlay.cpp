@@ -406,6 +406,9 @@ CGeoPolygonSet Assemble(const std::vector<Ring>& rings, const std::vector<int>& 
 CGeoPolygonSet Overlay(const CGeoPolygonSet& a, const CGeoPolygonSet& b, SetOperation operation,
                        FillRule rule) {
     std::vector<Segment> segments;
+    segments.reserve(
+        static_cast<size_t>(a.GetVertexCount()) +
+        (operation == SetOperation::OnlyA ? 0 : static_cast<size_t>(b.GetVertexCount())));
     AppendSegments(a, 0, segments);
     if (operation != SetOperation::OnlyA) AppendSegments(b, 1, segments);
     segments = NodeSegments(std::move(segments));
