@@ -22,13 +22,16 @@ ensure_packages() {
     apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
 
-# What building the library, the demonstration and the tests needs.
-BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+# What building the library, the demonstration and the tests needs (GEOS is the
+# reference the region tests compare with).
+BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libgeos-dev
     libsimdjson-dev libcairo2-dev nlohmann-json3-dev
     libx11-dev libxft-dev libfontconfig-dev libegl-dev libgl-dev libpng-dev
     libgl1-mesa-dri libegl-mesa0)
 # The checks of the test command: formatting and the API reference.
 CHECK_PACKAGES=(clang-format doxygen)
+# The benchmark peers, built only when found.
+BENCH_PEER_PACKAGES=(libgeos-dev libboost-dev libpolyclipping-dev)
 # The font with Chinese glyphs that the window's captions need.
 FONT_PACKAGES=(fonts-wqy-microhei)
 # The fuzz targets: clang and its fuzzing runtime (only a recommended package of

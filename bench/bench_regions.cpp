@@ -1,0 +1,45 @@
+// Set operations of regions on the named input pairs; the peers' versions of the
+// same workloads are in the region_peer_*.cpp files.
+#include <benchmark/benchmark.h>
+#include <kestrelle/regions/region_operations.h>
+
+#include "region_shapes.h"
+
+namespace {
+
+using kestrelle::regions::Difference;
+using kestrelle::regions::Union;
+
+template <CGeoPolygonSet (*Operation)(const CGeoPolygonSet&, const CGeoPolygonSet&,
+                                      kestrelle::regions::FillRule)>
+void RegionOperation(benchmark::State& state, const char* shape) {
+    const auto [ringA, ringB] = bench::RegionPair(shape);
+    const CGeoPolygonSet a = bench::ToPolygonSet(ringA);
+    const CGeoPolygonSet b = bench::ToPolygonSet(ringB);
+    for (auto _ : state) {
+        const CGeoPolygonSet result = Operation(a, b, kestrelle::regions::FillRule::EvenOdd);
+        benchmark::DoNotOptimize(result.GetRingCount());
+    }
+}
+
+void UnionWorkload(benchmark::State& state, const char* shape) {
+    RegionOperation<Union>(state, shape);
+}
+void DifferenceWorkload(benchmark::State& state, const char* shape) {
+    RegionOperation<Difference>(state, shape);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(UnionWorkload, stars, "stars")
+    ->Name("RegionUnion/kestrelle/stars")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(UnionWorkload, combs, "combs")
+    ->Name("RegionUnion/kestrelle/combs")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DifferenceWorkload, stars, "stars")
+    ->Name("RegionDifference/kestrelle/stars")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DifferenceWorkload, combs, "combs")
+    ->Name("RegionDifference/kestrelle/combs")
+    ->Unit(benchmark::kMillisecond);

@@ -1,0 +1,172 @@
+#include "region_fixtures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace regions_test {
+
+CGeoCurve Ring(const std::vector<CGeoPoint>& points) {
+    CGeoCurve curve;
+    for (const CGeoPoint& p : points) curve.AddPoint(p);
+    if (!points.empty()) curve.AddPoint(points.front());
+    return curve;
+}
+
+CGeoCurve Ring(std::initializer_list<CGeoPoint> points) {
+    return Ring(std::vector<CGeoPoint>(points));
+}
+
+CGeoPolygonSet Region(std::initializer_list<CGeoCurve> rings) {
+    CGeoPolygonSet set;
+    for (const CGeoCurve& ring : rings) set.AddPolygon(ring);
+    return set;
+}
+
+CGeoCurve Box(double x0, double y0, double x1, double y1) {
+    return Ring({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+}
+
+CGeoCurve RandomStar(uint64_t seed, int vertexCount, double cx, double cy, double rMin,
+                     double rMax) {
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> angles;
+    for (int i = 0; i < vertexCount; ++i) angles.push_back(unit(random) * 2.0 * M_PI);
+    std::sort(angles.begin(), angles.end());
+    std::vector<CGeoPoint> points;
+    for (double angle : angles) {
+        const double r = rMin + (rMax - rMin) * unit(random);
+        points.emplace_back(cx + r * std::cos(angle), cy + r * std::sin(angle));
+    }
+    return Ring(points);
+}
+
+CGeoCurve RandomScribble(uint64_t seed, int vertexCount, double size) {
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> coordinate(0.0, size);
+    std::vector<CGeoPoint> points;
+    for (int i = 0; i < vertexCount; ++i)
+        points.emplace_back(coordinate(random), coordinate(random));
+    return Ring(points);
+}
+
+CGeoCurve RandomGridRing(uint64_t seed, int vertexCount, int gridSize) {
+    std::mt19937_64 random(seed);
+    std::uniform_int_distribution<int> coordinate(0, gridSize);
+    std::vector<CGeoPoint> points;
+    for (int i = 0; i < vertexCount; ++i) {
+        points.emplace_back(coordinate(random), coordinate(random));
+    }
+    return Ring(points);
+}
+
+namespace {
+
+CGeoPolygonSet Stars(uint64_t seed) {
+    CGeoPolygonSet set;
+    set.AddPolygon(RandomStar(seed, 24, 0.1 * static_cast<double>(seed % 7), 0.0, 0.5, 2.0));
+    return set;
+}
+
+CGeoPolygonSet StarsWithHoles(uint64_t seed) {
+    CGeoPolygonSet set;
+    const int outer = set.AddPolygon(RandomStar(seed, 30, 0.0, 0.0, 2.0, 3.0));
+    CGeoCurve hole = RandomStar(seed + 1000, 12, 0.3, 0.2, 0.3, 1.5);
+    hole.Reverse();
+    set.AddHole(outer, hole);
+    return set;
+}
+
+CGeoPolygonSet Scribbles(uint64_t seed) {
+    CGeoPolygonSet set;
+    set.AddPolygon(RandomScribble(seed, 9, 3.0));
+    return set;
+}
+
+CGeoPolygonSet GridRings(uint64_t seed) {
+    CGeoPolygonSet set;
+    set.AddPolygon(RandomGridRing(seed, 7, 4));
+    if (seed % 2 == 0) set.AddPolygon(RandomGridRing(seed + 500, 5, 4));
+    return set;
+}
+
+CGeoPolygonSet GridBoxes(uint64_t seed) {
+    std::mt19937_64 random(seed);
+    std::uniform_int_distribution<int> coordinate(0, 5);
+    CGeoPolygonSet set;
+    for (int i = 0; i < 3; ++i) {
+        int x0 = coordinate(random), x1 = coordinate(random);
+        int y0 = coordinate(random), y1 = coordinate(random);
+        if (x0 == x1) ++x1;
+        if (y0 == y1) ++y1;
+        set.AddPolygon(Box(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)));
+    }
+    return set;
+}
+
+}  // namespace
+
+const std::vector<Family>& RandomFamilies() {
+    static const std::vector<Family> families = {
+        {"stars", Stars},          {"stars_with_holes", StarsWithHoles},
+        {"scribbles", Scribbles},  {"grid_rings", GridRings},
+        {"grid_boxes", GridBoxes},
+    };
+    return families;
+}
+
+double RingAreaSum(const CGeoPolygonSet& set) {
+    double sum = 0.0;
+    for (const GeoRing& ring : set.GetRings()) sum += std::fabs(ring.curve.GetArea());
+    return sum;
+}
+
+namespace {
+
+void AppendPath(std::ofstream& out, const CGeoPolygonSet& set, const char* style) {
+    out << "<path fill-rule=\"evenodd\" " << style << " d=\"";
+    for (const GeoRing& ring : set.GetRings()) {
+        for (int i = 0; i < ring.curve.GetPointCount(); ++i) {
+            const CGeoPoint p = ring.curve.GetPoint(i);
+            out << (i == 0 ? "M" : "L") << p.x << ' ' << -p.y << ' ';
+        }
+        out << "Z ";
+    }
+    out << "\"/>\n";
+}
+
+}  // namespace
+
+std::string WritePicture(const std::string& name, const CGeoPolygonSet& a, const CGeoPolygonSet& b,
+                         const CGeoPolygonSet& result) {
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const CGeoPolygonSet* set : {&a, &b, &result}) {
+        for (const GeoRing& ring : set->GetRings()) {
+            for (int i = 0; i < ring.curve.GetPointCount(); ++i) {
+                const CGeoPoint p = ring.curve.GetPoint(i);
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+                y0 = std::min(y0, -p.y), y1 = std::max(y1, -p.y);
+            }
+        }
+    }
+    if (x0 > x1) x0 = y0 = 0.0, x1 = y1 = 1.0;
+    const double margin = 0.05 * std::max(x1 - x0, y1 - y0) + 1e-9;
+    std::filesystem::create_directories("regions_pictures");
+    const std::string path = "regions_pictures/" + name + ".svg";
+    std::ofstream out(path);
+    const double stroke = 0.004 * std::max(x1 - x0, y1 - y0) + 1e-12;
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"600\" height=\"600\" viewBox=\""
+        << x0 - margin << ' ' << y0 - margin << ' ' << x1 - x0 + 2 * margin << ' '
+        << y1 - y0 + 2 * margin << "\">\n";
+    out << "<g stroke-width=\"" << stroke << "\">\n";
+    AppendPath(out, result, "fill=\"#8fc\" stroke=\"#063\"");
+    AppendPath(out, a, "fill=\"none\" stroke=\"#c00\"");
+    AppendPath(out, b, "fill=\"none\" stroke=\"#00c\" stroke-dasharray=\"0.05\"");
+    out << "</g></svg>\n";
+    return path;
+}
+
+}  // namespace regions_test

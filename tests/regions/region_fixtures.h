@@ -1,0 +1,44 @@
+// Small builders of test regions: rings from point lists, and the random families
+// the comparisons with GEOS run on.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "kestrelle/geo_polygon.h"
+
+namespace regions_test {
+
+CGeoCurve Ring(std::initializer_list<CGeoPoint> points);
+CGeoCurve Ring(const std::vector<CGeoPoint>& points);
+// A region of the given rings, each its own polygon (roles do not matter on input).
+CGeoPolygonSet Region(std::initializer_list<CGeoCurve> rings);
+CGeoCurve Box(double x0, double y0, double x1, double y1);
+
+// A simple star-shaped ring around (cx, cy) with radii in [rMin, rMax].
+CGeoCurve RandomStar(uint64_t seed, int vertexCount, double cx, double cy, double rMin,
+                     double rMax);
+// A ring through random points of a box: crossing itself at random.
+CGeoCurve RandomScribble(uint64_t seed, int vertexCount, double size);
+// A ring through random points of a coarse integer grid: collinear runs, repeated
+// vertices, spikes and touching parts are frequent.
+CGeoCurve RandomGridRing(uint64_t seed, int vertexCount, int gridSize);
+
+// The random families of input regions, by name.
+struct Family {
+    std::string name;
+    CGeoPolygonSet (*make)(uint64_t seed);
+};
+const std::vector<Family>& RandomFamilies();
+
+// Total of the absolute ring areas: a scale for area tolerances.
+double RingAreaSum(const CGeoPolygonSet& set);
+
+// Writes an SVG picture of the inputs (outlined) and the result (filled) to
+// regions_pictures/<name>.svg under the working folder; returns the path.
+std::string WritePicture(const std::string& name, const CGeoPolygonSet& a, const CGeoPolygonSet& b,
+                         const CGeoPolygonSet& result);
+
+}  // namespace regions_test

@@ -1,0 +1,89 @@
+// Normalise and the four set operations on random regions of every family, each
+// result valid by GEOS and covering the same area as GEOS's answer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "geos_support.h"
+#include "kestrelle/regions/region_operations.h"
+#include "region_checks.h"
+#include "region_fixtures.h"
+
+namespace {
+
+using namespace kestrelle::regions;
+using regions_test::Family;
+using regions_test::Geos;
+
+struct Operation {
+    const char* name;
+    CGeoPolygonSet (*ours)(const CGeoPolygonSet&, const CGeoPolygonSet&, FillRule);
+    Geos::Geometry (Geos::*peer)(const GEOSGeometry*, const GEOSGeometry*) const;
+};
+
+const Operation kOperations[] = {
+    {"union", Union, &Geos::Union},
+    {"intersection", Intersection, &Geos::Intersection},
+    {"difference", Difference, &Geos::Difference},
+    {"xor", SymmetricDifference, &Geos::SymmetricDifference},
+};
+
+class AgainstGeos : public ::testing::TestWithParam<Family> {};
+
+TEST_P(AgainstGeos, NormaliseAndOperationsAgree) {
+    const Family& family = GetParam();
+    const Geos geos;
+    for (uint64_t seed = 1; seed <= 120; ++seed) {
+        const CGeoPolygonSet a = family.make(seed);
+        const CGeoPolygonSet b = family.make(seed + 7919);
+        const Geos::Geometry referenceA = geos.EvenOddRegion(a);
+        const Geos::Geometry referenceB = geos.EvenOddRegion(b);
+        const double scale =
+            std::max(1.0, regions_test::RingAreaSum(a) + regions_test::RingAreaSum(b));
+        const std::string tag = family.name + "_" + std::to_string(seed);
+        ASSERT_TRUE(regions_test::MatchesReference(geos, tag + "_normalise", a, CGeoPolygonSet(),
+                                                   Normalise(a), referenceA.get(), scale))
+            << tag;
+        for (const Operation& operation : kOperations) {
+            const Geos::Geometry reference =
+                (geos.*operation.peer)(referenceA.get(), referenceB.get());
+            ASSERT_TRUE(regions_test::MatchesReference(geos, tag + "_" + operation.name, a, b,
+                                                       operation.ours(a, b, FillRule::EvenOdd),
+                                                       reference.get(), scale))
+                << tag << " " << operation.name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, AgainstGeos, ::testing::ValuesIn(regions_test::RandomFamilies()),
+                         [](const ::testing::TestParamInfo<Family>& param) {
+                             return param.param.name;
+                         });
+
+}  // namespace
+
+namespace {
+
+// Under the nonzero rule, overlapping counter-clockwise rings cover their union.
+TEST(NonZeroAgainstGeos, OverlappingRingsCoverTheirUnion) {
+    const Geos geos;
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
+        CGeoPolygonSet region;
+        Geos::Geometry reference = geos.FromPolygonSet(CGeoPolygonSet());
+        for (uint64_t k = 0; k < 3; ++k) {
+            CGeoPolygonSet ring;
+            ring.AddPolygon(regions_test::RandomStar(seed * 10 + k, 12,
+                                                     0.7 * static_cast<double>(k),
+                                                     0.3 * static_cast<double>(k), 0.5, 2.0));
+            region.AddPolygon(ring.GetRing(0).curve);
+            reference = geos.Union(reference.get(), geos.FromPolygonSet(ring).get());
+        }
+        const double scale = std::max(1.0, regions_test::RingAreaSum(region));
+        EXPECT_TRUE(regions_test::MatchesReference(
+            geos, "nonzero_" + std::to_string(seed), region, CGeoPolygonSet(),
+            Normalise(region, FillRule::NonZero), reference.get(), scale));
+    }
+}
+
+}  // namespace
