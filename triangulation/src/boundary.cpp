@@ -36,24 +36,61 @@ TriangulationResult Failure(TriangulationStatus status, const std::string& messa
 // the id of each ring vertex, ring after ring.
 std::vector<int> MergeVertices(const std::vector<OrientedRing>& rings,
                                std::vector<CGeoPoint>& points) {
-    std::vector<CGeoPoint> all;
+    std::vector<std::pair<CGeoPoint, int>> all;  // point and its place among all ring vertices
     for (const OrientedRing& ring : rings) {
         const int count = OpenVertexCount(*ring.curve);
-        for (int i = 0; i < count; ++i) all.push_back(ring.curve->ElementAt(i));
+        for (int i = 0; i < count; ++i)
+            all.emplace_back(ring.curve->ElementAt(i), static_cast<int>(all.size()));
     }
-    std::vector<int> order(all.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-    std::sort(order.begin(), order.end(), [&all](int a, int b) {
-        return SweepsBefore(all[static_cast<size_t>(a)], all[static_cast<size_t>(b)]);
-    });
+    std::sort(all.begin(), all.end(),
+              [](const auto& a, const auto& b) { return SweepsBefore(a.first, b.first); });
     std::vector<int> ids(all.size());
     points.clear();
-    for (const int index : order) {
-        const CGeoPoint& point = all[static_cast<size_t>(index)];
+    for (const auto& [point, index] : all) {
         if (points.empty() || SweepsBefore(points.back(), point)) points.push_back(point);
         ids[static_cast<size_t>(index)] = static_cast<int>(points.size()) - 1;
     }
     return ids;
+}
+
+// Keeps of the edges between each pair of vertices their balance: an edge run
+// both ways cancels, an edge run twice the same way bounds the region twice.
+TriangulationResult CancelOpposites(const std::vector<BoundaryEdge>& edges, Boundary& boundary) {
+    // Edges grouped by their lower id, then sorted by the other id within a group.
+    const size_t vertexCount = boundary.points.size();
+    std::vector<int> offset(vertexCount + 1, 0);
+    for (const BoundaryEdge& edge : edges)
+        ++offset[static_cast<size_t>(std::min(edge.from, edge.to)) + 1];
+    for (size_t v = 0; v < vertexCount; ++v) offset[v + 1] += offset[v];
+    std::vector<BoundaryEdge> grouped(edges.size());
+    std::vector<int> fill(offset.begin(), offset.end() - 1);
+    for (const BoundaryEdge& edge : edges)
+        grouped[static_cast<size_t>(fill[static_cast<size_t>(std::min(edge.from, edge.to))]++)] =
+            edge;
+    const auto high = [](const BoundaryEdge& edge) { return std::max(edge.from, edge.to); };
+    boundary.edges.clear();
+    for (size_t v = 0; v < vertexCount; ++v) {
+        const auto first = grouped.begin() + offset[v], last = grouped.begin() + offset[v + 1];
+        std::sort(first, last, [&high](const BoundaryEdge& a, const BoundaryEdge& b) {
+            return high(a) < high(b);
+        });
+        for (auto run = first; run != last;) {
+            int net = 0;
+            auto end = run;
+            for (; end != last && high(*end) == high(*run); ++end)
+                net += end->from < end->to ? 1 : -1;
+            const int low = static_cast<int>(v), other = high(*run);
+            if (net > 1 || net < -1)
+                return Failure(TriangulationStatus::InvalidBoundary,
+                               "edge from " + Describe(boundary.points[v]) + " to " +
+                                   Describe(boundary.points[static_cast<size_t>(other)]) +
+                                   " bounds the region more than once");
+            if (net == 1) boundary.edges.push_back({low, other});
+            if (net == -1) boundary.edges.push_back({other, low});
+            run = end;
+        }
+    }
+    return {};
 }
 
 // The directed edges of every ring, turned as asked, zero-length edges dropped.
@@ -116,33 +153,7 @@ TriangulationResult BuildBoundary(const std::vector<OrientedRing>& rings, Bounda
         }
     }
     const std::vector<int> ids = MergeVertices(rings, boundary.points);
-    std::vector<BoundaryEdge> edges = RingEdges(rings, ids);
-
-    // Edges of one vertex pair side by side; the ones run both ways cancel.
-    const auto key = [](const BoundaryEdge& edge) {
-        return std::make_pair(std::min(edge.from, edge.to), std::max(edge.from, edge.to));
-    };
-    std::sort(edges.begin(), edges.end(),
-              [&key](const BoundaryEdge& a, const BoundaryEdge& b) { return key(a) < key(b); });
-    boundary.edges.clear();
-    for (size_t first = 0; first < edges.size();) {
-        size_t last = first;
-        int net = 0;
-        for (; last < edges.size() && key(edges[last]) == key(edges[first]); ++last)
-            net += edges[last].from < edges[last].to ? 1 : -1;
-        if (net > 1 || net < -1) {
-            const auto [low, high] = key(edges[first]);
-            return Failure(TriangulationStatus::InvalidBoundary,
-                           "edge from " + Describe(boundary.points[static_cast<size_t>(low)]) +
-                               " to " + Describe(boundary.points[static_cast<size_t>(high)]) +
-                               " bounds the region more than once");
-        }
-        const auto [low, high] = key(edges[first]);
-        if (net == 1) boundary.edges.push_back({low, high});
-        if (net == -1) boundary.edges.push_back({high, low});
-        first = last;
-    }
-    return {};
+    return CancelOpposites(RingEdges(rings, ids), boundary);
 }
 
 int FindVertex(const Boundary& boundary, const CGeoPoint& point) {
