@@ -180,6 +180,7 @@ TEST(TriangulateRegion, RandomRegionsAreCoveredExactly) {
 TEST(TriangulateRegion, RandomRegionsOnAnIntegerGridAreCoveredExactly) {
     // Coordinates rounded to a coarse grid: many exact collinearities and ties.
     std::mt19937 random(77);
+    int covered = 0;
     for (int round = 0; round < 40; ++round) {
         const CGeoPolygonSet source =
             region_shapes::RandomRegion(static_cast<std::uint32_t>(random()), 60, 4, 5);
@@ -202,7 +203,9 @@ TEST(TriangulateRegion, RandomRegionsOnAnIntegerGridAreCoveredExactly) {
         if (!result.IsOk()) continue;
         const auto check = CheckMesh(region, mesh);
         EXPECT_TRUE(check.ok) << "round " << round << ": " << check.message;
+        ++covered;
     }
+    EXPECT_GE(covered, 30);
 }
 
 struct ErrorCase {
@@ -244,6 +247,39 @@ TEST(TriangulateRegion, InvalidInputIsReportedNotTriangulated) {
             EXPECT_TRUE(mesh.vertices.empty() && mesh.indices.empty()) << item.name;
         }
     }
+}
+
+TEST(TriangulateRegion, SpikeTipNeedsNoTriangle) {
+    TriangleMesh mesh;
+    const CGeoPolygonSet region =
+        Region({{false, {{0, 0}, {1, 0}, {1, -1}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}}});
+    ASSERT_TRUE(TriangulateRegion(region, mesh).IsOk());
+    // The square's two triangles; the tip (1, -1) stays an unused vertex.
+    EXPECT_EQ(mesh.GetTriangleCount(), 3);
+    EXPECT_TRUE(CheckMesh(region, mesh).ok);
+}
+
+TEST(TriangulateRegion, OpenRingsAndRingsOutOfOrderAreRead) {
+    CGeoPolygonSet region;
+    CGeoCurve first, second, hole;  // no closing vertices
+    for (const CGeoPoint& point : std::vector<CGeoPoint>{{0, 0}, {4, 0}, {4, 4}, {0, 4}})
+        first.AddPoint(point);
+    for (const CGeoPoint& point : std::vector<CGeoPoint>{{5, 0}, {6, 0}, {6, 1}})
+        second.AddPoint(point);
+    for (const CGeoPoint& point : std::vector<CGeoPoint>{{1, 1}, {1, 3}, {3, 3}, {3, 1}})
+        hole.AddPoint(point);
+    const int polygon = region.AddPolygon(first);
+    region.AddPolygon(second);
+    region.AddHole(polygon, hole);  // after another polygon
+    TriangleMesh mesh;
+    ASSERT_TRUE(TriangulateRegion(region, mesh).IsOk());
+    EXPECT_EQ(mesh.GetTriangleCount(), 8 + 1);
+    EXPECT_TRUE(CheckMesh(region, mesh).ok);
+}
+
+TEST(TriangulateRegion, LargeRandomRegionIsCoveredExactly) {
+    for (const TriangulationQuality quality : kQualities)
+        ExpectCovered(region_shapes::RandomRegion(99, 20000, 400, 25), quality, "large random");
 }
 
 TEST(TriangulateRegion, EmptyRegionGivesNoTriangles) {
