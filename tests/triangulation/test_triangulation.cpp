@@ -282,6 +282,40 @@ TEST(TriangulateRegion, LargeRandomRegionIsCoveredExactly) {
         ExpectCovered(region_shapes::RandomRegion(99, 20000, 400, 25), quality, "large random");
 }
 
+TEST(TriangulateRegion, ArbitraryRingsGiveACoverOrAnError) {
+    // Random small rings on a coarse grid: mostly self-crossing, often touching or
+    // overlapping. Each must end in a clear error or in an exact cover.
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> coordinate(0, 6);
+    int covered = 0, refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        CGeoPolygonSet region;
+        const int rings = std::uniform_int_distribution<int>(1, 3)(random);
+        for (int r = 0; r < rings; ++r) {
+            CGeoCurve ring;
+            const int corners = std::uniform_int_distribution<int>(2, 7)(random);
+            for (int i = 0; i < corners; ++i)
+                ring.AddPoint({1.0 * coordinate(random), 1.0 * coordinate(random)});
+            if (r == 0 || random() % 2 == 0)
+                region.AddPolygon(ring);
+            else
+                region.AddHole(0, ring);
+        }
+        for (const TriangulationQuality quality : kQualities) {
+            TriangleMesh mesh;
+            if (!TriangulateRegion(region, mesh, quality).IsOk()) {
+                ++refused;
+                continue;
+            }
+            const auto check = CheckMesh(region, mesh);
+            EXPECT_TRUE(check.ok) << "round " << round << ": " << check.message;
+            ++covered;
+        }
+    }
+    EXPECT_GT(covered, 100);
+    EXPECT_GT(refused, 100);
+}
+
 TEST(TriangulateRegion, EmptyRegionGivesNoTriangles) {
     TriangleMesh mesh;
     EXPECT_TRUE(TriangulateRegion(CGeoPolygonSet(), mesh).IsOk());
