@@ -49,9 +49,11 @@ class SpokeTable {
             const CGeoPoint& center = m_points[v];
             const auto first = m_spokes.begin() + m_offset[v];
             const auto last = m_spokes.begin() + m_offset[v + 1];
-            std::sort(first, last, [this, &center](const Spoke& a, const Spoke& b) {
-                return CompareAngles(center, Point(a.target), Point(b.target)) < 0;
-            });
+            // Two spokes are in cyclic order either way round.
+            if (last - first > 2)
+                std::sort(first, last, [this, &center](const Spoke& a, const Spoke& b) {
+                    return CompareAngles(center, Point(a.target), Point(b.target)) < 0;
+                });
             for (int s = m_offset[v]; s < m_offset[v + 1]; ++s) {
                 const size_t end = 2 * static_cast<size_t>(m_spokes[static_cast<size_t>(s)].edge);
                 m_ends[m_ends[end] < 0 ? end : end + 1] = s;

@@ -84,12 +84,14 @@ class Sweep {
         if (a == b) return false;
         const SweepEdge& first = Edge(a);
         const SweepEdge& second = Edge(b);
-        if (first.upper < second.upper)
-            return Side(a, second.upper) > 0 ||
-                   (Side(a, second.upper) == 0 && Side(a, second.lower) > 0);
-        if (second.upper < first.upper)
-            return Side(b, first.upper) < 0 ||
-                   (Side(b, first.upper) == 0 && Side(b, first.lower) < 0);
+        if (first.upper < second.upper) {
+            const int side = Side(a, second.upper);
+            return side != 0 ? side > 0 : Side(a, second.lower) > 0;
+        }
+        if (second.upper < first.upper) {
+            const int side = Side(b, first.upper);
+            return side != 0 ? side < 0 : Side(b, first.lower) < 0;
+        }
         const int side = Side(a, second.lower);
         return side != 0 ? side > 0 : a < b;
     }
