@@ -9,8 +9,8 @@
 namespace region_shapes {
 
 // A star-shaped outer ring of outerVertices corners (at least 16 when there are
-// holes) at random angles and radii in [0.9, 1], with holeCount star-shaped holes of holeVertices corners each, at
-// random places and sizes inside separate cells of a grid.
+// holes) at random angles and radii in [0.9, 1], with holeCount star-shaped holes of holeVertices
+// corners each, at random places and sizes inside separate cells of a grid.
 CGeoPolygonSet RandomRegion(std::uint32_t seed, int outerVertices, int holeCount, int holeVertices);
 // A comb: a bar with teeth narrow teeth standing on it (4 teeth + 2 vertices).
 CGeoPolygonSet Comb(int teeth);

@@ -36,15 +36,15 @@ CGeoCurve Ring(std::vector<CGeoPoint> points) {
 }
 
 // Outer rings are added as polygons, each following hole to the last polygon.
-struct RingSpec {
+struct RingInput {
     bool hole;
     std::vector<CGeoPoint> points;
 };
 
-CGeoPolygonSet Region(const std::vector<RingSpec>& rings) {
+CGeoPolygonSet Region(const std::vector<RingInput>& rings) {
     CGeoPolygonSet region;
     int polygon = -1;
-    for (const RingSpec& ring : rings) {
+    for (const RingInput& ring : rings) {
         if (ring.hole)
             region.AddHole(polygon, Ring(ring.points));
         else
@@ -86,7 +86,7 @@ void ExpectCovered(const CGeoPolygonSet& region, TriangulationQuality quality,
 
 struct RegionCase {
     const char* name;
-    std::vector<RingSpec> rings;
+    std::vector<RingInput> rings;
 };
 
 const std::vector<RegionCase>& DegenerateCases() {
@@ -210,7 +210,7 @@ TEST(TriangulateRegion, RandomRegionsOnAnIntegerGridAreCoveredExactly) {
 
 struct ErrorCase {
     const char* name;
-    std::vector<RingSpec> rings;
+    std::vector<RingInput> rings;
     TriangulationStatus status;
 };
 
