@@ -20,7 +20,11 @@ constexpr int kNone = -1;
 // An edge by its end points in sweep order. A downward edge (boundary direction
 // from its upper to its lower end) has the inside on its right: it is the left
 // side of an inside interval.
+// The end points' coordinates are kept here too: the status compares edges far more
+// often than anything else, and then touches no other memory.
 struct SweepEdge {
+    CGeoPoint upperPoint;
+    CGeoPoint lowerPoint;
     int upper = 0;
     int lower = 0;
     bool downward = false;
@@ -37,9 +41,14 @@ class Sweep {
         : m_points(boundary.points), m_diagonals(diagonals), m_status(StatusOrder{this}) {
         const size_t vertexCount = m_points.size();
         m_edges.reserve(boundary.edges.size());
-        for (const BoundaryEdge& edge : boundary.edges)
-            m_edges.push_back(
-                {std::min(edge.from, edge.to), std::max(edge.from, edge.to), edge.from < edge.to});
+        for (const BoundaryEdge& edge : boundary.edges) {
+            SweepEdge& added = m_edges.emplace_back();
+            added.upper = std::min(edge.from, edge.to);
+            added.lower = std::max(edge.from, edge.to);
+            added.upperPoint = Point(added.upper);
+            added.lowerPoint = Point(added.lower);
+            added.downward = edge.from < edge.to;
+        }
         BuildIncidence(vertexCount);
         m_helper.assign(m_edges.size(), kNone);
         m_helperIsMerge.assign(m_edges.size(), false);
@@ -61,10 +70,10 @@ class Sweep {
         const Sweep* sweep;
         bool operator()(int a, int b) const { return sweep->EdgeLeftOf(a, b); }
         bool operator()(int edge, VertexProbe probe) const {
-            return sweep->Side(edge, probe.vertex) > 0;
+            return sweep->Side(edge, sweep->Point(probe.vertex)) > 0;
         }
         bool operator()(VertexProbe probe, int edge) const {
-            return sweep->Side(edge, probe.vertex) < 0;
+            return sweep->Side(edge, sweep->Point(probe.vertex)) < 0;
         }
     };
     using Status = std::set<int, StatusOrder>;
@@ -72,10 +81,10 @@ class Sweep {
     const CGeoPoint& Point(int vertex) const { return m_points[static_cast<size_t>(vertex)]; }
     const SweepEdge& Edge(int edge) const { return m_edges[static_cast<size_t>(edge)]; }
 
-    // +1 when the vertex lies right of the edge along the sweep line, -1 left, 0 on
+    // +1 when the point lies right of the edge along the sweep line, -1 left, 0 on
     // its line. Right of a downward directed line is its left in the plane.
-    int Side(int edge, int vertex) const {
-        return Orient2D(Point(Edge(edge).upper), Point(Edge(edge).lower), Point(vertex));
+    int Side(int edge, const CGeoPoint& point) const {
+        return Orient2D(Edge(edge).upperPoint, Edge(edge).lowerPoint, point);
     }
 
     // Order of two edges of the status where both are crossed by the sweep line,
@@ -85,14 +94,14 @@ class Sweep {
         const SweepEdge& first = Edge(a);
         const SweepEdge& second = Edge(b);
         if (first.upper < second.upper) {
-            const int side = Side(a, second.upper);
-            return side != 0 ? side > 0 : Side(a, second.lower) > 0;
+            const int side = Side(a, second.upperPoint);
+            return side != 0 ? side > 0 : Side(a, second.lowerPoint) > 0;
         }
         if (second.upper < first.upper) {
-            const int side = Side(b, first.upper);
-            return side != 0 ? side < 0 : Side(b, first.lower) < 0;
+            const int side = Side(b, first.upperPoint);
+            return side != 0 ? side < 0 : Side(b, first.lowerPoint) < 0;
         }
-        const int side = Side(a, second.lower);
+        const int side = Side(a, second.lowerPoint);
         return side != 0 ? side > 0 : a < b;
     }
 
@@ -141,7 +150,7 @@ class Sweep {
     // Finds the status edges left and right of a vertex no edge ends at.
     bool Locate(int vertex, int& left, int& right) const {
         const auto found = m_status.lower_bound(VertexProbe{vertex});
-        if (found != m_status.end() && Side(*found, vertex) == 0) return false;
+        if (found != m_status.end() && Side(*found, Point(vertex)) == 0) return false;
         left = found == m_status.begin() ? kNone : *std::prev(found);
         right = found == m_status.end() ? kNone : *found;
         return true;
@@ -155,12 +164,12 @@ class Sweep {
         const SweepEdge& first = Edge(a);
         const SweepEdge& second = Edge(b);
         if (first.upper == second.upper)
-            return Orient2D(Point(first.upper), Point(first.lower), Point(second.lower)) != 0;
+            return Orient2D(first.upperPoint, first.lowerPoint, second.lowerPoint) != 0;
         if (first.lower == second.lower)
-            return Orient2D(Point(first.lower), Point(first.upper), Point(second.upper)) != 0;
+            return Orient2D(first.lowerPoint, first.upperPoint, second.upperPoint) != 0;
         if (first.upper == second.lower || first.lower == second.upper) return true;
-        const int s1 = Side(a, second.upper), s2 = Side(a, second.lower);
-        const int s3 = Side(b, first.upper), s4 = Side(b, first.lower);
+        const int s1 = Side(a, second.upperPoint), s2 = Side(a, second.lowerPoint);
+        const int s3 = Side(b, first.upperPoint), s4 = Side(b, first.lowerPoint);
         if (s1 * s2 > 0 || s3 * s4 > 0) return true;
         if (s1 == 0 && s2 == 0)  // collinear: apart unless their ranges overlap
             return std::max(first.upper, second.upper) > std::min(first.lower, second.lower);
