@@ -53,10 +53,15 @@ bool RegisterTriangulation(const std::string& impl, bool delaunay, Triangulation
             const int vertices = family.build == ManyHoles ? 1000 + 8 * size : size;
             const std::string name = std::string(delaunay ? "CDT" : "") + family.name + "/" + impl +
                                      "/" + std::to_string(vertices);
-            benchmark::RegisterBenchmark(name.c_str(), [&family, size,
-                                                        body](benchmark::State& state) {
-                body(state, Region(family, size));
-            })->Unit(benchmark::kMillisecond);
+            const auto limit = limits.find(family.name);
+            const bool tooLarge = limit != limits.end() && vertices > limit->second;
+            const auto run = [&family, size, body, tooLarge](benchmark::State& state) {
+                if (tooLarge)
+                    state.SkipWithError("skipped: too slow at this size");
+                else
+                    body(state, Region(family, size));
+            };
+            benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMillisecond);
         }
     }
     return true;
