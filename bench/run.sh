@@ -29,6 +29,11 @@ function to_ns(value, unit) {
     if (unit == "ms") return value * 1e6
     return value * 1e9
 }
+# Whether row key a (workload SUBSEP size) sorts after row key b.
+function later(a, b,    x, y) {
+    split(a, x, SUBSEP); split(b, y, SUBSEP)
+    return x[1] > y[1] || (x[1] == y[1] && x[2] + 0 > y[2] + 0)
+}
 function show(ns) {
     if (ns < 1e3) return sprintf("%.1f ns", ns)
     if (ns < 1e6) return sprintf("%.2f us", ns / 1e3)
@@ -58,6 +63,10 @@ $1 ~ /^"/ {
 }
 END {
     against["InsertIntersections"] = "Subtract"
+    # Rows by workload, then by size: the interleaved runs report in random order.
+    for (i = 2; i <= rows; ++i) for (j = i; j > 1 && later(order[j - 1], order[j]); --j) {
+        swap = order[j]; order[j] = order[j - 1]; order[j - 1] = swap
+    }
     printf "%-24s %9s %12s   %-12s %12s %8s\n", "workload", "size", "kestrelle", "peer", "peer time", "ratio"
     for (r = 1; r <= rows; ++r) {
         split(order[r], key, SUBSEP); workload = key[1]; size = key[2]
@@ -78,6 +87,9 @@ END {
     for (f in failed) printf "failed: %s\n", f
     # Growth exponents: log(t2 / t1) / log(n2 / n1) between consecutive sizes.
     printf "\n%-24s %-12s %s\n", "growth exponents", "impl", "size: exponent from the size before"
+    for (i = 2; i <= lineCount; ++i) for (j = i; j > 1 && lines[j - 1] > lines[j]; --j) {
+        swap = lines[j]; lines[j] = lines[j - 1]; lines[j - 1] = swap
+    }
     for (l = 1; l <= lineCount; ++l) {
         split(lines[l], key, SUBSEP); workload = key[1]; impl = key[2]
         n = split(sizes[workload, impl], list, " ")
