@@ -17,10 +17,10 @@ MeshCheckResult Violation(const std::string& message) { return {false, message};
 
 std::string TriangleName(size_t triangle) { return "triangle " + std::to_string(triangle); }
 
-// The boundary vertex of every mesh vertex, or a violation.
+// The boundary vertex of every mesh vertex, or a violation. ids holds one slot
+// per mesh vertex.
 MeshCheckResult MapVertices(const detail::Boundary& boundary, const TriangleMesh& mesh,
                             std::vector<int>& ids) {
-    ids.resize(mesh.vertices.size());
     for (size_t i = 0; i < mesh.vertices.size(); ++i) {
         ids[i] = detail::FindVertex(boundary, mesh.vertices[i]);
         if (ids[i] < 0)
@@ -111,7 +111,7 @@ MeshCheckResult Check(const std::vector<detail::OrientedRing>& rings, const Tria
     detail::Boundary boundary;
     const TriangulationResult read = detail::BuildBoundary(rings, boundary);
     if (!read.IsOk()) return Violation("the region cannot be read: " + read.message);
-    std::vector<int> ids;
+    std::vector<int> ids(mesh.vertices.size());
     MeshCheckResult result = MapVertices(boundary, mesh, ids);
     if (result.ok) result = CheckTriangles(mesh);
     if (result.ok) result = CheckEdges(boundary, mesh, ids);
