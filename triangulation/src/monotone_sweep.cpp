@@ -188,8 +188,8 @@ class Sweep {
         bool alternates = !outsideLeft && !outsideRight;
         for (size_t i = begin; i + 1 < end; ++i) {
             if (!MeetProperly(row[i], row[i + 1]))
-                return Failure(TriangulationStatus::CrossingEdges,
-                               "boundary edges cross or touch near", vertex);
+                return Failure(TriangulationStatus::CrossingEdges, "boundary edges cross or touch",
+                               vertex);
             alternates = alternates && Edge(row[i]).downward != Edge(row[i + 1]).downward;
         }
         if (!alternates && m_sideProblem.IsOk())
@@ -228,10 +228,10 @@ class Sweep {
         const auto before =
             right == kNone ? m_status.end() : m_position[static_cast<size_t>(right)];
         for (const int edge : m_startingRow) {
-            const size_t before_size = m_status.size();
+            const size_t sizeBefore = m_status.size();
             m_position[static_cast<size_t>(edge)] = m_status.emplace_hint(before, edge);
-            if (m_status.size() == before_size)
-                return Failure(TriangulationStatus::CrossingEdges, "boundary edges overlap near",
+            if (m_status.size() == sizeBefore)
+                return Failure(TriangulationStatus::CrossingEdges, "boundary edges overlap",
                                vertex);
         }
 
