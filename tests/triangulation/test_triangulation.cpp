@@ -1,5 +1,6 @@
 // Triangulation of regions and rings: every result passes the exact mesh check.
 #include <gtest/gtest.h>
+#include <kestrelle/curve_algorithms.h>
 #include <kestrelle/regions/predicates.h>
 #include <kestrelle/triangulation/mesh_check.h>
 #include <kestrelle/triangulation/triangulation.h>
@@ -335,6 +336,26 @@ TEST(TriangulateRing, FillContourWithBridgedHolesIsCoveredExactly) {
         ASSERT_TRUE(result.IsOk()) << result.message;
         const auto check = CheckMesh(ring, mesh);
         EXPECT_TRUE(check.ok) << check.message;
+    }
+}
+
+TEST(TriangulateRing, FillContoursOfRandomRegionsAreCoveredExactly) {
+    // The core's fill contours join every hole to its outer curve by a bridge.
+    for (std::uint32_t seed = 1; seed < 30; ++seed) {
+        const CGeoPolygonSet region =
+            region_shapes::RandomRegion(seed, 40, 1 + static_cast<int>(seed % 6), 6);
+        CCurveArray input, contours;
+        for (const GeoRing& ring : region.GetRings()) input.Add(ring.curve);
+        BuildFillContours(contours, input);
+        ASSERT_GT(contours.GetSize(), 0);
+        for (int i = 0; i < contours.GetSize(); ++i) {
+            const CGeoCurve& contour = contours.ElementAt(i);
+            TriangleMesh mesh;
+            const auto result = TriangulateRing(contour, mesh);
+            ASSERT_TRUE(result.IsOk()) << "seed " << seed << ": " << result.message;
+            const auto check = CheckMesh(contour, mesh);
+            EXPECT_TRUE(check.ok) << "seed " << seed << ": " << check.message;
+        }
     }
 }
 
