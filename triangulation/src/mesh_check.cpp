@@ -7,6 +7,7 @@
 #include "boundary.h"
 #include "exact_sum.h"
 #include "kestrelle/regions/predicates.h"
+#include "monotone_sweep.h"
 
 namespace kestrelle::triangulation {
 namespace {
@@ -108,8 +109,11 @@ MeshCheckResult CheckArea(const std::vector<detail::OrientedRing>& rings,
 }
 
 MeshCheckResult Check(const std::vector<detail::OrientedRing>& rings, const TriangleMesh& mesh) {
+    // Read as the triangulation reads it, edges split at vertices inside them.
     detail::Boundary boundary;
-    const TriangulationResult read = detail::BuildBoundary(rings, boundary);
+    std::vector<detail::Diagonal> diagonals;
+    TriangulationResult read = detail::BuildBoundary(rings, boundary);
+    if (read.IsOk()) read = detail::FindMonotoneDiagonals(boundary, diagonals);
     if (!read.IsOk()) return Violation("the region cannot be read: " + read.message);
     std::vector<int> ids(mesh.vertices.size());
     MeshCheckResult result = MapVertices(boundary, mesh, ids);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iterator>
 #include <set>
+#include <utility>
 
 #include "kestrelle/regions/predicates.h"
 
@@ -30,15 +31,47 @@ struct SweepEdge {
     bool downward = false;
 };
 
+// A vertex found inside an edge (by its index in the boundary's edges).
+struct TouchingVertex {
+    int edge = 0;
+    int vertex = 0;
+};
+
 // Finding the place of a vertex among the status edges.
 struct VertexProbe {
     int vertex = 0;
 };
 
+// Replaces every edge with vertices inside it by the chain through them; ids
+// along one line follow its direction.
+void SplitAtTouches(Boundary& boundary, std::vector<TouchingVertex>& touches) {
+    std::sort(touches.begin(), touches.end(), [](const TouchingVertex& a, const TouchingVertex& b) {
+        return a.edge != b.edge ? a.edge < b.edge : a.vertex < b.vertex;
+    });
+    std::vector<BoundaryEdge> edges;
+    size_t next = 0;
+    for (size_t e = 0; e < boundary.edges.size(); ++e) {
+        const BoundaryEdge edge = boundary.edges[e];
+        std::vector<int> chain{edge.from};
+        for (; next < touches.size() && touches[next].edge == static_cast<int>(e); ++next)
+            if (touches[next].vertex != chain.back()) chain.push_back(touches[next].vertex);
+        if (edge.from > edge.to) std::reverse(chain.begin() + 1, chain.end());
+        chain.push_back(edge.to);
+        for (size_t i = 0; i + 1 < chain.size(); ++i) edges.push_back({chain[i], chain[i + 1]});
+    }
+    boundary.edges = std::move(edges);
+}
+
 class Sweep {
   public:
-    Sweep(const Boundary& boundary, std::vector<Diagonal>& diagonals)
-        : m_points(boundary.points), m_diagonals(diagonals), m_status(StatusOrder{this}) {
+    // With touches given, a vertex inside another edge is noted there instead of
+    // failing; the diagonals are then of no use.
+    Sweep(const Boundary& boundary, std::vector<Diagonal>& diagonals,
+          std::vector<TouchingVertex>* touches)
+        : m_points(boundary.points),
+          m_diagonals(diagonals),
+          m_touches(touches),
+          m_status(StatusOrder{this}) {
         const size_t vertexCount = m_points.size();
         m_edges.reserve(boundary.edges.size());
         for (const BoundaryEdge& edge : boundary.edges) {
@@ -148,9 +181,11 @@ class Sweep {
     }
 
     // Finds the status edges left and right of a vertex no edge ends at.
-    bool Locate(int vertex, int& left, int& right) const {
+    bool Locate(int vertex, int& left, int& right) {
         const auto found = m_status.lower_bound(VertexProbe{vertex});
-        if (found != m_status.end() && Side(*found, Point(vertex)) == 0) return false;
+        if (found != m_status.end() && Side(*found, Point(vertex)) == 0 &&
+            !NoteTouch(*found, vertex))
+            return false;
         left = found == m_status.begin() ? kNone : *std::prev(found);
         right = found == m_status.end() ? kNone : *found;
         return true;
@@ -160,7 +195,7 @@ class Sweep {
 
     // Two edges next to each other in the status meet only at a shared end point,
     // and only when they leave it in different directions.
-    bool MeetProperly(int a, int b) const {
+    bool MeetProperly(int a, int b) {
         const SweepEdge& first = Edge(a);
         const SweepEdge& second = Edge(b);
         if (first.upper == second.upper)
@@ -173,7 +208,19 @@ class Sweep {
         if (s1 * s2 > 0 || s3 * s4 > 0) return true;
         if (s1 == 0 && s2 == 0)  // collinear: apart unless their ranges overlap
             return std::max(first.upper, second.upper) > std::min(first.lower, second.lower);
+        // One end point inside the other edge, the other end off its line.
+        if (s1 == 0 && s2 != 0) return NoteTouch(a, second.upper);
+        if (s2 == 0 && s1 != 0) return NoteTouch(a, second.lower);
+        if (s3 == 0 && s4 != 0) return NoteTouch(b, first.upper);
+        if (s4 == 0 && s3 != 0) return NoteTouch(b, first.lower);
         return false;
+    }
+
+    // A vertex inside an edge: noted when touches are collected, else an error.
+    bool NoteTouch(int edge, int vertex) {
+        if (m_touches == nullptr) return false;
+        m_touches->push_back({edge, vertex});
+        return true;
     }
 
     // Checks the new neighbours in the status, left to right: they must not touch,
@@ -253,6 +300,7 @@ class Sweep {
 
     const std::vector<CGeoPoint>& m_points;
     std::vector<Diagonal>& m_diagonals;
+    std::vector<TouchingVertex>* m_touches;
     std::vector<SweepEdge> m_edges;
     // Edges by their upper and by their lower vertex, in offset ranges per vertex.
     std::vector<int> m_startOffset, m_starting, m_endOffset, m_ending;
@@ -269,9 +317,13 @@ class Sweep {
 
 }  // namespace
 
-TriangulationResult FindMonotoneDiagonals(const Boundary& boundary,
-                                          std::vector<Diagonal>& diagonals) {
-    return Sweep(boundary, diagonals).Run();
+TriangulationResult FindMonotoneDiagonals(Boundary& boundary, std::vector<Diagonal>& diagonals) {
+    std::vector<TouchingVertex> touches;
+    TriangulationResult result = Sweep(boundary, diagonals, &touches).Run();
+    if (touches.empty() || result.status == TriangulationStatus::CrossingEdges) return result;
+    SplitAtTouches(boundary, touches);
+    diagonals.clear();
+    return Sweep(boundary, diagonals, nullptr).Run();
 }
 
 }  // namespace kestrelle::triangulation::detail

@@ -15,9 +15,10 @@ struct Diagonal {
 };
 
 // Sweeps from the top down and appends the diagonals that leave only monotone
-// pieces. Finds crossing, overlapping and touching edges and boundaries whose
-// inside and outside do not alternate, and then stops with that error.
-TriangulationResult FindMonotoneDiagonals(const Boundary& boundary,
-                                          std::vector<Diagonal>& diagonals);
+// pieces. An edge with vertices of other rings inside it is first split at them
+// (a second sweep then finds the diagonals). Finds crossing and overlapping edges
+// and boundaries whose inside and outside do not alternate, and then stops with
+// that error.
+TriangulationResult FindMonotoneDiagonals(Boundary& boundary, std::vector<Diagonal>& diagonals);
 
 }  // namespace kestrelle::triangulation::detail
