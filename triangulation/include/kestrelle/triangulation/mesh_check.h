@@ -18,7 +18,7 @@ struct MeshCheckResult {
 
 /// Checks that mesh covers the region exactly, region read as TriangulateRegion
 /// reads it (rings oriented by role, zero-length edges dropped, an edge run both
-/// ways cancelled):
+/// ways cancelled, an edge with a vertex inside it split there):
 /// - every index is valid and every vertex is a vertex of the region;
 /// - every triangle is counter-clockwise by the exact orientation predicate;
 /// - every edge between two triangles is used exactly twice, in opposite directions;

@@ -41,7 +41,7 @@ enum class TriangulationStatus {
     Ok,
     /// A coordinate is not finite or too large for the exact predicates.
     BadCoordinate,
-    /// Two boundary edges cross, overlap, or a vertex lies inside another edge.
+    /// Two boundary edges cross or overlap along a stretch.
     CrossingEdges,
     /// The rings do not bound a region: an edge would be covered twice, or the
     /// sides of the boundary do not alternate between inside and outside.
@@ -57,7 +57,8 @@ struct TriangulationResult {
 };
 
 /// Triangulates a normalised region: outer rings with their holes, no two rings
-/// crossing, rings touching each other at single shared vertices allowed. Rings
+/// crossing, rings touching each other at single points allowed (a shared vertex,
+/// or a vertex inside another ring's edge, which is then split there). Rings
 /// may repeat their first vertex at the end. Each ring is taken counter-clockwise
 /// when it is an outer and clockwise when it is a hole, reversed if needed.
 /// Duplicate vertices, collinear runs and spikes (edges run out and straight back)
