@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <kestrelle/regions/region_operations.h>
 
-#include "region_shapes.h"
+#include "region_pairs.h"
 
 namespace {
 

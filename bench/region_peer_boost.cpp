@@ -5,7 +5,7 @@
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
 
-#include "region_shapes.h"
+#include "region_pairs.h"
 
 namespace {
 

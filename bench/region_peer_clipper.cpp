@@ -5,7 +5,7 @@
 #include <cmath>
 #include <polyclipping/clipper.hpp>
 
-#include "region_shapes.h"
+#include "region_pairs.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "region_shapes.h"
+#include "region_pairs.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "region_shapes.h"
+#include "triangulation/region_shapes.h"
 
 namespace bench {
 namespace {

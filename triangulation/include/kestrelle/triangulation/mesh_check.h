@@ -12,8 +12,8 @@ namespace kestrelle::triangulation {
 
 /// Result of a mesh check: ok, or the first violation found.
 struct MeshCheckResult {
-    bool ok = true;
-    std::string message;
+    bool ok = true;       ///< The mesh covers the region exactly.
+    std::string message;  ///< The first violation found; empty when ok.
 };
 
 /// Checks that mesh covers the region exactly, region read as TriangulateRegion

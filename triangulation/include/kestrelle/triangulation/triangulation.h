@@ -17,10 +17,12 @@ namespace kestrelle::triangulation {
 /// merged into one); a vertex no triangle uses (the tip of a zero-area spike) may
 /// stay in the array.
 struct TriangleMesh {
-    std::vector<CGeoPoint> vertices;
-    std::vector<int> indices;
+    std::vector<CGeoPoint> vertices;  ///< The input vertices the triangles use.
+    std::vector<int> indices;         ///< Three vertex indices per triangle.
 
+    /// The number of triangles: a third of the index count.
     int GetTriangleCount() const { return static_cast<int>(indices.size() / 3); }
+    /// Empties both arrays.
     void Clear() {
         vertices.clear();
         indices.clear();
@@ -38,6 +40,7 @@ enum class TriangulationQuality {
 
 /// Outcome of a triangulation.
 enum class TriangulationStatus {
+    /// The triangles cover the region.
     Ok,
     /// A coordinate is not finite or too large for the exact predicates.
     BadCoordinate,
@@ -50,9 +53,10 @@ enum class TriangulationStatus {
 
 /// Status with a readable message naming the place of the problem.
 struct TriangulationResult {
-    TriangulationStatus status = TriangulationStatus::Ok;
-    std::string message;
+    TriangulationStatus status = TriangulationStatus::Ok;  ///< What happened.
+    std::string message;  ///< Where and why it failed; empty on success.
 
+    /// True when the triangulation succeeded.
     bool IsOk() const { return status == TriangulationStatus::Ok; }
 };
 

@@ -1,4 +1,4 @@
-#include "region_shapes.h"
+#include "region_pairs.h"
 
 #include <algorithm>
 #include <cmath>
