@@ -128,6 +128,20 @@ std::vector<CurvePair> CurvePairs() {
         {"notched_square_minus_hourglass", NotchedSquare(), Hourglass()},
         {"hourglass_minus_notched_square", Hourglass(), NotchedSquare()},
         {"square_minus_hole", Square(0, 0, 10), Square(4, 4, 2)},
+        // The slit crosses the hourglass's lower loop; the short way round the
+        // hourglass has its vertices on the slit square but runs outside it.
+        {"pulled_slit_square_minus_hourglass",
+         Closed({{10, 0},
+                 {10, 10},
+                 {0, 10},
+                 {0, 0},
+                 {3, 3},
+                 {5, -2.5e-8},
+                 {3, 7},
+                 {7, 7},
+                 {5, 5},
+                 {7, 3}}),
+         Hourglass()},
         // The tip of the triangle cuts a corner off: the difference has two parts.
         {"difference_in_two_parts", Closed({{0, 0}, {-4, -2.5}, {4, 0}, {1, 4}, {1, 5}}),
          Closed({{4, 5}, {0, 5}, {-4, -4}})},
@@ -138,6 +152,17 @@ std::vector<CurvePair> CurvePairs() {
         {"square_slid_along_its_edge", Square(0, 0, 4), Square(1, 0, 4)},
         {"square_inside_touching_edge", Square(0, 0, 4), Square(0, 1, 2)},
         {"square_minus_itself_moved_by_eps", Square(0, 0, 4), Shifted(Square(0, 0, 4), 1e-8, 0)},
+        // B's diagonal cuts A's left edge within GEO_EPS of A's vertex 0.
+        {"square_minus_triangle_ending_near_vertex_zero", Square(0, 0, 4),
+         Closed({{1e-8, 0}, {4 + 1e-8, 4}, {1e-8, 4}, {-4, -4}})},
+        // A needle on the bottom edge leaning along the left edge.
+        {"square_minus_needle_along_its_left_edge", Square(0, 0, 4),
+         Closed({{1e-8, 0}, {4 + 1e-8, 0}, {4 + 1e-8, 0}, {1e-4, 9999.999999964999}})},
+        // Nearly parallel long edges far out: their crossings fall a little off
+        // the shared vertices.
+        {"far_thin_triangle_minus_itself",
+         Closed({{10000.8, 10000.2}, {10000.3, 10000.3}, {10000.6, 4.8467751666294453e-62}}),
+         Closed({{10000.8, 10000.2}, {10000.3, 10000.3}, {10000.6, 4.8467751666294453e-62}})},
         {"square_minus_itself_moved_by_merge_distance", Square(0, 0, 4),
          Shifted(Square(0, 0, 4), 5e-4, 5e-4)},
         {"far_squares", Square(1e5, 1e5, 1), Square(1e5 + 0.5, 1e5 + 0.5, 1)},

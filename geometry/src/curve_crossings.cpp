@@ -1,5 +1,7 @@
 // Crossing insertion: the contacts of a curve with another curve, or with itself,
 // made vertices of the curve.
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -27,24 +29,53 @@ bool AreNeighbourSegments(int i, int j, int segmentCount) {
     return j == i || j == i + 1 || j == i - 1 || (i == 0 && j == last) || (j == 0 && i == last);
 }
 
+// Whether point lies within GEO_EPS of segment: in its span on both axes and off its
+// line by at most GEO_EPS.
+bool LiesOnSegment(const CGeoSegment& segment, const CGeoPoint& point) {
+    const CGeoPoint start = segment.GetStart();
+    const CGeoPoint end = segment.GetEnd();
+    const auto inSpan = [](double s, double e, double v) {
+        return std::min(s, e) - GEO_EPS <= v && v <= std::max(s, e) + GEO_EPS;
+    };
+    const double dx = end.x - start.x;
+    const double dy = end.y - start.y;
+    const double cross = dx * (point.y - start.y) - dy * (point.x - start.x);
+    return inSpan(start.x, end.x, point.x) && inSpan(start.y, end.y, point.y) &&
+           std::fabs(cross) <= GEO_EPS * std::sqrt(dx * dx + dy * dy);
+}
+
+// Whether Intersect takes its parallel branch for the two segments: the same
+// determinant of the line coefficients within GEO_EPS.
+bool TakeParallelBranch(const CGeoSegment& receiver, const CGeoSegment& argument) {
+    double a1 = 0.0, b1 = 0.0, c1 = 0.0, a2 = 0.0, b2 = 0.0, c2 = 0.0;
+    receiver.GetLineCoefs(a1, b1, c1);
+    argument.GetLineCoefs(a2, b2, c2);
+    return !(std::fabs(a1 * b2 - b1 * a2) > GEO_EPS);
+}
+
 // The crossing search. For each segment i of curve, the segments j of other in
 // ascending order are intersected (other's segment j is the receiver, segment i the
 // argument, segment mode) and only single contact points are kept. With
-// selfContacts, other is curve itself and neighbouring segments are skipped.
+// selfContacts, other is curve itself and neighbouring segments are skipped. With
+// onBoth, a contact of the parallel branch that does not lie on segment i is left
+// out: the distance-sum rule also reports an end point of a segment on a distinct
+// parallel line (two edges of nearly the same rectangle, across it).
 // kReference tries every j; kIndexed only the candidates of the segment-pair sweep,
 // which leaves out only pairs that cannot give a single contact point, so both find
 // the same contacts in the same order: by segment i, then in the order found.
 std::vector<Contact> FindContacts(const CGeoCurve& curve, const CGeoCurve& other, bool selfContacts,
-                                  Search search) {
+                                  bool onBoth, Search search) {
     const int segmentCount = curve.GetSegmentCount();
     const int otherSegmentCount = other.GetSegmentCount();
     std::vector<Contact> contacts;
     const auto test = [&](int i, const CGeoSegment& segment, int j) {
         if (selfContacts && AreNeighbourSegments(i, j, segmentCount)) return;
         CGeoPoint point;
-        if (other.GetSegment(j).Intersect(segment, point, false) == 1) {
-            contacts.push_back(Contact{i, point, j});
-        }
+        const CGeoSegment receiver = other.GetSegment(j);
+        if (receiver.Intersect(segment, point, false) != 1) return;
+        if (onBoth && TakeParallelBranch(receiver, segment) && !LiesOnSegment(segment, point))
+            return;
+        contacts.push_back(Contact{i, point, j});
     };
     if (search == Search::kReference) {
         for (int i = 0; i < segmentCount; ++i) {
@@ -104,12 +135,19 @@ namespace kestrelle::detail {
 int InsertIntersections(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,
                         CIntArray& segmentIndices, Search search) {
     // The search reads both curves before this one changes, so other may be this curve.
-    return InsertContacts(curve, FindContacts(curve, other, false, search), vertexIndices,
+    return InsertContacts(curve, FindContacts(curve, other, false, false, search), vertexIndices,
+                          &segmentIndices);
+}
+
+int InsertCommonPoints(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,
+                       CIntArray& segmentIndices, Search search) {
+    return InsertContacts(curve, FindContacts(curve, other, false, true, search), vertexIndices,
                           &segmentIndices);
 }
 
 int InsertSelfIntersections(CGeoCurve& curve, CIntArray& vertexIndices, Search search) {
-    return InsertContacts(curve, FindContacts(curve, curve, true, search), vertexIndices, nullptr);
+    return InsertContacts(curve, FindContacts(curve, curve, true, false, search), vertexIndices,
+                          nullptr);
 }
 
 }  // namespace kestrelle::detail

@@ -58,6 +58,10 @@ Search SearchWorthIndexing(Search search, const CGeoCurve& curve, int queries);
 bool ContainsCurve(const CGeoCurve& curve, const CGeoCurve& other, Search search);
 int InsertIntersections(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,
                         CIntArray& segmentIndices, Search search);
+// InsertIntersections without the parallel-branch contacts that lie off this
+// curve's segment: the points at which subtraction may cut this curve.
+int InsertCommonPoints(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,
+                       CIntArray& segmentIndices, Search search);
 int InsertSelfIntersections(CGeoCurve& curve, CIntArray& vertexIndices, Search search);
 void SplitSelfIntersections(const CGeoCurve& curve, CCurveArray& loops, Search search);
 bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search);

@@ -32,13 +32,15 @@ int SignOf(double value) { return (value > 0.0) - (value < 0.0); }
 // from outside, as along the boundary of a difference taken before). turn is the
 // product of the signs of the two curves' areas, since the interior of a curve of
 // positive area lies to the left of its direction; a curve without area gives no
-// side, and nothing covers.
+// side, and nothing covers. Nor does other where it runs both ways along the
+// segment (a spike of no width, or a corner within GEO_EPS): it has no side there.
 bool OtherCoversAlong(const CGeoSegment& segment, const PointInCurve& other, int turn) {
     const CGeoPoint start = segment.GetStart();
     const CGeoPoint end = segment.GetEnd();
     const Passage passage =
         other.PassageAt(segment.GetCenter(), CGeoPoint(end.x - start.x, end.y - start.y));
-    return turn > 0 ? passage.with : turn < 0 && passage.against;
+    return turn > 0 ? passage.with && !passage.against
+                    : turn < 0 && passage.against && !passage.with;
 }
 
 enum class Side { kOutside, kInside, kUndecided };
@@ -107,10 +109,21 @@ std::vector<bool> ClassifyPieces(const CGeoCurve& curve, const CIntArray& vertex
     return PiecesInside(sides);
 }
 
+// Whether curve contains every vertex of path and the midpoint of each of its
+// segments: a path whose vertices all lie on curve's boundary may still run outside
+// it between them.
+bool HoldsPath(const PointInCurve& curve, const CGeoCurve& path) {
+    if (path.GetPointCount() == 0 || !curve.ContainsAll(path)) return false;
+    for (int i = 0; i < path.GetSegmentCount(); ++i) {
+        if (!curve.Contains(path.GetSegment(i).GetCenter())) return false;
+    }
+    return true;
+}
+
 // The path of other that replaces a stretch of curve inside other, running from
 // the contact on other's segment from to the contact on its segment to. The path
 // that does not pass other's vertex 0 is preferred; a path is taken only when
-// curve contains all its vertices. Empty when neither is taken, or when both
+// curve holds it. Empty when neither is taken, or when both
 // contacts lie on one segment. The second path is built only when the first fails.
 CGeoCurve ChooseInsidePath(const PointInCurve& curve, const CGeoCurve& other, int from, int to) {
     if (from == to) return CGeoCurve();
@@ -121,7 +134,7 @@ CGeoCurve ChooseInsidePath(const PointInCurve& curve, const CGeoCurve& other, in
     } else {
         AppendRangeBackward(shortWay, other, from, to + 1);
     }
-    if (shortWay.GetPointCount() > 0 && curve.ContainsAll(shortWay)) return shortWay;
+    if (HoldsPath(curve, shortWay)) return shortWay;
     CGeoCurve throughZero;
     if (from < to) {
         AppendRangeBackward(throughZero, other, from, 0);
@@ -130,8 +143,69 @@ CGeoCurve ChooseInsidePath(const PointInCurve& curve, const CGeoCurve& other, in
         AppendRange(throughZero, other, from + 1, lastCorner);
         AppendRange(throughZero, other, 0, to);
     }
-    if (throughZero.GetPointCount() > 0 && curve.ContainsAll(throughZero)) return throughZero;
+    if (HoldsPath(curve, throughZero)) return throughZero;
     return CGeoCurve();
+}
+
+// Within twice GEO_EPS of some segment of other: GEO_EPS apart, with room for the
+// rounding of coordinates moved by GEO_EPS.
+bool NearCurve(const CGeoPoint& point, const CGeoCurve& other) {
+    for (int j = 0; j < other.GetSegmentCount(); ++j) {
+        const CGeoSegment segment = other.GetSegment(j);
+        const CGeoPoint start = segment.GetStart();
+        const double dx = segment.GetEnd().x - start.x;
+        const double dy = segment.GetEnd().y - start.y;
+        const double lengthSquared = dx * dx + dy * dy;
+        const double along =
+            lengthSquared > 0.0
+                ? ((point.x - start.x) * dx + (point.y - start.y) * dy) / lengthSquared
+                : 0.0;
+        const double t = std::clamp(along, 0.0, 1.0);
+        const CGeoPoint nearest(start.x + t * dx, start.y + t * dy);
+        if (point.DistanceTo(nearest) <= 2.0 * GEO_EPS) return true;
+    }
+    return false;
+}
+
+// Whether every vertex and every segment midpoint of curve lies near other.
+bool RunsAlong(const CGeoCurve& curve, const CGeoCurve& other) {
+    for (int i = 0; i < curve.GetSegmentCount(); ++i) {
+        const CGeoSegment segment = curve.GetSegment(i);
+        if (!NearCurve(segment.GetStart(), other) || !NearCurve(segment.GetCenter(), other))
+            return false;
+    }
+    return true;
+}
+
+// Whether the two curves are one boundary within GEO_EPS, each running along the
+// other. Their contacts then lie all round, some of them tolerance artefacts, and
+// the pieces between them do not decide sides reliably.
+bool SameBoundary(const CGeoCurve& curve, const CGeoCurve& other) {
+    return RunsAlong(curve, other) && RunsAlong(other, curve);
+}
+
+// Moves each contact that lies within twice GEO_EPS of a neighbouring vertex of
+// curve (one that is not a contact) onto it. Where the curves are one boundary the
+// contacts only repeat vertices, up to the rounding of nearly parallel crossings,
+// and the vertex merge would otherwise keep the contact instead of the vertex.
+void SnapContactsToVertices(CGeoCurve& curve, const CIntArray& vertexAt) {
+    std::vector<bool> isContact(static_cast<size_t>(curve.GetPointCount()), false);
+    for (int k = 0; k < vertexAt.GetSize(); ++k)
+        isContact[static_cast<size_t>(vertexAt.GetAt(k))] = true;
+    for (int k = 0; k < vertexAt.GetSize(); ++k) {
+        const int at = vertexAt.GetAt(k);
+        int before = at;
+        while (before > 0 && isContact[static_cast<size_t>(before)]) --before;
+        int after = at;
+        while (after + 1 < curve.GetPointCount() && isContact[static_cast<size_t>(after)]) ++after;
+        for (const int vertex : {before, after}) {
+            if (!isContact[static_cast<size_t>(vertex)] &&
+                curve.GetPoint(at).DistanceTo(curve.GetPoint(vertex)) <= 2.0 * GEO_EPS) {
+                curve.SetAt(at, curve.GetPoint(vertex));
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -143,10 +217,14 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search) {
     const CGeoCurve cutter(other);
     if (!curve.IsClosed() || !cutter.IsClosed()) return false;
 
+    // Covered all the way, as by itself: one curve cannot hold the empty difference,
+    // so every piece stays, as when the curve lies inside other without a contact.
+    const bool sameBoundary = SameBoundary(curve, cutter);
     CIntArray vertexAt;
     CIntArray segmentOf;
-    const int c = InsertIntersections(curve, cutter, vertexAt, segmentOf, search);
+    const int c = InsertCommonPoints(curve, cutter, vertexAt, segmentOf, search);
     if (c == 0) return true;
+    if (sameBoundary) SnapContactsToVertices(curve, vertexAt);
 
     const CGeoCurve& a = curve;
     const PointInCurve inCutter(cutter, SearchWorthIndexing(search, cutter, c + 1));
@@ -157,7 +235,9 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search) {
 
     // Piece p runs from contact p - 1 to contact p (the head is piece 0, the tail
     // piece c). Consecutive pieces inside are one stretch, replaced by one path.
-    const std::vector<bool> inside = ClassifyPieces(a, vertexAt, inCutter, turn);
+    const std::vector<bool> inside = sameBoundary
+                                         ? std::vector<bool>(static_cast<size_t>(c) + 1, false)
+                                         : ClassifyPieces(a, vertexAt, inCutter, turn);
     const bool headInside = inside.front();
     const bool tailInside = inside.back();
     // The stretch through vertex 0, when inside, runs from contact last to first.
@@ -191,8 +271,15 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search) {
 
     curve = std::move(result);
     curve.RemoveShortSegments(5.0 * GEO_MERGE_TOL);
-    if (curve.GetLastPoint().IsNotEqual(curve.GetFirstPoint()))
-        curve.AddPoint(curve.GetFirstPoint());
+    const CGeoPoint start = curve.GetFirstPoint();
+    if (curve.GetLastPoint().IsNotEqual(start)) {
+        curve.AddPoint(start);
+    } else {
+        // A last contact within GEO_EPS of the start closes the curve, but cut again
+        // it may come out a little further off and need a vertex more: end exactly
+        // at the start.
+        curve.SetAt(curve.GetPointCount() - 1, start);
+    }
     return true;
 }
 

@@ -71,6 +71,36 @@ TEST(SubtractionAlongBoundaryTest, HoleTouchingAlongItsWholeBoundaryLeavesTheCur
     EXPECT_DOUBLE_EQ(difference.GetArea(), 71.0);
 }
 
+// The slit square with the hourglass's waist pulled down to the bottom edge: the
+// slit now cuts through the hourglass's lower loop, and the short way round the
+// hourglass has every vertex on the slit square's boundary but runs through its
+// upper loop, outside the slit square. The way through the hourglass's vertex 0
+// is taken instead.
+TEST(SubtractionAlongBoundaryTest, PathWithItsVerticesOnTheBoundaryButRunningOutsideIsRefused) {
+    const CGeoCurve slit = MakeClosedCurve(
+        {{10, 0}, {10, 10}, {0, 10}, {0, 0}, {3, 3}, {5, -2.5e-8}, {3, 7}, {7, 7}, {5, 5}, {7, 3}});
+    CGeoCurve difference(slit);
+    ASSERT_TRUE(difference.Subtract(kHourglass));
+    EXPECT_TRUE(difference.IsClosed());
+    EXPECT_LT(difference.GetArea(), slit.GetArea());
+    EXPECT_EQ(difference.GetPointCount(), 14);
+    EXPECT_TRUE(SecondSubtractionChangesNothing(difference, kHourglass));
+}
+
+// A long thin triangle far from the origin minus itself: its nearly parallel long
+// edges cross each other's lines a little off their shared vertices, and those
+// contacts must not take the vertices' place, nor add one when cut again.
+TEST(SubtractionAlongBoundaryTest, FarThinTriangleMinusItselfKeepsItsVertices) {
+    const CGeoCurve triangle = MakeClosedCurve({{10000.799999999999, 10000.200000000001},
+                                                {10000.299999999999, 10000.299999999999},
+                                                {10000.6, 4.8467751666294453e-62}});
+    CGeoCurve difference(triangle);
+    ASSERT_TRUE(difference.Subtract(triangle));
+    EXPECT_TRUE(difference.IsClosed());
+    EXPECT_TRUE(AreaDidNotGrow(triangle, difference));
+    EXPECT_TRUE(SecondSubtractionChangesNothing(difference, triangle));
+}
+
 TEST(SubtractionAlongBoundaryTest, PiecesOfAMergedSquareHoleKeepTheirVertices) {
     const CGeoCurve hole = MakeSquare(4, 4, 2);
     CCurveArray holes;
@@ -89,9 +119,27 @@ TEST(SubtractionAlongBoundaryTest, PiecesOfAMergedSquareHoleKeepTheirVertices) {
     }
 }
 
-// Curves that touch the square (0, 0)-(4, 4) without entering it, or lie inside it
-// and touch its boundary. Subtracting any of them must not add area, and the second
-// subtraction must leave the first result as it is.
+// The same closed curve starting at its vertex k.
+CGeoCurve StartingAt(const CGeoCurve& closed, int k) {
+    const int corners = closed.GetPointCount() - 1;
+    CGeoCurve turned;
+    for (int i = 0; i < corners; ++i) turned.AddPoint(closed.GetPoint((i + k) % corners));
+    return WithClosingVertex(turned);
+}
+
+// The square (0, 0)-(4, 4) moved by (dx, dy), started at its vertex start and
+// reversed if asked: the same boundary within GEO_EPS.
+CGeoCurve NearlyTheSquare(double dx, double dy, int start, bool reversed) {
+    CGeoCurve square = StartingAt(MakeSquare(0, 0, 4), start);
+    square.Offset(dx, dy);
+    if (reversed) square.Reverse();
+    return square;
+}
+
+// Curves that touch the square (0, 0)-(4, 4) without entering it, lie inside it
+// and touch its boundary, or share much of its boundary. Subtracting any of them
+// must not add area, and the second subtraction must leave the first result as it
+// is.
 struct TouchingCase {
     const char* name;
     CGeoCurve cutter;
@@ -120,6 +168,26 @@ INSTANTIATE_TEST_SUITE_P(
         TouchingCase{"ReversedTriangleAtTheBottomFromInside",
                      MakeClosedCurve({{2, 0}, {1, 1}, {3, 1}})},
         TouchingCase{"TriangleInTheSeamCorner", MakeClosedCurve({{0, 0}, {1, 0.5}, {0.5, 1}})},
+        // Within GEO_EPS of the square all round: the contacts, some at a corner's
+        // other edge, used to make it run round twice.
+        TouchingCase{"ItselfMovedByEpsInX", NearlyTheSquare(GEO_EPS, 0, 0, false)},
+        TouchingCase{"ItselfMovedByHalfEpsInX", NearlyTheSquare(0.5 * GEO_EPS, 0, 0, false)},
+        TouchingCase{"ItselfMovedByEpsInY", NearlyTheSquare(0, GEO_EPS, 0, false)},
+        TouchingCase{"ItselfMovedByMinusEpsInXAndY", NearlyTheSquare(-GEO_EPS, -GEO_EPS, 0, false)},
+        TouchingCase{"ItselfMovedByEpsReversed", NearlyTheSquare(GEO_EPS, 0, 0, true)},
+        TouchingCase{"ItselfMovedByEpsFromVertexTwo", NearlyTheSquare(GEO_EPS, 0, 2, false)},
+        TouchingCase{"ItselfMovedByEpsInYFromVertexOneReversed",
+                     NearlyTheSquare(0, GEO_EPS, 1, true)},
+        // Crossing the left edge within GEO_EPS of vertex 0: the result closed within
+        // GEO_EPS at a contact, which cut again came out further off.
+        TouchingCase{"TriangleAlongTheDiagonalEndingNearVertexZero",
+                     MakeClosedCurve({{1e-8, 0}, {4 + 1e-8, 4}, {1e-8, 4}, {-4, -4}})},
+        // A needle on the bottom edge leaning along the left edge: the difference
+        // in two parts is joined along the bottom edge, where the needle's corner
+        // within GEO_EPS of vertex 0 runs both ways and covers nothing.
+        TouchingCase{
+            "NeedleOnTheBottomEdgeAlongTheLeftEdge",
+            MakeClosedCurve({{1e-8, 0}, {4 + 1e-8, 0}, {4 + 1e-8, 0}, {1e-4, 9999.999999964999}})},
         TouchingCase{"HourglassMeetingAtACorner",
                      MakeClosedCurve({{4, 4}, {6, 4}, {5, 5}, {6, 6}, {4, 6}, {5, 5}})}),
     [](const ::testing::TestParamInfo<TouchingCase>& param) { return param.param.name; });
@@ -317,14 +385,6 @@ bool CrossesItself(const CGeoCurve& curve) {
     CGeoCurve work(curve);
     CIntArray contacts;
     return work.InsertSelfIntersections(contacts) > 0;
-}
-
-// The same closed curve starting at its vertex k.
-CGeoCurve StartingAt(const CGeoCurve& closed, int k) {
-    const int corners = closed.GetPointCount() - 1;
-    CGeoCurve turned;
-    for (int i = 0; i < corners; ++i) turned.AddPoint(closed.GetPoint((i + k) % corners));
-    return WithClosingVertex(turned);
 }
 
 // Random stars with random star holes, on a coarse grid too, where shared vertices
