@@ -187,10 +187,10 @@ bool ContactsInserted(const CGeoCurve& before, const CGeoCurve& after, const CIn
     return true;
 }
 
-bool IsTame(const CGeoCurve& curve) {
+bool IsTame(const CGeoCurve& curve, double limit) {
     for (int i = 0; i < curve.GetPointCount(); ++i) {
         const CGeoPoint p = curve.ElementAt(i);
-        if (!(std::fabs(p.x) <= kTameLimit && std::fabs(p.y) <= kTameLimit)) return false;
+        if (!(std::fabs(p.x) <= limit && std::fabs(p.y) <= limit)) return false;
     }
     return true;
 }

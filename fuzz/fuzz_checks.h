@@ -48,8 +48,8 @@ bool SameCurves(const CCurveArray& a, const CCurveArray& b);
 bool ContactsInserted(const CGeoCurve& before, const CGeoCurve& after, const CIntArray& indices,
                       int first, int count);
 
-// Every coordinate finite and at most kTameLimit in magnitude.
-bool IsTame(const CGeoCurve& curve);
+// Every coordinate finite and at most limit in magnitude (kTameLimit by default).
+bool IsTame(const CGeoCurve& curve, double limit = kTameLimit);
 bool IsFinite(const CGeoCurve& curve);
 double Perimeter(const CGeoCurve& curve);
 int VertexCount(const CCurveArray& curves);

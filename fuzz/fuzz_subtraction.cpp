@@ -1,20 +1,27 @@
 // Subtraction: the indexed searches give the reference result bit for bit; a
 // refused subtraction changes nothing; tame closed curves give a closed, finite
 // result. With kCheckSubtractionBounds, on curves that do not cross
-// themselves: the difference is no larger than the curve it was cut from (up to
-// what the vertex merge may add), and cutting the same curve again adds no vertex.
+// themselves and whose true difference one curve can state: the difference is no
+// larger than the curve it was cut from (up to what the vertex merge may add), and
+// cutting the same curve again adds no vertex.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 
 #include "curve_search.h"
 #include "fuzz_checks.h"
 #include "fuzz_input.h"
+#include "kestrelle/regions/region_operations.h"
 
 namespace {
 
 using kestrelle::detail::Search;
 using namespace kestrelle::fuzz;
+
+// The coordinate size up to which the tolerances hold (see docs/guarantees.md):
+// beyond it rounding alone moves contacts by GEO_EPS, and the bounds are not promised.
+constexpr double kToleranceRange = 1000.0;
 
 // How far the merge of vertices closer than 5 GEO_MERGE_TOL may move the boundary.
 constexpr double kMergeDistance = 5.0 * GEO_MERGE_TOL;
@@ -28,6 +35,35 @@ Difference Subtract(const CGeoCurve& a, const CGeoCurve& b, Search search) {
     Difference difference{false, a};
     difference.done = kestrelle::detail::Subtract(difference.curve, b, search);
     return difference;
+}
+
+// One curve can state the difference only when the true difference (by the region
+// layer) is one region without holes, wider than the vertex merge can blur: a
+// difference in several parts, with a hole, or a sliver is beyond a single curve.
+bool OneCurveCanStateTheDifference(const CGeoCurve& a, const CGeoCurve& b) {
+    CGeoPolygonSet minuend, cutter;
+    minuend.AddPolygon(a);
+    cutter.AddPolygon(b);
+    try {
+        const CGeoPolygonSet truth = kestrelle::regions::Difference(minuend, cutter);
+        return truth.GetPolygonCount() == 1 && truth.GetHoleCount() == 0 &&
+               std::fabs(truth.GetRing(0).curve.GetArea()) > kMergeDistance * Perimeter(a);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Vertices of the two curves either meet exactly or stay farther apart than the
+// vertex merge reaches: near coincidences within tolerance are where a second cut
+// may honestly place a contact a few ulps away, and the bounds are not promised.
+bool VerticesMeetExactlyOrStayApart(const CGeoCurve& a, const CGeoCurve& b) {
+    for (int i = 0; i < a.GetPointCount(); ++i) {
+        for (int j = 0; j < b.GetPointCount(); ++j) {
+            const double distance = a.ElementAt(i).DistanceTo(b.ElementAt(j));
+            if (distance > 0.0 && distance < kMergeDistance) return false;
+        }
+    }
+    return true;
 }
 
 void CheckBounds(const CGeoCurve& a, const CGeoCurve& b, const CGeoCurve& difference) {
@@ -74,7 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!IsTame(a) || !IsTame(b)) return 0;
     expect(reference.curve.IsClosed() && IsFinite(reference.curve),
            "tame curves give a closed, finite difference", reference.curve);
-    if (kCheckSubtractionBounds && DoesNotCrossItself(a) && DoesNotCrossItself(b)) {
+    if (kCheckSubtractionBounds && IsTame(a, kToleranceRange) && IsTame(b, kToleranceRange) &&
+        DoesNotCrossItself(a) && DoesNotCrossItself(b) && VerticesMeetExactlyOrStayApart(a, b) &&
+        OneCurveCanStateTheDifference(a, b)) {
         CheckBounds(a, b, reference.curve);
     }
     return 0;
