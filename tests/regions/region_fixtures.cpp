@@ -6,6 +6,8 @@
 #include <fstream>
 #include <random>
 
+#include "kestrelle/io/picture.h"
+
 namespace regions_test {
 
 CGeoCurve Ring(const std::vector<CGeoPoint>& points) {
