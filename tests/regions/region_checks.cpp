@@ -1,6 +1,5 @@
 #include "region_checks.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "kestrelle/regions/predicates.h"
@@ -119,7 +118,7 @@ const std::vector<Operation>& Operations() {
                                                const CGeoPolygonSet& a, const CGeoPolygonSet& b) {
     const Geos::Geometry referenceA = geos.EvenOddRegion(a);
     const Geos::Geometry referenceB = geos.EvenOddRegion(b);
-    const double scale = std::max(1.0, RingAreaSum(a) + RingAreaSum(b));
+    const double scale = RingAreaSum(a) + RingAreaSum(b);
     for (const Operation& operation : Operations()) {
         const Geos::Geometry reference = (geos.*operation.peer)(referenceA.get(), referenceB.get());
         ::testing::AssertionResult matches = MatchesReference(

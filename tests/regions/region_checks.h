@@ -40,7 +40,8 @@ struct Operation {
 const std::vector<Operation>& Operations();
 
 // The four operations on a and b (even-odd), each matching GEOS's answer on the
-// regions the inputs denote. On failure a picture of the case is written.
+// regions the inputs denote: the area of the symmetric difference within 1e-9 of
+// the inputs' ring areas, however small. On failure a picture of the case is written.
 ::testing::AssertionResult OperationsMatchGeos(const Geos& geos, const std::string& name,
                                                const CGeoPolygonSet& a, const CGeoPolygonSet& b);
 
