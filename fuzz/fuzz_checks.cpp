@@ -128,6 +128,10 @@ bool RepeatedCornersTouchOnly(const CornerRing& ring) {
 }  // namespace
 
 void Fail(const char* invariant, std::initializer_list<NamedCurve> curves) {
+    Fail(invariant, std::vector<NamedCurve>(curves));
+}
+
+void Fail(const char* invariant, const std::vector<NamedCurve>& curves) {
     std::fprintf(stderr, "\n==== fuzz invariant broken: %s\n", invariant);
     for (const NamedCurve& named : curves) Print(named);
     std::fflush(stderr);

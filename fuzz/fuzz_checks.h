@@ -6,6 +6,7 @@
 #include <kestrelle/geo_curve.h>
 
 #include <initializer_list>
+#include <vector>
 
 // Whether the subtraction and fill targets check the area and vertex bounds that
 // subtraction and hole merging keep on curves that do not cross themselves. On
@@ -30,6 +31,8 @@ struct NamedCurve {
 // Prints the broken invariant and the curves involved (every coordinate to the
 // last bit), then aborts, so that libFuzzer keeps the input that broke it.
 [[noreturn]] void Fail(const char* invariant, std::initializer_list<NamedCurve> curves);
+// The same for a list of curves built at run time.
+[[noreturn]] void Fail(const char* invariant, const std::vector<NamedCurve>& curves);
 
 inline void Expect(bool holds, const char* invariant, std::initializer_list<NamedCurve> curves) {
     if (!holds) Fail(invariant, curves);

@@ -339,6 +339,46 @@ void WriteFillSeeds(const std::string& folder) {
     WriteRandom(folder, 8, 16);
 }
 
+// Selector, the curves of A, then those of B (each given whole), as fuzz_regions
+// reads them.
+void WriteRegionCase(const std::string& folder, const std::string& name, std::uint8_t selector,
+                     const std::vector<CGeoCurve>& a, const std::vector<CGeoCurve>& b) {
+    FuzzInputWriter writer;
+    writer.Byte(selector);
+    writer.Curves(a);
+    writer.Byte(kestrelle::fuzz::kIndependent);
+    writer.Curve(b.front());
+    writer.Byte(static_cast<std::uint8_t>(b.size() - 1));
+    for (std::size_t i = 1; i < b.size(); ++i) {
+        writer.Byte(kestrelle::fuzz::kIndependent);
+        writer.Curve(b[i]);
+    }
+    WriteFile(folder, name, writer);
+}
+
+void WriteRegionSeeds(const std::string& folder) {
+    // Each pair under every operation (selector bits 0-2), every second one by the
+    // nonzero rule (bit 3).
+    const char* operations[] = {"normalise", "union", "intersection", "difference", "xor"};
+    std::uint8_t selector = 0;
+    for (const CurvePair& pair : CurvePairs()) {
+        const std::uint8_t rule = (selector / 5) % 2 == 0 ? 0 : 8;
+        const std::uint8_t operation = selector % 5;
+        WriteRegionCase(folder, std::string(pair.name) + "_" + operations[operation],
+                        static_cast<std::uint8_t>(operation | rule), {pair.a}, {pair.b});
+        ++selector;
+    }
+    const CGeoCurve hole = Square(4, 4, 2);
+    WriteRegionCase(folder, "holed_square_minus_hole", 3, {Square(0, 0, 10), hole}, {hole});
+    WriteRegionCase(folder, "touching_holes_union_bar", 1,
+                    {Square(0, 0, 10), Square(2, 2, 2), Square(4, 2, 2)},
+                    {Square(-1, 3, 12), Square(3, 0, 1)});
+    WriteRegionCase(folder, "hourglass_normalised_nonzero", 8, {Hourglass(), Square(0, 0, 10)},
+                    {Square(0, 0, 1)});
+    WriteRegionCase(folder, "pentagram_xor_itself", 4, {Pentagram()}, {Pentagram()});
+    WriteRandom(folder, 8, 17);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -354,5 +394,6 @@ int main(int argc, char** argv) {
     WritePairSeeds(corpus + "/fuzz_subtraction", 15);
     WriteSelfIntersectionSeeds(corpus + "/fuzz_self_intersections");
     WriteFillSeeds(corpus + "/fuzz_fill_contours");
+    WriteRegionSeeds(corpus + "/fuzz_regions");
     return 0;
 }

@@ -121,6 +121,10 @@ Geos::Geometry Geos::SymmetricDifference(const GEOSGeometry* a, const GEOSGeomet
     return Wrap(GEOSSymDifference_r(m_context, a, b));
 }
 
+bool Geos::Intersects(const GEOSGeometry* a, const GEOSGeometry* b) const {
+    return GEOSIntersects_r(m_context, a, b) == 1;
+}
+
 double Geos::Area(const GEOSGeometry* geometry) const {
     double area = 0.0;
     GEOSArea_r(m_context, geometry, &area);

@@ -37,6 +37,7 @@ class Geos {
     Geometry Difference(const GEOSGeometry* a, const GEOSGeometry* b) const;
     Geometry SymmetricDifference(const GEOSGeometry* a, const GEOSGeometry* b) const;
 
+    bool Intersects(const GEOSGeometry* a, const GEOSGeometry* b) const;
     double Area(const GEOSGeometry* geometry) const;
     // Empty when valid, else GEOS's reason.
     std::string InvalidReason(const GEOSGeometry* geometry) const;

@@ -1,5 +1,7 @@
 #include "region_checks.h"
 
+#include <cmath>
+
 #include "kestrelle/regions/predicates.h"
 #include "region_fixtures.h"
 
@@ -55,6 +57,76 @@ int TurnAtLowestVertex(const CGeoCurve& ring) {
                  << geos.ToWkt(ours.get()) << "\n GEOS " << geos.ToWkt(reference);
     }
     return normal << "\n picture " << WritePicture(name, a, b, result);
+}
+
+namespace {
+
+::testing::AssertionResult TilesAboutOrigin(const Geos& geos, const CGeoPolygonSet& region,
+                                            const CGeoPolygonSet& pieces) {
+    if (pieces.GetRingCount() != pieces.GetPolygonCount()) {
+        return ::testing::AssertionFailure() << "a piece has a hole";
+    }
+    double areaSum = 0.0;
+    for (const GeoRing& ring : pieces.GetRings()) {
+        if (!geos.IsSimpleRing(ring.curve)) {
+            return ::testing::AssertionFailure() << "piece " << ring.polygon << " is not simple";
+        }
+        if (ring.curve.GetArea() <= 0.0) {
+            return ::testing::AssertionFailure() << "piece " << ring.polygon << " runs clockwise";
+        }
+        areaSum += ring.curve.GetArea();
+    }
+    const Geos::Geometry reference = geos.EvenOddRegion(region);
+    const double area = geos.Area(reference.get());
+    const Geos::Geometry together = geos.UnionOfPolygons(pieces);
+    const double overlap = areaSum - geos.Area(together.get());
+    if (std::fabs(overlap) > 1e-9 * area) {
+        return ::testing::AssertionFailure() << "pieces overlap by " << overlap;
+    }
+    const Geos::Geometry apart = geos.SymmetricDifference(together.get(), reference.get());
+    if (geos.Area(apart.get()) > 1e-9 * area) {
+        return ::testing::AssertionFailure()
+               << "pieces miss the region by " << geos.Area(apart.get());
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// Measured about the region's centre: far from the origin the rounding of the area
+// sums alone would exceed 1e-9 of a small region's area. The move is exact for
+// coordinates within a factor of two of the centre, as a small region's are.
+::testing::AssertionResult Tiles(const Geos& geos, const CGeoPolygonSet& region,
+                                 const CGeoPolygonSet& pieces) {
+    const CGeoPoint centre = CentreOf(region);
+    return TilesAboutOrigin(geos, Moved(region, -centre.x, -centre.y),
+                            Moved(pieces, -centre.x, -centre.y));
+}
+
+const std::vector<Operation>& Operations() {
+    using namespace kestrelle::regions;
+    static const std::vector<Operation> operations = {
+        {"union", Union, &Geos::Union},
+        {"intersection", Intersection, &Geos::Intersection},
+        {"difference", Difference, &Geos::Difference},
+        {"xor", SymmetricDifference, &Geos::SymmetricDifference},
+    };
+    return operations;
+}
+
+::testing::AssertionResult OperationsMatchGeos(const Geos& geos, const std::string& name,
+                                               const CGeoPolygonSet& a, const CGeoPolygonSet& b) {
+    const Geos::Geometry referenceA = geos.EvenOddRegion(a);
+    const Geos::Geometry referenceB = geos.EvenOddRegion(b);
+    const double scale = RingAreaSum(a) + RingAreaSum(b);
+    for (const Operation& operation : Operations()) {
+        const Geos::Geometry reference = (geos.*operation.peer)(referenceA.get(), referenceB.get());
+        ::testing::AssertionResult matches = MatchesReference(
+            geos, name + "_" + operation.name, a, b,
+            operation.ours(a, b, kestrelle::regions::FillRule::EvenOdd), reference.get(), scale);
+        if (!matches) return matches << "\n operation " << operation.name;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace regions_test

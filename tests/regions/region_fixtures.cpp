@@ -6,6 +6,8 @@
 #include <fstream>
 #include <random>
 
+#include "kestrelle/io/picture.h"
+
 namespace regions_test {
 
 CGeoCurve Ring(const std::vector<CGeoPoint>& points) {
@@ -118,6 +120,31 @@ const std::vector<Family>& RandomFamilies() {
     return families;
 }
 
+CGeoPolygonSet Moved(const CGeoPolygonSet& set, double dx, double dy) {
+    CGeoPolygonSet moved;
+    for (const GeoRing& ring : set.GetRings()) {
+        CGeoCurve curve = ring.curve;
+        curve.Offset(dx, dy);
+        if (ring.role == GeoRingRole::Outer) {
+            moved.AddPolygon(curve);
+        } else {
+            moved.AddHole(moved.GetPolygonCount() - 1, curve);
+        }
+    }
+    return moved;
+}
+
+CGeoPoint CentreOf(const CGeoPolygonSet& set) {
+    CGeoBox bounds;
+    for (const GeoRing& ring : set.GetRings()) {
+        for (int i = 0; i < ring.curve.GetPointCount(); ++i)
+            bounds.AddPoint(ring.curve.GetPoint(i));
+    }
+    if (!bounds.IsValid()) return CGeoPoint{0.0, 0.0};
+    return CGeoPoint{0.5 * (bounds.GetMinPoint().x + bounds.GetMaxPoint().x),
+                     0.5 * (bounds.GetMinPoint().y + bounds.GetMaxPoint().y)};
+}
+
 double RingAreaSum(const CGeoPolygonSet& set) {
     double sum = 0.0;
     for (const GeoRing& ring : set.GetRings()) sum += std::fabs(ring.curve.GetArea());
@@ -126,46 +153,30 @@ double RingAreaSum(const CGeoPolygonSet& set) {
 
 namespace {
 
-void AppendPath(std::ofstream& out, const CGeoPolygonSet& set, const char* style) {
-    out << "<path fill-rule=\"evenodd\" " << style << " d=\"";
-    for (const GeoRing& ring : set.GetRings()) {
-        for (int i = 0; i < ring.curve.GetPointCount(); ++i) {
-            const CGeoPoint p = ring.curve.GetPoint(i);
-            out << (i == 0 ? "M" : "L") << p.x << ' ' << -p.y << ' ';
-        }
-        out << "Z ";
-    }
-    out << "\"/>\n";
+kestrelle::io::PictureShape ShapeOf(const CGeoPolygonSet& set, kestrelle::io::Colour colour,
+                                    bool filled) {
+    kestrelle::io::PictureShape shape;
+    for (const GeoRing& ring : set.GetRings()) shape.curves.push_back(ring.curve);
+    shape.colour = colour;
+    shape.filled = filled;
+    return shape;
 }
 
 }  // namespace
 
 std::string WritePicture(const std::string& name, const CGeoPolygonSet& a, const CGeoPolygonSet& b,
                          const CGeoPolygonSet& result) {
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (const CGeoPolygonSet* set : {&a, &b, &result}) {
-        for (const GeoRing& ring : set->GetRings()) {
-            for (int i = 0; i < ring.curve.GetPointCount(); ++i) {
-                const CGeoPoint p = ring.curve.GetPoint(i);
-                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-                y0 = std::min(y0, -p.y), y1 = std::max(y1, -p.y);
-            }
-        }
-    }
-    if (x0 > x1) x0 = y0 = 0.0, x1 = y1 = 1.0;
-    const double margin = 0.05 * std::max(x1 - x0, y1 - y0) + 1e-9;
+    kestrelle::io::Picture picture;
+    picture.shapes.push_back(ShapeOf(result, kestrelle::io::Colour{0, 160, 100}, true));
+    picture.shapes.push_back(ShapeOf(a, kestrelle::io::Colour{200, 0, 0}, false));
+    picture.shapes.push_back(ShapeOf(b, kestrelle::io::Colour{0, 0, 200}, false));
+    kestrelle::io::PictureStyle style;
+    style.width = 600;
+    style.height = 600;
+    style.vertexMarks = true;
     std::filesystem::create_directories("regions_pictures");
     const std::string path = "regions_pictures/" + name + ".svg";
-    std::ofstream out(path);
-    const double stroke = 0.004 * std::max(x1 - x0, y1 - y0) + 1e-12;
-    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"600\" height=\"600\" viewBox=\""
-        << x0 - margin << ' ' << y0 - margin << ' ' << x1 - x0 + 2 * margin << ' '
-        << y1 - y0 + 2 * margin << "\">\n";
-    out << "<g stroke-width=\"" << stroke << "\">\n";
-    AppendPath(out, result, "fill=\"#8fc\" stroke=\"#063\"");
-    AppendPath(out, a, "fill=\"none\" stroke=\"#c00\"");
-    AppendPath(out, b, "fill=\"none\" stroke=\"#00c\" stroke-dasharray=\"0.05\"");
-    out << "</g></svg>\n";
+    std::ofstream(path) << kestrelle::io::DrawSvg(picture, style);
     return path;
 }
 

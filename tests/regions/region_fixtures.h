@@ -33,11 +33,17 @@ struct Family {
 };
 const std::vector<Family>& RandomFamilies();
 
+// A copy of the set moved by (dx, dy), polygon by polygon.
+CGeoPolygonSet Moved(const CGeoPolygonSet& set, double dx, double dy);
+// The centre of the bounds of every vertex; the origin for an empty set.
+CGeoPoint CentreOf(const CGeoPolygonSet& set);
+
 // Total of the absolute ring areas: a scale for area tolerances.
 double RingAreaSum(const CGeoPolygonSet& set);
 
-// Writes an SVG picture of the inputs (outlined) and the result (filled) to
-// regions_pictures/<name>.svg under the working folder; returns the path.
+// Writes an SVG picture (the io module's) of the inputs (outlined, a red, b blue)
+// and the result (filled, green), vertices marked, to regions_pictures/<name>.svg
+// under the working folder; returns the path.
 std::string WritePicture(const std::string& name, const CGeoPolygonSet& a, const CGeoPolygonSet& b,
                          const CGeoPolygonSet& result);
 

@@ -9,6 +9,7 @@
 
 #include "geos_support.h"
 #include "kestrelle/regions/fill_contours.h"
+#include "region_checks.h"
 #include "region_fixtures.h"
 
 namespace {
@@ -17,41 +18,9 @@ using kestrelle::regions::FillContours;
 using kestrelle::regions::FillRule;
 using regions_test::Geos;
 
-// Each piece a simple counter-clockwise ring alone, the pieces not overlapping
-// (their areas add up to the area of their union) and their union the region.
-::testing::AssertionResult Tiles(const Geos& geos, const CGeoPolygonSet& region,
-                                 const CGeoPolygonSet& pieces) {
-    if (pieces.GetRingCount() != pieces.GetPolygonCount()) {
-        return ::testing::AssertionFailure() << "a piece has a hole";
-    }
-    double areaSum = 0.0;
-    for (const GeoRing& ring : pieces.GetRings()) {
-        if (!geos.IsSimpleRing(ring.curve)) {
-            return ::testing::AssertionFailure() << "piece " << ring.polygon << " is not simple";
-        }
-        if (ring.curve.GetArea() <= 0.0) {
-            return ::testing::AssertionFailure() << "piece " << ring.polygon << " runs clockwise";
-        }
-        areaSum += ring.curve.GetArea();
-    }
-    const Geos::Geometry reference = geos.EvenOddRegion(region);
-    const double area = geos.Area(reference.get());
-    const Geos::Geometry together = geos.UnionOfPolygons(pieces);
-    const double overlap = areaSum - geos.Area(together.get());
-    if (std::fabs(overlap) > 1e-9 * area) {
-        return ::testing::AssertionFailure() << "pieces overlap by " << overlap;
-    }
-    const Geos::Geometry apart = geos.SymmetricDifference(together.get(), reference.get());
-    if (geos.Area(apart.get()) > 1e-9 * area) {
-        return ::testing::AssertionFailure()
-               << "pieces miss the region by " << geos.Area(apart.get());
-    }
-    return ::testing::AssertionSuccess();
-}
-
 void ExpectTiles(const Geos& geos, const std::string& name, const CGeoPolygonSet& region) {
     const CGeoPolygonSet pieces = FillContours(region);
-    EXPECT_TRUE(Tiles(geos, region, pieces))
+    EXPECT_TRUE(regions_test::Tiles(geos, region, pieces))
         << name << "\n picture "
         << regions_test::WritePicture(name, region, CGeoPolygonSet(), pieces);
 }

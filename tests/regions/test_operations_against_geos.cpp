@@ -16,19 +16,6 @@ using namespace kestrelle::regions;
 using regions_test::Family;
 using regions_test::Geos;
 
-struct Operation {
-    const char* name;
-    CGeoPolygonSet (*ours)(const CGeoPolygonSet&, const CGeoPolygonSet&, FillRule);
-    Geos::Geometry (Geos::*peer)(const GEOSGeometry*, const GEOSGeometry*) const;
-};
-
-const Operation kOperations[] = {
-    {"union", Union, &Geos::Union},
-    {"intersection", Intersection, &Geos::Intersection},
-    {"difference", Difference, &Geos::Difference},
-    {"xor", SymmetricDifference, &Geos::SymmetricDifference},
-};
-
 class AgainstGeos : public ::testing::TestWithParam<Family> {};
 
 TEST_P(AgainstGeos, NormaliseAndOperationsAgree) {
@@ -38,21 +25,13 @@ TEST_P(AgainstGeos, NormaliseAndOperationsAgree) {
         const CGeoPolygonSet a = family.make(seed);
         const CGeoPolygonSet b = family.make(seed + 7919);
         const Geos::Geometry referenceA = geos.EvenOddRegion(a);
-        const Geos::Geometry referenceB = geos.EvenOddRegion(b);
         const double scale =
             std::max(1.0, regions_test::RingAreaSum(a) + regions_test::RingAreaSum(b));
         const std::string tag = family.name + "_" + std::to_string(seed);
         ASSERT_TRUE(regions_test::MatchesReference(geos, tag + "_normalise", a, CGeoPolygonSet(),
                                                    Normalise(a), referenceA.get(), scale))
             << tag;
-        for (const Operation& operation : kOperations) {
-            const Geos::Geometry reference =
-                (geos.*operation.peer)(referenceA.get(), referenceB.get());
-            ASSERT_TRUE(regions_test::MatchesReference(geos, tag + "_" + operation.name, a, b,
-                                                       operation.ours(a, b, FillRule::EvenOdd),
-                                                       reference.get(), scale))
-                << tag << " " << operation.name;
-        }
+        ASSERT_TRUE(regions_test::OperationsMatchGeos(geos, tag, a, b)) << tag;
     }
 }
 

@@ -33,16 +33,16 @@ constexpr const char* kShiftedSquare = "POLYGON ((1 1, 3 1, 3 3, 1 3, 1 1))\n";
 TEST(ToolHelp, ListsSubcommandsAndExitCodes) {
     const ProgramRun run = Tool({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* name :
-         {"info", "contains", "crossings", "subtract", "split", "fill", "draw"}) {
+    for (const char* name : {"info", "contains", "crossings", "subtract", "split", "fill", "draw",
+                             "difference", "intersection", "union", "xor", "normalise"}) {
         EXPECT_NE(run.out.find(std::string("  ") + name + " "), std::string::npos) << name;
     }
     EXPECT_NE(run.out.find("Exit codes:"), std::string::npos);
 }
 
 TEST(ToolHelp, EachSubcommandHasItsOwn) {
-    for (const char* name :
-         {"info", "contains", "crossings", "subtract", "split", "fill", "draw"}) {
+    for (const char* name : {"info", "contains", "crossings", "subtract", "split", "fill", "draw",
+                             "difference", "intersection", "union", "xor", "normalise"}) {
         const ProgramRun run = Tool({name, "--help"});
         EXPECT_EQ(run.exitCode, 0) << name;
         EXPECT_EQ(run.out.rfind(std::string("Usage: kestrelle-geo ") + name, 0), 0u) << run.out;
@@ -68,17 +68,25 @@ TEST_P(ToolUsage, IsRefusedWithExitCode2) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ToolUsage,
-    ::testing::Values(Usage{"NoArguments", {}, "Usage:"},
-                      Usage{"UnknownSubcommand", {"explode"}, "unknown subcommand 'explode'"},
-                      Usage{
-                          "UnknownOption", {"info", "a.wkt", "--fast"}, "unknown option '--fast'"},
-                      Usage{"MissingInput", {"subtract", "a.wkt"}, "subtract takes A B"},
-                      Usage{"MissingValue", {"draw", "a.wkt", "-o"}, "option -o needs a value"},
-                      Usage{"BadSize", {"draw", "a.wkt", "--size", "0x10"}, "--size wants"},
-                      Usage{"BadFormat", {"fill", "a.wkt", "--to", "pdf"}, "unknown format"},
-                      Usage{"ContainsWithoutPoints", {"contains", "a.wkt"}, "exactly one of"},
-                      Usage{"BadPoint", {"contains", "a.wkt", "--point", "1,nan"}, "--point wants"},
-                      Usage{"DrawAsWkt", {"draw", "a.wkt", "--to", "wkt"}, "writes SVG or PNG"}),
+    ::testing::Values(
+        Usage{"NoArguments", {}, "Usage:"},
+        Usage{"UnknownSubcommand", {"explode"}, "unknown subcommand 'explode'"},
+        Usage{"UnknownOption", {"info", "a.wkt", "--fast"}, "unknown option '--fast'"},
+        Usage{"MissingInput", {"subtract", "a.wkt"}, "subtract takes A B"},
+        Usage{"MissingValue", {"draw", "a.wkt", "-o"}, "option -o needs a value"},
+        Usage{"BadSize", {"draw", "a.wkt", "--size", "0x10"}, "--size wants"},
+        Usage{"BadFormat", {"fill", "a.wkt", "--to", "pdf"}, "unknown format"},
+        Usage{"ContainsWithoutPoints", {"contains", "a.wkt"}, "exactly one of"},
+        Usage{"BadPoint", {"contains", "a.wkt", "--point", "1,nan"}, "--point wants"},
+        Usage{"DrawAsWkt", {"draw", "a.wkt", "--to", "wkt"}, "writes SVG or PNG"},
+        Usage{"UnionOfOne", {"union", "a.wkt"}, "union takes A B"},
+        Usage{"NonZeroForSplit", {"split", "a.wkt", "--nonzero"}, "split takes no --nonzero"},
+        Usage{"ClassicForUnion",
+              {"union", "a.wkt", "b.wkt", "--classic"},
+              "union takes no --classic"},
+        Usage{"NonZeroForClassicFill",
+              {"fill", "a.wkt", "--classic", "--nonzero"},
+              "fill --classic takes no --nonzero"}),
     [](const ::testing::TestParamInfo<Usage>& param) { return param.param.name; });
 
 struct MalformedInput {
@@ -244,6 +252,124 @@ TEST(ToolSubcommands, CrossingsSubtractSplitAndFill) {
         return filled;
     }());
     EXPECT_NE(info.out.find("polygons: 2\nrings: 2\nholes: 0\n"), std::string::npos) << info.out;
+}
+
+// What a region subcommand wrote, measured: its polygons, holes and area.
+struct RegionOutcome {
+    int polygons;
+    int holes;
+    double area;
+};
+
+RegionOutcome MeasureRegion(const ScratchFolder& scratch, const ProgramRun& run) {
+    const std::string written = scratch.Path("region.geojson");
+    WriteWholeFile(written, run.out);
+    const std::string info = Tool({"info", written}).out;
+    const auto number = [&](const std::string& key) {
+        const std::size_t at = info.find(key + ": ");
+        return at == std::string::npos ? -1.0 : std::stod(info.substr(at + key.size() + 2));
+    };
+    return {static_cast<int>(number("polygons")), static_cast<int>(number("holes")),
+            number("area")};
+}
+
+struct RegionCommand {
+    const char* name;
+    std::vector<std::string> arguments;  // "A" and "B" stand for the two inputs
+    const char* a;
+    const char* b;
+    RegionOutcome expected;
+};
+
+void PrintTo(const RegionCommand& c, std::ostream* out) { *out << c.name; }
+
+class ToolRegions : public ::testing::TestWithParam<RegionCommand> {};
+
+TEST_P(ToolRegions, WritesTheExpectedPiecesAndArea) {
+    const ScratchFolder scratch;
+    const RegionCommand& c = GetParam();
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) {
+        if (argument == "A" || argument == "B") {
+            const std::string path = scratch.Path(argument + ".wkt");
+            WriteWholeFile(path, argument == "A" ? c.a : c.b);
+            arguments.push_back(path);
+        } else {
+            arguments.push_back(argument);
+        }
+    }
+    arguments.insert(arguments.end(), {"--to", "geojson"});
+    const ProgramRun run = Tool(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const RegionOutcome outcome = MeasureRegion(scratch, run);
+    EXPECT_EQ(outcome.polygons, c.expected.polygons) << run.out;
+    EXPECT_EQ(outcome.holes, c.expected.holes) << run.out;
+    EXPECT_DOUBLE_EQ(outcome.area, c.expected.area) << run.out;
+}
+
+constexpr const char* kBigSquare = "POLYGON ((0 0, 4 0, 4 4, 0 4, 0 0))\n";
+constexpr const char* kInnerSquare = "POLYGON ((1 1, 2 1, 2 2, 1 2, 1 1))\n";
+constexpr const char* kBar = "POLYGON ((-1 1, 5 1, 5 2, -1 2, -1 1))\n";
+// Two overlapping counter-clockwise squares in one polygon: even-odd leaves the
+// overlap out, nonzero keeps it.
+constexpr const char* kOverlapping =
+    "MULTIPOLYGON (((0 0, 2 0, 2 2, 0 2, 0 0)), ((1 1, 3 1, 3 3, 1 3, 1 1)))\n";
+constexpr const char* kBowTie = "POLYGON ((0 0, 2 2, 2 0, 0 2, 0 0))\n";
+constexpr const char* kHoledSquare =
+    "POLYGON ((0 0, 4 0, 4 4, 0 4, 0 0), (1 1, 2 1, 2 2, 1 2, 1 1))\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ToolRegions,
+    ::testing::Values(
+        RegionCommand{
+            "DifferenceOfOverlap", {"difference", "A", "B"}, kSquares, kShiftedSquare, {1, 0, 3.0}},
+        RegionCommand{"DifferenceMakesAHole",
+                      {"difference", "A", "B"},
+                      kBigSquare,
+                      kInnerSquare,
+                      {1, 1, 15.0}},
+        RegionCommand{
+            "DifferenceCutsInTwo", {"difference", "A", "B"}, kBigSquare, kBar, {2, 0, 12.0}},
+        RegionCommand{"DifferenceOfInsideIsEmpty",
+                      {"difference", "A", "B"},
+                      kInnerSquare,
+                      kBigSquare,
+                      {0, 0, 0.0}},
+        RegionCommand{"IntersectionOfOverlap",
+                      {"intersection", "A", "B"},
+                      kSquares,
+                      kShiftedSquare,
+                      {1, 0, 1.0}},
+        RegionCommand{
+            "IntersectionWithBar", {"intersection", "A", "B"}, kBigSquare, kBar, {1, 0, 4.0}},
+        RegionCommand{"UnionOfOverlap", {"union", "A", "B"}, kSquares, kShiftedSquare, {1, 0, 7.0}},
+        RegionCommand{"UnionOfApart",
+                      {"union", "A", "B"},
+                      kInnerSquare,
+                      "POLYGON ((5 5, 6 5, 6 6, 5 6, 5 5))\n",
+                      {2, 0, 2.0}},
+        RegionCommand{"XorOfOverlap", {"xor", "A", "B"}, kSquares, kShiftedSquare, {2, 0, 6.0}},
+        RegionCommand{"XorOfNested", {"xor", "A", "B"}, kBigSquare, kInnerSquare, {1, 1, 15.0}},
+        RegionCommand{"NormaliseBowTie", {"normalise", "A"}, kBowTie, "", {2, 0, 2.0}},
+        RegionCommand{"NormaliseEvenOdd", {"normalise", "A"}, kOverlapping, "", {2, 0, 6.0}},
+        RegionCommand{
+            "NormaliseNonZero", {"normalise", "A", "--nonzero"}, kOverlapping, "", {1, 0, 7.0}},
+        RegionCommand{"FillCutsTheHole", {"fill", "A"}, kHoledSquare, "", {2, 0, 15.0}},
+        RegionCommand{"FillNonZero", {"fill", "A", "--nonzero"}, kOverlapping, "", {1, 0, 7.0}},
+        RegionCommand{"FillClassic", {"fill", "A", "--classic"}, kHoledSquare, "", {2, 0, 15.0}}),
+    [](const ::testing::TestParamInfo<RegionCommand>& param) { return param.param.name; });
+
+TEST(ToolRegions, AMalformedSecondInputWritesNothing) {
+    const ScratchFolder scratch;
+    const std::string a = scratch.Path("a.wkt");
+    const std::string b = scratch.Path("b.wkt");
+    WriteWholeFile(a, kSquares);
+    WriteWholeFile(b, "POLYGON ((1 1, 3 1, 3 3");
+    const std::string output = scratch.Path("out.geojson");
+    const ProgramRun run = Tool({"union", a, b, "-o", output});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(b), std::string::npos) << run.err;
+    EXPECT_FALSE(Exists(output));
 }
 
 }  // namespace

@@ -21,35 +21,62 @@ const Subcommand kSubcommands[] = {
     {"info", "FILE", "count features, polygons, rings, holes and vertices; bounds and area",
      "Reports the counts of FILE, its bounds, the area of its polygons (holes\n"
      "subtracted) and how many of its curves are closed. Output is text.",
-     1, ResultKind::Text, Format::Text, false, false, RunInfo},
+     1, ResultKind::Text, Format::Text, false, false, false, false, RunInfo},
     {"contains", "CURVES (--points FILE | --point x,y)", "which closed curves contain each point",
      "Tests each point (of the points of FILE, or the one given) against each\n"
      "closed curve of CURVES, numbered from 0 in file order. Prints one line a\n"
      "point: its coordinates and the curves that contain it. Output is text.",
-     1, ResultKind::Text, Format::Text, false, true, RunContains},
+     1, ResultKind::Text, Format::Text, false, true, false, false, RunContains},
     {"crossings", "A B", "the crossing points of every curve of A with every curve of B",
      "Writes one Point feature a crossing, with properties naming the curve of A\n"
      "and the curve of B (numbered from 0 in file order). Pictures draw A and B\n"
      "under the points.",
-     2, ResultKind::Document, Format::GeoJson, false, false, RunCrossings},
+     2, ResultKind::Document, Format::GeoJson, false, false, false, false, RunCrossings},
     {"subtract", "A B", "each closed curve of A minus every closed curve of B in turn",
      "Subtracts every closed curve of B, in file order, from each closed curve of\n"
      "A. Each feature of A keeps its properties; its curves become the results.",
-     2, ResultKind::Document, Format::GeoJson, false, false, RunSubtract},
+     2, ResultKind::Document, Format::GeoJson, false, false, false, false, RunSubtract},
+    {"difference", "A B", "the region of A minus the region of B",
+     "Reads the polygons of each file as one region (even-odd rule, or nonzero\n"
+     "with --nonzero) and writes the points of A not in B as one feature of\n"
+     "valid polygons: outers counter-clockwise, holes clockwise.",
+     2, ResultKind::Document, Format::GeoJson, false, false, true, false, RunDifference},
+    {"intersection", "A B", "the points in both the region of A and that of B",
+     "Reads the polygons of each file as one region (even-odd rule, or nonzero\n"
+     "with --nonzero) and writes the points in both as one feature of valid\n"
+     "polygons: outers counter-clockwise, holes clockwise.",
+     2, ResultKind::Document, Format::GeoJson, false, false, true, false, RunIntersection},
+    {"union", "A B", "the points in the region of A or in that of B",
+     "Reads the polygons of each file as one region (even-odd rule, or nonzero\n"
+     "with --nonzero) and writes the points in either as one feature of valid\n"
+     "polygons: outers counter-clockwise, holes clockwise.",
+     2, ResultKind::Document, Format::GeoJson, false, false, true, false, RunUnion},
+    {"xor", "A B", "the points in exactly one of the regions of A and B",
+     "Reads the polygons of each file as one region (even-odd rule, or nonzero\n"
+     "with --nonzero) and writes the points in exactly one of them as one\n"
+     "feature of valid polygons: outers counter-clockwise, holes clockwise.",
+     2, ResultKind::Document, Format::GeoJson, false, false, true, false, RunXor},
+    {"normalise", "FILE", "make each feature's polygons a valid region",
+     "Reads the polygons of each feature as a region (even-odd rule, or nonzero\n"
+     "with --nonzero), however their rings cross or overlap, and writes it as\n"
+     "valid polygons: outers counter-clockwise, holes clockwise, rings touching\n"
+     "at points only. Features keep their properties.",
+     1, ResultKind::Document, Format::GeoJson, false, false, true, false, RunNormalise},
     {"split", "FILE", "split each closed curve at its self-intersections into loops",
      "Each closed curve that crosses itself becomes its simple loops; one that\n"
      "does not stays as it is. Features keep their properties.",
-     1, ResultKind::Document, Format::GeoJson, false, false, RunSplit},
-    {"fill", "FILE", "group each feature's closed curves into hole-free fill contours",
-     "Passes the closed curves of each feature through the fill-contour builder:\n"
-     "outer curves and their holes become contours without holes. Features keep\n"
-     "their properties.",
-     1, ResultKind::Document, Format::GeoJson, false, false, RunFill},
+     1, ResultKind::Document, Format::GeoJson, false, false, false, false, RunSplit},
+    {"fill", "FILE", "cut each feature's polygons into hole-free fill contours",
+     "Reads the polygons of each feature as a region (even-odd rule, or nonzero\n"
+     "with --nonzero) and cuts it into simple pieces without holes that cover it\n"
+     "exactly. With --classic, the closed curves of each feature go through the\n"
+     "core's fill-contour builder instead. Features keep their properties.",
+     1, ResultKind::Document, Format::GeoJson, false, false, true, true, RunFill},
     {"draw", "FILE", "draw the curves as SVG or PNG",
      "Draws every feature in its own colour: polygons filled by the even-odd rule,\n"
      "lines outlined, points as dots; y points up. SVG unless -o ends in .png or\n"
      "--to png is given.",
-     1, ResultKind::Document, Format::Svg, true, false, RunDraw},
+     1, ResultKind::Document, Format::Svg, true, false, false, false, RunDraw},
 };
 
 const char* kCommonOptions =
@@ -63,6 +90,9 @@ const char* kCommonOptions =
     "                 extension of -o, else GeoJSON; SVG for draw)\n"
     "  --size WxH     picture size in pixels (default 800x600)\n"
     "  --marks        mark every vertex in pictures\n"
+    "  --nonzero      read regions by the nonzero rule, not even-odd (region\n"
+    "                 subcommands and fill)\n"
+    "  --classic      fill: the core's fill-contour builder\n"
     "  --strict       treat warnings (repaired rings, dropped coordinates or\n"
     "                 properties) as errors\n"
     "  --quiet        no progress bar\n"
@@ -90,7 +120,7 @@ void PrintToolHelp(std::FILE* stream) {
                  "Subcommands:\n",
                  kTool);
     for (const Subcommand& subcommand : kSubcommands) {
-        std::fprintf(stream, "  %-10s %s\n", subcommand.name, subcommand.summary);
+        std::fprintf(stream, "  %-12s %s\n", subcommand.name, subcommand.summary);
     }
     std::fprintf(stream, "\n%s %s\n%s",
                  "Help on one subcommand:", "kestrelle-geo SUBCOMMAND --help\n", kCommonOptions);
@@ -150,6 +180,10 @@ bool ParseArguments(int argc, const char* const* argv, Invocation& invocation, b
             invocation.quiet = true;
         } else if (argument == "--marks") {
             invocation.vertexMarks = true;
+        } else if (argument == "--nonzero") {
+            invocation.nonZero = true;
+        } else if (argument == "--classic") {
+            invocation.classic = true;
         } else if (argument == "-o" || argument == "--output") {
             if (!value(text)) return false;
             invocation.output = std::string(text);
@@ -229,6 +263,15 @@ bool CheckUsage(const Subcommand& subcommand, const Invocation& invocation, Form
     }
     if (!wantsPoints && pointSources != 0) {
         error = std::string(subcommand.name) + " takes no --points or --point";
+        return false;
+    }
+    if (invocation.nonZero && (!subcommand.takesFillRule || invocation.classic)) {
+        error = std::string(subcommand.name) + (invocation.classic ? " --classic" : "") +
+                " takes no --nonzero";
+        return false;
+    }
+    if (invocation.classic && !subcommand.takesClassic) {
+        error = std::string(subcommand.name) + " takes no --classic";
         return false;
     }
     return true;

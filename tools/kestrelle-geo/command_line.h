@@ -37,6 +37,10 @@ struct Invocation {
     std::string pointsFile;
     bool hasPoint = false;
     CGeoPoint point;
+    // Regions read by the nonzero rule rather than even-odd.
+    bool nonZero = false;
+    // fill: the core's fill-contour builder instead of the region layer's.
+    bool classic = false;
 };
 
 // A file read for a run: its name as given ("-" for standard input) and contents.
@@ -70,6 +74,10 @@ struct Subcommand {
     bool picturesOnly;
     // Takes --points FILE or --point x,y.
     bool takesPoints;
+    // Reads its inputs as regions: takes --nonzero.
+    bool takesFillRule;
+    // Takes --classic.
+    bool takesClassic;
     CommandResult (*run)(const Invocation& invocation, std::vector<LoadedInput>& inputs,
                          bool showProgress);
 };

@@ -5,6 +5,8 @@
 
 #include "kestrelle/curve_algorithms.h"
 #include "kestrelle/point_in_curve.h"
+#include "kestrelle/regions/fill_contours.h"
+#include "kestrelle/regions/region_operations.h"
 #include "progress.h"
 
 namespace kestrelle::tool {
@@ -117,6 +119,56 @@ CommandResult MapClosedCurves(const Document& input, const char* label, bool sho
     return result;
 }
 
+// Every ring of the polygons of a geometry (collections walked in order) as one
+// region; the rings' roles are left to the fill rule.
+void CollectRegion(const Geometry& geometry, CGeoPolygonSet& region) {
+    for (const GeoRing& ring : geometry.polygons.GetRings()) region.AddPolygon(ring.curve);
+    for (const Geometry& member : geometry.members) CollectRegion(member, region);
+}
+
+CGeoPolygonSet RegionOf(const Geometry& geometry) {
+    CGeoPolygonSet region;
+    CollectRegion(geometry, region);
+    return region;
+}
+
+CGeoPolygonSet RegionOf(const Document& document) {
+    CGeoPolygonSet region;
+    for (const Feature& feature : document.features) CollectRegion(feature.geometry, region);
+    return region;
+}
+
+Geometry GeometryOfRegion(CGeoPolygonSet region) {
+    Geometry geometry;
+    geometry.kind = GeometryKind::MultiPolygon;
+    geometry.polygons = std::move(region);
+    return geometry;
+}
+
+regions::FillRule FillRuleOf(const Invocation& invocation) {
+    return invocation.nonZero ? regions::FillRule::NonZero : regions::FillRule::EvenOdd;
+}
+
+// Runs a region operation on each feature's polygons; features keep their
+// properties and ids.
+template <class Operation>
+CommandResult MapRegions(const Document& input, const char* label, bool showProgress,
+                         Operation operation) {
+    CommandResult result;
+    result.document.form = io::DocumentForm::FeatureCollection;
+    ProgressBar bar(label, showProgress);
+    for (std::size_t i = 0; i < input.features.size(); ++i) {
+        const Feature& feature = input.features[i];
+        Feature mapped;
+        mapped.geometry = GeometryOfRegion(operation(RegionOf(feature.geometry)));
+        mapped.properties = feature.properties;
+        mapped.id = feature.id;
+        result.document.features.push_back(std::move(mapped));
+        bar.Update(i + 1, input.features.size());
+    }
+    return result;
+}
+
 void AddContext(const Document& document, io::Picture& picture) {
     const CCurveArray curves = CurvesOf(document);
     io::PictureShape shape;
@@ -124,6 +176,24 @@ void AddContext(const Document& document, io::Picture& picture) {
     shape.filled = false;
     for (int i = 0; i < curves.GetSize(); ++i) shape.curves.push_back(curves.ElementAt(i));
     picture.shapes.push_back(std::move(shape));
+}
+
+using RegionOperation = CGeoPolygonSet (*)(const CGeoPolygonSet&, const CGeoPolygonSet&,
+                                           regions::FillRule);
+
+// The region of all of A's polygons against that of all of B's: one feature, drawn
+// over both inputs in pictures.
+CommandResult CombineRegions(const Invocation& invocation, const std::vector<LoadedInput>& inputs,
+                             RegionOperation operation) {
+    CommandResult result;
+    result.document.form = io::DocumentForm::FeatureCollection;
+    Feature combined;
+    combined.geometry = GeometryOfRegion(operation(
+        RegionOf(inputs[0].document), RegionOf(inputs[1].document), FillRuleOf(invocation)));
+    result.document.features.push_back(std::move(combined));
+    AddContext(inputs[0].document, result.context);
+    AddContext(inputs[1].document, result.context);
+    return result;
 }
 
 double PolygonArea(const CGeoPolygonSet& polygons) {
@@ -292,10 +362,42 @@ CommandResult RunSplit(const Invocation&, std::vector<LoadedInput>& inputs, bool
                            });
 }
 
-CommandResult RunFill(const Invocation&, std::vector<LoadedInput>& inputs, bool showProgress) {
-    return MapClosedCurves(
+CommandResult RunFill(const Invocation& invocation, std::vector<LoadedInput>& inputs,
+                      bool showProgress) {
+    if (invocation.classic) {
+        return MapClosedCurves(
+            inputs.front().document, "building fill contours", showProgress,
+            [](CCurveArray& curves, CCurveArray& output) { BuildFillContours(output, curves); });
+    }
+    const regions::FillRule rule = FillRuleOf(invocation);
+    return MapRegions(
         inputs.front().document, "building fill contours", showProgress,
-        [](CCurveArray& curves, CCurveArray& output) { BuildFillContours(output, curves); });
+        [rule](const CGeoPolygonSet& region) { return regions::FillContours(region, rule); });
+}
+
+CommandResult RunNormalise(const Invocation& invocation, std::vector<LoadedInput>& inputs,
+                           bool showProgress) {
+    const regions::FillRule rule = FillRuleOf(invocation);
+    return MapRegions(
+        inputs.front().document, "normalising", showProgress,
+        [rule](const CGeoPolygonSet& region) { return regions::Normalise(region, rule); });
+}
+
+CommandResult RunDifference(const Invocation& invocation, std::vector<LoadedInput>& inputs, bool) {
+    return CombineRegions(invocation, inputs, regions::Difference);
+}
+
+CommandResult RunIntersection(const Invocation& invocation, std::vector<LoadedInput>& inputs,
+                              bool) {
+    return CombineRegions(invocation, inputs, regions::Intersection);
+}
+
+CommandResult RunUnion(const Invocation& invocation, std::vector<LoadedInput>& inputs, bool) {
+    return CombineRegions(invocation, inputs, regions::Union);
+}
+
+CommandResult RunXor(const Invocation& invocation, std::vector<LoadedInput>& inputs, bool) {
+    return CombineRegions(invocation, inputs, regions::SymmetricDifference);
 }
 
 CommandResult RunDraw(const Invocation&, std::vector<LoadedInput>& inputs, bool) {

@@ -19,6 +19,16 @@ CommandResult RunSplit(const Invocation& invocation, std::vector<LoadedInput>& i
                        bool showProgress);
 CommandResult RunFill(const Invocation& invocation, std::vector<LoadedInput>& inputs,
                       bool showProgress);
+CommandResult RunDifference(const Invocation& invocation, std::vector<LoadedInput>& inputs,
+                            bool showProgress);
+CommandResult RunIntersection(const Invocation& invocation, std::vector<LoadedInput>& inputs,
+                              bool showProgress);
+CommandResult RunUnion(const Invocation& invocation, std::vector<LoadedInput>& inputs,
+                       bool showProgress);
+CommandResult RunXor(const Invocation& invocation, std::vector<LoadedInput>& inputs,
+                     bool showProgress);
+CommandResult RunNormalise(const Invocation& invocation, std::vector<LoadedInput>& inputs,
+                           bool showProgress);
 CommandResult RunDraw(const Invocation& invocation, std::vector<LoadedInput>& inputs,
                       bool showProgress);
 
