@@ -1,9 +1,9 @@
 // The region layer: normalise and the four set operations. A selector byte picks
 // the operation (bits 0-2, modulo 5) and the fill rule (bit 3: nonzero); then come
 // the curves of A and those of B, the first of B related to the first of A. Input
-// with a coordinate that is not finite is refused with std::invalid_argument. On
-// tame input within the exact predicates' range (no coordinate below about 1e-140
-// in magnitude but zero) the result is a valid region: closed rings, outers counter-clockwise
+// with a coordinate that is not finite, or outside the exact predicates' range (zero,
+// or 1e-140 to 1e150 in size), is refused with std::invalid_argument. On tame input
+// the result is a valid region: closed rings, outers counter-clockwise
 // and holes clockwise, no two rings crossing or overlapping along an edge by the
 // exact predicates, every hole inside its outer; and its area agrees with the
 // others' (|A u B| = |A| + |B| - |A n B|, ...) within a relative tolerance.
@@ -66,24 +66,25 @@ CGeoPolygonSet RegionOf(const std::vector<CGeoCurve>& curves) {
     Fail(invariant, curves);
 }
 
-bool AllFinite(const std::vector<CGeoCurve>& curves) {
-    return std::all_of(curves.begin(), curves.end(), IsFinite);
-}
-
-// Tame, and every coordinate zero or large enough that the exact predicates'
-// products do not underflow (their stated range starts at about 1e-145).
+// Every coordinate zero, or between 1e-140 and 1e150 in size: where the exact
+// predicates' products neither underflow nor overflow.
 bool InPredicateRange(const CGeoCurve& curve) {
-    constexpr double kSmallest = 1e-140;
     for (int i = 0; i < curve.GetPointCount(); ++i) {
         for (const double value : {curve.GetPoint(i).x, curve.GetPoint(i).y}) {
-            if (value != 0.0 && std::fabs(value) < kSmallest) return false;
+            const double size = std::fabs(value);
+            if (value != 0.0 && !(size >= 1e-140 && size <= 1e150)) return false;
         }
     }
-    return IsTame(curve);
+    return true;
 }
 
 bool AllInPredicateRange(const std::vector<CGeoCurve>& curves) {
     return std::all_of(curves.begin(), curves.end(), InPredicateRange);
+}
+
+bool AllTame(const std::vector<CGeoCurve>& curves) {
+    return std::all_of(curves.begin(), curves.end(),
+                       [](const CGeoCurve& curve) { return IsTame(curve); });
 }
 
 // The turn at the lowest vertex (lowest x, then y) of a closed ring, a corner of any
@@ -269,14 +270,14 @@ void CheckOperation(const Inputs& inputs) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput input(data, size);
     const Inputs inputs = Decode(input);
-    if (!AllFinite(inputs.a) || !AllFinite(inputs.b)) {
+    if (!AllInPredicateRange(inputs.a) || !AllInPredicateRange(inputs.b)) {
         try {
             kestrelle::regions::Union(RegionOf(inputs.a), RegionOf(inputs.b), inputs.rule);
         } catch (const std::invalid_argument&) {
             return 0;
         }
-        FailOn("a coordinate that is not finite is refused", inputs, CGeoPolygonSet());
+        FailOn("a coordinate outside the predicates' range is refused", inputs, CGeoPolygonSet());
     }
-    if (AllInPredicateRange(inputs.a) && AllInPredicateRange(inputs.b)) CheckOperation(inputs);
+    if (AllTame(inputs.a) && AllTame(inputs.b)) CheckOperation(inputs);
     return 0;
 }

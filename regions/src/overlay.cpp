@@ -21,9 +21,20 @@ using Winding = std::array<int, 2>;
 
 size_t At(int index) { return static_cast<size_t>(index); }
 
+// The exact predicates are exact only while their products neither overflow nor
+// underflow; outside that range the ring tracing could loop, so such input is refused.
+bool IsInPredicateRange(double coordinate) {
+    const double size = std::fabs(coordinate);
+    return coordinate == 0.0 || (size >= 1e-140 && size <= 1e150);
+}
+
 void CheckFinite(const CGeoPoint& p) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
         throw std::invalid_argument("regions: a coordinate is not finite");
+    }
+    if (!IsInPredicateRange(p.x) || !IsInPredicateRange(p.y)) {
+        throw std::invalid_argument(
+            "regions: a coordinate is outside 1e-140 to 1e150 in size (and not zero)");
     }
 }
 

@@ -12,7 +12,8 @@ namespace kestrelle::regions {
 /// points where cuts cross edges). Each piece is a polygon of the result with an
 /// outer ring only, counter-clockwise; pieces may touch at points and along cuts.
 /// Polygons with holes are cut along straight lines through their holes.
-/// @throws std::invalid_argument when a coordinate is not finite.
+/// @throws std::invalid_argument when a coordinate is not finite, or is not zero and
+/// outside 1e-140 to 1e150 in size, where the exact predicates stop being exact.
 CGeoPolygonSet FillContours(const CGeoPolygonSet& region, FillRule rule = FillRule::EvenOdd);
 
 }  // namespace kestrelle::regions

@@ -29,26 +29,31 @@ enum class FillRule {
 };
 
 /// The region covered by the rings, in normal form.
-/// @throws std::invalid_argument when a coordinate is not finite.
+/// @throws std::invalid_argument when a coordinate is not finite, or is not zero and
+/// outside 1e-140 to 1e150 in size, where the exact predicates stop being exact.
 CGeoPolygonSet Normalise(const CGeoPolygonSet& region, FillRule rule = FillRule::EvenOdd);
 
 /// Points covered by a or by b, in normal form.
-/// @throws std::invalid_argument when a coordinate is not finite.
+/// @throws std::invalid_argument when a coordinate is not finite, or is not zero and
+/// outside 1e-140 to 1e150 in size, where the exact predicates stop being exact.
 CGeoPolygonSet Union(const CGeoPolygonSet& a, const CGeoPolygonSet& b,
                      FillRule rule = FillRule::EvenOdd);
 
 /// Points covered by both a and b, in normal form.
-/// @throws std::invalid_argument when a coordinate is not finite.
+/// @throws std::invalid_argument when a coordinate is not finite, or is not zero and
+/// outside 1e-140 to 1e150 in size, where the exact predicates stop being exact.
 CGeoPolygonSet Intersection(const CGeoPolygonSet& a, const CGeoPolygonSet& b,
                             FillRule rule = FillRule::EvenOdd);
 
 /// Points covered by a and not by b, in normal form.
-/// @throws std::invalid_argument when a coordinate is not finite.
+/// @throws std::invalid_argument when a coordinate is not finite, or is not zero and
+/// outside 1e-140 to 1e150 in size, where the exact predicates stop being exact.
 CGeoPolygonSet Difference(const CGeoPolygonSet& a, const CGeoPolygonSet& b,
                           FillRule rule = FillRule::EvenOdd);
 
 /// Points covered by exactly one of a and b, in normal form.
-/// @throws std::invalid_argument when a coordinate is not finite.
+/// @throws std::invalid_argument when a coordinate is not finite, or is not zero and
+/// outside 1e-140 to 1e150 in size, where the exact predicates stop being exact.
 CGeoPolygonSet SymmetricDifference(const CGeoPolygonSet& a, const CGeoPolygonSet& b,
                                    FillRule rule = FillRule::EvenOdd);
 
