@@ -21,5 +21,7 @@ CommandResult RunFill(const Invocation& invocation, std::vector<LoadedInput>& in
                       bool showProgress);
 CommandResult RunDraw(const Invocation& invocation, std::vector<LoadedInput>& inputs,
                       bool showProgress);
+CommandResult RunTriangulate(const Invocation& invocation, std::vector<LoadedInput>& inputs,
+                             bool showProgress);
 
 }  // namespace kestrelle::tool
