@@ -177,7 +177,7 @@ void ScanActive(std::vector<ActiveBox>& active, double x, double yLow, double yH
 class ActiveBands {
   public:
     ActiveBands(const std::vector<Segment>& segments, double tolerance) {
-        double yMax = -INFINITY, total = 0.0;
+        double yMax = -HUGE_VAL, total = 0.0;
         for (const Segment& s : segments) {
             const double low = std::min(s.left.y, s.right.y), high = std::max(s.left.y, s.right.y);
             m_yMin = std::min(m_yMin, low - tolerance);
@@ -220,7 +220,7 @@ class ActiveBands {
         return band >= static_cast<double>(m_last) ? m_last : static_cast<size_t>(band);
     }
 
-    double m_yMin = INFINITY;
+    double m_yMin = HUGE_VAL;
     double m_scale = 0.0;
     size_t m_last = 0;
     std::vector<std::vector<ActiveBox>> m_bands;
