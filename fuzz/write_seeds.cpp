@@ -379,6 +379,34 @@ void WriteRegionSeeds(const std::string& folder) {
     WriteRandom(folder, 8, 17);
 }
 
+// Regions an outer ring and its holes, and the shapes a triangulation must refuse.
+void WriteTriangulationSeeds(const std::string& folder) {
+    const struct {
+        const char* name;
+        std::vector<CGeoCurve> curves;
+    } cases[] = {
+        {"square", {Square(0, 0, 4)}},
+        {"square_with_hole", {Square(0, 0, 10), Square(4, 4, 2)}},
+        {"holes_touching_each_other", {Square(0, 0, 10), Square(2, 2, 2), Square(4, 4, 2)}},
+        {"hole_touching_the_outer_ring", {Square(0, 0, 10), Square(0, 4, 2)}},
+        {"collinear_run_and_spike",
+         {Closed({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 3}, {1, 3}, {1, 5}, {1, 3}, {0, 3}})}},
+        {"notched_square", {NotchedSquare()}},
+        {"scene_fill", {FillOuter(), FillFirstInner(), FillSecondInner()}},
+        {"figure_eight", {FigureEight()}},
+        {"pentagram", {Pentagram()}},
+        {"self_crossing", {SelfCrossing()}},
+        {"hourglass_holes", {Square(0, 0, 10), Hourglass()}},
+        {"overlapping_holes", {Square(0, 0, 10), Square(2, 2, 4), Square(3, 3, 4)}},
+    };
+    for (const auto& c : cases) {
+        FuzzInputWriter writer;
+        writer.Curves(c.curves);
+        WriteFile(folder, c.name, writer);
+    }
+    WriteRandom(folder, 4, 17);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -395,5 +423,6 @@ int main(int argc, char** argv) {
     WriteSelfIntersectionSeeds(corpus + "/fuzz_self_intersections");
     WriteFillSeeds(corpus + "/fuzz_fill_contours");
     WriteRegionSeeds(corpus + "/fuzz_regions");
+    WriteTriangulationSeeds(corpus + "/fuzz_triangulation");
     return 0;
 }

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "png_pixels.h"
 #include "run_program.h"
 
 namespace {
 
+using kestrelle::testing::PngPixels;
 using kestrelle::testing::ProgramRun;
 using kestrelle::testing::ReadWholeFile;
 using kestrelle::testing::RunProgram;
@@ -33,16 +35,18 @@ constexpr const char* kShiftedSquare = "POLYGON ((1 1, 3 1, 3 3, 1 3, 1 1))\n";
 TEST(ToolHelp, ListsSubcommandsAndExitCodes) {
     const ProgramRun run = Tool({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* name : {"info", "contains", "crossings", "subtract", "split", "fill", "draw",
-                             "difference", "intersection", "union", "xor", "normalise"}) {
+    for (const char* name :
+         {"info", "contains", "crossings", "subtract", "split", "fill", "draw", "difference",
+          "intersection", "union", "xor", "normalise", "triangulate"}) {
         EXPECT_NE(run.out.find(std::string("  ") + name + " "), std::string::npos) << name;
     }
     EXPECT_NE(run.out.find("Exit codes:"), std::string::npos);
 }
 
 TEST(ToolHelp, EachSubcommandHasItsOwn) {
-    for (const char* name : {"info", "contains", "crossings", "subtract", "split", "fill", "draw",
-                             "difference", "intersection", "union", "xor", "normalise"}) {
+    for (const char* name :
+         {"info", "contains", "crossings", "subtract", "split", "fill", "draw", "difference",
+          "intersection", "union", "xor", "normalise", "triangulate"}) {
         const ProgramRun run = Tool({name, "--help"});
         EXPECT_EQ(run.exitCode, 0) << name;
         EXPECT_EQ(run.out.rfind(std::string("Usage: kestrelle-geo ") + name, 0), 0u) << run.out;
@@ -370,6 +374,101 @@ TEST(ToolRegions, AMalformedSecondInputWritesNothing) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find(b), std::string::npos) << run.err;
     EXPECT_FALSE(Exists(output));
+}
+
+struct Triangulation {
+    const char* name;
+    const char* wkt;
+    std::vector<std::string> options;
+    const char* counts;  // what info reports of the triangles
+    const char* area;
+};
+
+void PrintTo(const Triangulation& c, std::ostream* out) { *out << c.name; }
+
+class ToolTriangulate : public ::testing::TestWithParam<Triangulation> {};
+
+// Each triangle is a polygon of its own; together they cover the normalised region.
+TEST_P(ToolTriangulate, WritesOneTrianglePolygonEachCoveringTheRegion) {
+    const ScratchFolder scratch;
+    const Triangulation& c = GetParam();
+    const std::string input = scratch.Path("shape.wkt");
+    WriteWholeFile(input, c.wkt);
+    const std::string output = scratch.Path("triangles.geojson");
+    std::vector<std::string> arguments = {"triangulate", input, "-o", output, "--strict"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ProgramRun run = Tool(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const ProgramRun info = Tool({"info", output});
+    EXPECT_NE(info.out.find(c.counts), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find(std::string("area: ") + c.area + "\n"), std::string::npos) << info.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ToolTriangulate,
+    ::testing::Values(
+        Triangulation{"HoledSquare",
+                      kHoledSquare,
+                      {},
+                      "features: 8\npoints: 0\nlines: 0\n"
+                      "polygons: 8\nrings: 8\nholes: 0\n",
+                      "15"},
+        Triangulation{"HoledSquareDelaunay",
+                      kHoledSquare,
+                      {"--delaunay"},
+                      "features: 8\npoints: 0\nlines: 0\npolygons: 8\n",
+                      "15"},
+        // Normalised first: the crossing ring becomes two triangles.
+        Triangulation{
+            "FigureEight", "POLYGON ((0 0, 2 2, 2 0, 0 2, 0 0))\n", {}, "polygons: 2\n", "2"},
+        // Overlapping squares of one feature: even-odd leaves the two L shapes.
+        Triangulation{"OverlapByEvenOdd",
+                      "MULTIPOLYGON (((0 0, 2 0, 2 2, 0 2, 0 0)), ((1 1, 3 1, 3 3, 1 3, 1 1)))\n",
+                      {},
+                      "holes: 0\n",
+                      "6"},
+        Triangulation{"LinesOnly", "LINESTRING (0 0, 1 1)\n", {}, "features: 0\n", "0"}),
+    [](const ::testing::TestParamInfo<Triangulation>& param) { return param.param.name; });
+
+TEST(ToolTriangulate, CoordinatesBeyondExactArithmeticAreAnErrorAndNothingIsWritten) {
+    const ScratchFolder scratch;
+    const std::string input = scratch.Path("huge.wkt");
+    WriteWholeFile(input, "POINT (0 0)\nPOLYGON ((0 0, 1e200 0, 1e200 1e200, 0 0))\n");
+    const std::string output = scratch.Path("triangles.wkt");
+    const ProgramRun run = Tool({"triangulate", input, "-o", output});
+    EXPECT_EQ(run.exitCode, 1);
+    // The region layer refuses the coordinate before the triangulation sees it.
+    EXPECT_NE(run.err.find("feature 1 cannot be triangulated: regions: a coordinate is outside"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(Exists(output));
+    EXPECT_EQ(Tool({"draw", input, "--fill", "-o", scratch.Path("huge.png")}).exitCode, 1);
+}
+
+// The hole stays empty, the ring is filled, and the triangles' thin edges show.
+TEST(ToolDrawFill, FillsThePolygonsWithTheirOutlinedTriangles) {
+    const ScratchFolder scratch;
+    const std::string input = scratch.Path("holed.wkt");
+    WriteWholeFile(input, kHoledSquare);
+    const std::string png = scratch.Path("holed.png");
+    const ProgramRun run = Tool({"draw", input, "--fill", "--size", "100x100", "-o", png});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const PngPixels pixels(ReadWholeFile(png));
+    ASSERT_EQ(pixels.Width(), 100);
+    // The square spans pixels 10..90; the hole 30..50 in x, 50..70 in y (y down).
+    EXPECT_TRUE(pixels.IsBackground(40, 60));
+    EXPECT_FALSE(pixels.IsBackground(80, 20));
+    EXPECT_TRUE(pixels.IsBackground(5, 5));
+
+    const ProgramRun svg = Tool({"draw", input, "--fill", "--delaunay", "--to", "svg"});
+    ASSERT_EQ(svg.exitCode, 0) << svg.err;
+    std::size_t closedRings = 0;
+    for (std::size_t at = svg.out.find(" Z"); at != std::string::npos;
+         at = svg.out.find(" Z", at + 1)) {
+        ++closedRings;
+    }
+    EXPECT_EQ(closedRings, 8u) << svg.out;
+    EXPECT_NE(svg.out.find("stroke-width=\"0.40\""), std::string::npos) << svg.out;
 }
 
 }  // namespace

@@ -88,4 +88,32 @@ TEST(CheckMesh, RegionsWithHolesNeedTheHoleLeftOpen) {
     EXPECT_FALSE(CheckMesh(region, SquareMesh()).ok);
 }
 
+// A thin frame far from the origin: the rings' areas are near 1e10 and cancel down
+// to about 0.4, so each ring's area rounded on its own would already be off by more
+// than the check allows.
+TEST(CheckMesh, AcceptsAThinFrameWhoseRingAreasNearlyCancel) {
+    const double low = 1e5, high = 2e5, inset = 1e-6;
+    CGeoPolygonSet region;
+    CGeoCurve outer;
+    for (const CGeoPoint& point :
+         std::vector<CGeoPoint>{{low, low}, {high, low}, {high, high}, {low, high}, {low, low}})
+        outer.AddPoint(point);
+    CGeoCurve hole;
+    const double in = low + inset, out = high - inset;
+    for (const CGeoPoint& point :
+         std::vector<CGeoPoint>{{in, in}, {in, out}, {out, out}, {out, in}, {in, in}})
+        hole.AddPoint(point);
+    region.AddHole(region.AddPolygon(outer), hole);
+    // Each side of the frame is two triangles between its outer and inner edge.
+    TriangleMesh mesh;
+    mesh.vertices = {{low, low}, {high, low}, {high, high}, {low, high},
+                     {in, in},   {out, in},   {out, out},   {in, out}};
+    for (int side = 0; side < 4; ++side) {
+        const int next = (side + 1) % 4;
+        mesh.indices.insert(mesh.indices.end(), {side, next, 4 + next, side, 4 + next, 4 + side});
+    }
+    const auto result = CheckMesh(region, mesh);
+    EXPECT_TRUE(result.ok) << result.message;
+}
+
 }  // namespace

@@ -75,8 +75,17 @@ const Subcommand kSubcommands[] = {
     {"draw", "FILE", "draw the curves as SVG or PNG",
      "Draws every feature in its own colour: polygons filled by the even-odd rule,\n"
      "lines outlined, points as dots; y points up. SVG unless -o ends in .png or\n"
-     "--to png is given.",
+     "--to png is given. --fill draws each feature's polygons as the triangles of\n"
+     "triangulate (normalised by the even-odd rule first), each outlined thinly.",
      1, ResultKind::Document, Format::Svg, true, false, false, false, RunDraw},
+    {"triangulate", "FILE", "the triangles of each feature's polygons, one polygon a triangle",
+     "The polygons of each feature are first normalised by the even-odd rule (so\n"
+     "rings may cross and overlap), then triangulated over their own vertices.\n"
+     "Writes one Polygon feature a triangle, counter-clockwise, in the order of\n"
+     "the features. --delaunay gives the constrained Delaunay triangulation; lines\n"
+     "and points are left out. Polygons that cannot be triangulated\n"
+     "(coordinates too large for exact arithmetic) are an error, exit code 1.",
+     1, ResultKind::Document, Format::GeoJson, false, false, false, false, RunTriangulate},
 };
 
 const char* kCommonOptions =
@@ -93,6 +102,8 @@ const char* kCommonOptions =
     "  --nonzero      read regions by the nonzero rule, not even-odd (region\n"
     "                 subcommands and fill)\n"
     "  --classic      fill: the core's fill-contour builder\n"
+    "  --fill         draw: fill each polygon with its triangles, outlined thinly\n"
+    "  --delaunay     triangulate, draw --fill: constrained Delaunay triangles\n"
     "  --strict       treat warnings (repaired rings, dropped coordinates or\n"
     "                 properties) as errors\n"
     "  --quiet        no progress bar\n"
@@ -184,6 +195,10 @@ bool ParseArguments(int argc, const char* const* argv, Invocation& invocation, b
             invocation.nonZero = true;
         } else if (argument == "--classic") {
             invocation.classic = true;
+        } else if (argument == "--fill") {
+            invocation.fillTriangles = true;
+        } else if (argument == "--delaunay") {
+            invocation.delaunay = true;
         } else if (argument == "-o" || argument == "--output") {
             if (!value(text)) return false;
             invocation.output = std::string(text);
@@ -334,6 +349,7 @@ int RunSubcommand(const Subcommand& subcommand, const Invocation& invocation) {
     const int loaded = LoadInputs(invocation, inputs, warnings, error);
     if (loaded != kExitSuccess) return Fail(loaded, error);
     const CommandResult result = subcommand.run(invocation, inputs, !invocation.quiet);
+    if (!result.error.empty()) return Fail(kExitBadInput, result.error);
     warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
     return Deliver(result, format, invocation, warnings);
 }

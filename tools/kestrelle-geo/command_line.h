@@ -32,6 +32,9 @@ struct Invocation {
     bool strict = false;
     bool quiet = false;
     bool vertexMarks = false;
+    // draw: fill polygons with their triangles; triangulate: constrained Delaunay.
+    bool fillTriangles = false;
+    bool delaunay = false;
     int width = 800;
     int height = 600;
     std::string pointsFile;
@@ -57,6 +60,8 @@ struct CommandResult {
     // Drawn under the result in pictures: the inputs the result came from.
     io::Picture context;
     std::vector<std::string> warnings;
+    // Set when the input cannot be processed: reported, exit code 1, nothing written.
+    std::string error;
 };
 
 enum class ResultKind { Text, Document };

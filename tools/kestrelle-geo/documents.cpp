@@ -18,6 +18,7 @@ namespace {
 
 // Larger inputs are refused rather than read into memory.
 constexpr std::size_t kMaxInputBytes = std::size_t{1} << 31;
+constexpr double kMeshLineWidth = 0.4;
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -164,6 +165,8 @@ bool RenderResult(const CommandResult& result, Format format, const Invocation& 
             style.width = invocation.width;
             style.height = invocation.height;
             style.vertexMarks = invocation.vertexMarks;
+            // Thin outlines, so that the triangles of a filled mesh stay visible.
+            if (invocation.fillTriangles) style.lineWidth = kMeshLineWidth;
             if (format == Format::Svg) {
                 bytes = io::DrawSvg(picture, style);
                 return true;

@@ -1,12 +1,14 @@
 #include "operations.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "kestrelle/curve_algorithms.h"
 #include "kestrelle/point_in_curve.h"
 #include "kestrelle/regions/fill_contours.h"
 #include "kestrelle/regions/region_operations.h"
+#include "kestrelle/triangulation/triangulation.h"
 #include "progress.h"
 
 namespace kestrelle::tool {
@@ -211,6 +213,80 @@ double DocumentArea(const Geometry& geometry) {
     return area;
 }
 
+// The triangles of a polygon set, normalised first so that crossing and overlapping
+// rings are read by the even-odd rule, each triangle a closed counter-clockwise
+// ring. False with a message.
+bool TriangulatePolygons(const CGeoPolygonSet& polygons, bool delaunay, CGeoPolygonSet& triangles,
+                         std::string& error) {
+    triangulation::TriangleMesh mesh;
+    triangulation::TriangulationResult status;
+    try {
+        status = triangulation::TriangulateRegion(
+            regions::Normalise(polygons), mesh,
+            delaunay ? triangulation::TriangulationQuality::ConstrainedDelaunay
+                     : triangulation::TriangulationQuality::Plain);
+    } catch (const std::invalid_argument& problem) {
+        error = problem.what();
+        return false;
+    }
+    if (!status.IsOk()) {
+        error = status.message;
+        return false;
+    }
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t) {
+        CGeoCurve triangle;
+        for (int corner = 0; corner <= 3; ++corner) {
+            const int index = mesh.indices[static_cast<std::size_t>(3 * t + corner % 3)];
+            triangle.AddPoint(mesh.vertices[static_cast<std::size_t>(index)]);
+        }
+        triangles.AddPolygon(triangle);
+    }
+    return true;
+}
+
+// Replaces the polygons of a geometry and of its members by their triangles; lines
+// and points stay. False with a message.
+bool ReplacePolygonsByTriangles(Geometry& geometry, bool delaunay, std::string& error) {
+    if (!geometry.polygons.IsEmpty()) {
+        CGeoPolygonSet triangles;
+        if (!TriangulatePolygons(geometry.polygons, delaunay, triangles, error)) return false;
+        geometry.polygons = std::move(triangles);
+        geometry.kind = GeometryKind::MultiPolygon;
+    }
+    for (Geometry& member : geometry.members) {
+        if (!ReplacePolygonsByTriangles(member, delaunay, error)) return false;
+    }
+    return true;
+}
+
+// Every triangle of a geometry (already triangulated), one Polygon feature each.
+void AddTriangleFeatures(const Geometry& geometry, std::vector<Feature>& features) {
+    for (const GeoRing& ring : geometry.polygons.GetRings()) {
+        Feature triangle;
+        triangle.geometry.kind = GeometryKind::Polygon;
+        triangle.geometry.polygons.AddPolygon(ring.curve);
+        features.push_back(std::move(triangle));
+    }
+    for (const Geometry& member : geometry.members) {
+        AddTriangleFeatures(member, features);
+    }
+}
+
+// Triangulates the polygons of every feature in place. False with a message naming
+// the feature.
+bool TriangulateDocument(Document& document, bool delaunay, bool showProgress, std::string& error) {
+    ProgressBar bar("triangulating", showProgress);
+    for (std::size_t i = 0; i < document.features.size(); ++i) {
+        Feature& feature = document.features[i];
+        if (feature.hasGeometry && !ReplacePolygonsByTriangles(feature.geometry, delaunay, error)) {
+            error = "feature " + std::to_string(i) + " cannot be triangulated: " + error;
+            return false;
+        }
+        bar.Update(i + 1, document.features.size());
+    }
+    return true;
+}
+
 std::string Line(const char* key, std::size_t value) {
     return std::string(key) + ": " + std::to_string(value) + "\n";
 }
@@ -400,9 +476,27 @@ CommandResult RunXor(const Invocation& invocation, std::vector<LoadedInput>& inp
     return CombineRegions(invocation, inputs, regions::SymmetricDifference);
 }
 
-CommandResult RunDraw(const Invocation&, std::vector<LoadedInput>& inputs, bool) {
+CommandResult RunDraw(const Invocation& invocation, std::vector<LoadedInput>& inputs,
+                      bool showProgress) {
     CommandResult result;
     result.document = std::move(inputs.front().document);
+    if (invocation.fillTriangles) {
+        TriangulateDocument(result.document, invocation.delaunay, showProgress, result.error);
+    }
+    return result;
+}
+
+CommandResult RunTriangulate(const Invocation& invocation, std::vector<LoadedInput>& inputs,
+                             bool showProgress) {
+    CommandResult result;
+    Document& input = inputs.front().document;
+    if (!TriangulateDocument(input, invocation.delaunay, showProgress, result.error)) {
+        return result;
+    }
+    result.document.form = io::DocumentForm::FeatureCollection;
+    for (const Feature& feature : input.features) {
+        if (feature.hasGeometry) AddTriangleFeatures(feature.geometry, result.document.features);
+    }
     return result;
 }
 

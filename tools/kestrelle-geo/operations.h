@@ -31,5 +31,7 @@ CommandResult RunNormalise(const Invocation& invocation, std::vector<LoadedInput
                            bool showProgress);
 CommandResult RunDraw(const Invocation& invocation, std::vector<LoadedInput>& inputs,
                       bool showProgress);
+CommandResult RunTriangulate(const Invocation& invocation, std::vector<LoadedInput>& inputs,
+                             bool showProgress);
 
 }  // namespace kestrelle::tool

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <sstream>
 
-#include "exact_sum.h"
-
 namespace kestrelle::triangulation::detail {
 namespace {
 
@@ -130,15 +128,20 @@ std::vector<OrientedRing> RingsOfRegion(const CGeoPolygonSet& region) {
 
 std::vector<OrientedRing> RingsOfPiece(const CGeoCurve& ring) { return {{&ring, true}}; }
 
-double TwiceSignedArea(const CGeoCurve& ring) {
+void AddTwiceSignedArea(const CGeoCurve& ring, bool negate, CompensatedSum& sum) {
     const int count = OpenVertexCount(ring);
-    CompensatedSum sum;
+    const double sign = negate ? -1.0 : 1.0;
     for (int i = 0; i < count; ++i) {
         const CGeoPoint& a = ring.ElementAt(i);
         const CGeoPoint& b = ring.ElementAt((i + 1) % count);
-        sum.AddProduct(a.x, b.y);
-        sum.AddProduct(-a.y, b.x);
+        sum.AddProduct(sign * a.x, b.y);
+        sum.AddProduct(-sign * a.y, b.x);
     }
+}
+
+double TwiceSignedArea(const CGeoCurve& ring) {
+    CompensatedSum sum;
+    AddTwiceSignedArea(ring, false, sum);
     return sum.Value();
 }
 

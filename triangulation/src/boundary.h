@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "exact_sum.h"
 #include "kestrelle/geo_curve.h"
 #include "kestrelle/geo_polygon.h"
 #include "kestrelle/triangulation/triangulation.h"
@@ -39,6 +40,9 @@ std::vector<OrientedRing> RingsOfPiece(const CGeoCurve& ring);
 
 // Twice the signed area of the ring, compensated; the closing vertex is optional.
 double TwiceSignedArea(const CGeoCurve& ring);
+// Adds twice the signed area of the ring (negated if asked) to a sum term by term,
+// so that areas of rings that nearly cancel are not rounded one by one first.
+void AddTwiceSignedArea(const CGeoCurve& ring, bool negate, CompensatedSum& sum);
 
 // Merges equal vertices, orients every ring, drops zero-length edges and cancels
 // edges run both ways. Fails on bad coordinates or an edge left covered twice.

@@ -11,6 +11,7 @@ namespace kestrelle::triangulation::detail {
 class CompensatedSum {
   public:
     void Add(double value) {
+        m_magnitude += std::fabs(value);
         const double total = m_sum + value;
         m_correction += std::fabs(m_sum) >= std::fabs(value) ? (m_sum - total) + value
                                                              : (value - total) + m_sum;
@@ -22,10 +23,13 @@ class CompensatedSum {
         Add(std::fma(a, b, -product));
     }
     double Value() const { return m_sum + m_correction; }
+    // The sum of the terms' absolute values: the scale of the remaining error.
+    double Magnitude() const { return m_magnitude; }
 
   private:
     double m_sum = 0.0;
     double m_correction = 0.0;
+    double m_magnitude = 0.0;
 };
 
 }  // namespace kestrelle::triangulation::detail

@@ -84,12 +84,16 @@ MeshCheckResult CheckEdges(const detail::Boundary& boundary, const TriangleMesh&
     return {};
 }
 
+// Above any count of terms times the double rounding unit squared.
+constexpr double kResidueFactor = 1e-20;
+
 MeshCheckResult CheckArea(const std::vector<detail::OrientedRing>& rings,
                           const TriangleMesh& mesh) {
     detail::CompensatedSum regionArea;
     for (const detail::OrientedRing& ring : rings) {
-        const double area = std::fabs(detail::TwiceSignedArea(*ring.curve));
-        regionArea.Add(ring.counterClockwise ? area : -area);
+        const bool storedCounterClockwise = detail::TwiceSignedArea(*ring.curve) > 0.0;
+        detail::AddTwiceSignedArea(*ring.curve, storedCounterClockwise != ring.counterClockwise,
+                                   regionArea);
     }
     detail::CompensatedSum meshArea;
     for (size_t t = 0; 3 * t < mesh.indices.size(); ++t) {
@@ -102,7 +106,11 @@ MeshCheckResult CheckArea(const std::vector<detail::OrientedRing>& rings,
         }
     }
     const double expected = regionArea.Value(), actual = meshArea.Value();
-    if (std::fabs(actual - expected) > 1e-12 * std::max(std::fabs(expected), std::fabs(actual)))
+    // Each sum keeps an error of the order of rounding squared times its terms'
+    // magnitudes, which matters only when the area nearly cancels out.
+    const double residue = kResidueFactor * (regionArea.Magnitude() + meshArea.Magnitude());
+    if (std::fabs(actual - expected) >
+        1e-12 * std::max(std::fabs(expected), std::fabs(actual)) + residue)
         return Violation("triangle area " + std::to_string(actual / 2) +
                          " differs from region area " + std::to_string(expected / 2));
     return {};
