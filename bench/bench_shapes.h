@@ -34,6 +34,32 @@ Ring SelfCrossingRing(int n, int crossings);
 // counter-clockwise).
 std::vector<Ring> HoledSquare(int holes);
 
+// A steep zigzag of n vertices: its top runs between heights dy and dy + 1 in
+// steps of about 1/n in x (from dx on), and it closes below at dy - 1.
+Ring ZigzagRing(int n, double dx, double dy);
+// A comb of n vertices: (n - 3) / 4 teeth on a pitch of 4 / n from x0 on, each a
+// `width` fraction of the pitch wide, rising from baseY by `height` (downwards when
+// negative) from a base 0.2 deep.
+Ring CombRing(int n, double x0, double baseY, double height, double width);
+// Two combs whose teeth overlap their neighbours' teeth and whose bases cross every
+// tooth: many crossings and a difference of many pieces.
+Ring DenseCombA(int n);
+Ring DenseCombB(int n);
+// An upward comb and a downward comb whose teeth fill the first's gaps, a little
+// wider than them: about n crossings, and the difference is one notched comb.
+Ring InterleavedCombA(int n);
+Ring InterleavedCombB(int n);
+// Battlements of n vertices (merlons of width and gap 1 / (n / 2)), shifted by dx:
+// two of them share long collinear stretches of their edges.
+Ring BattlementRing(int n, double dx);
+// A ring of n vertices round the first overlap ring's centre, its radius wobbling
+// about 100 once per 40 vertices: the first overlap ring minus it falls into many
+// pieces.
+Ring LobedRing(int n);
+// A circle of `outerVertices` vertices with outerVertices / 5 small square holes of
+// random sizes at random places in the cells of a grid inside it.
+std::vector<Ring> RandomlyHoledCircle(int outerVertices);
+
 CGeoCurve ToCurve(const Ring& ring);
 
 // Sizes of the growth series.

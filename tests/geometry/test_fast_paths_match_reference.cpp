@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_shapes.h"
 #include "curve_search.h"
 #include "curve_test_support.h"
 
@@ -114,7 +115,29 @@ struct CurvePair {
     CGeoCurve b;
 };
 
-std::vector<CurvePair> CurvePairs() {
+// The benchmark families, at a size the quadratic reference searches handle: long
+// segments close together, exactly parallel and collinear overlapping edges, many
+// crossings and many pieces.
+void AddBenchmarkFamilies(std::vector<CurvePair>& pairs, int n) {
+    using bench::ToCurve;
+    const double zigzagStep = 1.0 / (n - 3);
+    const double merlonStep = 0.5 / ((n - 3) / 4);
+    const CGeoCurve wave = ToCurve(bench::SelfCrossingRing(n, n / 16));
+    pairs.push_back({"steep zigzags", ToCurve(bench::ZigzagRing(n, 0.0, 0.0)),
+                     ToCurve(bench::ZigzagRing(n, 0.37 * zigzagStep, 0.1))});
+    pairs.push_back({"zigzag one step on", ToCurve(bench::ZigzagRing(n, 0.0, 0.0)),
+                     ToCurve(bench::ZigzagRing(n, 2.0 * zigzagStep, 0.0))});
+    pairs.push_back({"dense combs", ToCurve(bench::DenseCombA(n)), ToCurve(bench::DenseCombB(n))});
+    pairs.push_back({"interleaved combs", ToCurve(bench::InterleavedCombA(n)),
+                     ToCurve(bench::InterleavedCombB(n))});
+    pairs.push_back({"collinear battlements", ToCurve(bench::BattlementRing(n, 0.0)),
+                     ToCurve(bench::BattlementRing(n, 0.5 * merlonStep))});
+    pairs.push_back({"many pieces", ToCurve(bench::OverlapRingA(n)), ToCurve(bench::LobedRing(n))});
+    pairs.push_back({"steep waves", wave, Shifted(wave, 0.01, 0.2)});
+}
+
+// Small random and degenerate pairs.
+std::vector<CurvePair> SmallCurvePairs() {
     std::mt19937 random(20240611);
     std::vector<CurvePair> pairs;
     for (int round = 0; round < 12; ++round) {
@@ -153,6 +176,17 @@ std::vector<CurvePair> CurvePairs() {
     touching.AddPoint(CGeoPoint(1, 0));
     pairs.push_back({"open touching", open, touching});
     pairs.push_back({"empty", CGeoCurve(), MakeRing(6, 0, 0, 1, 0, 0)});
+    // A tiny segment counted as parallel to a long one, touching its far end by the
+    // distance rule from 12 units away.
+    pairs.push_back({"far parallel contact",
+                     MakeClosedCurve({{16, 12}, {16 + 1e-10, 12 + 1e-10}, {30, 30}}),
+                     MakeClosedCurve({{0, 0}, {20, 0}, {10, -10}})});
+    return pairs;
+}
+
+std::vector<CurvePair> CurvePairs() {
+    std::vector<CurvePair> pairs = SmallCurvePairs();
+    AddBenchmarkFamilies(pairs, 1500);
     return pairs;
 }
 
@@ -253,7 +287,9 @@ std::vector<CGeoPoint> Probes(const CGeoCurve& curve, std::mt19937& random) {
 TEST(FastPathsMatchReference, PointInCurve) {
     std::mt19937 random(77);
     std::vector<CGeoCurve> curves;
-    for (const CurvePair& pair : CurvePairs()) {
+    std::vector<CurvePair> pairs = SmallCurvePairs();
+    AddBenchmarkFamilies(pairs, 200);  // every vertex is probed, each probe asks every segment
+    for (const CurvePair& pair : pairs) {
         curves.push_back(pair.a);
         curves.push_back(Doubled(pair.b));
     }
