@@ -14,12 +14,19 @@ namespace kestrelle::detail {
 // segment-pair sweep and the height index, and gives bit-identical results.
 enum class Search { kReference, kIndexed };
 
+// Where a point lies against a closed curve: on the boundary means within GEO_EPS
+// of some segment by the rules of the ray cast. Every point of an open curve's
+// plane is outside.
+enum class PointPlace { kOutside, kOnBoundary, kInside };
+
 // The point-in-curve test of one curve for many points, with the same answers as
 // CGeoCurve::ContainsPoint and ContainsCurve. With kIndexed it asks only the
 // segments near each point's height; with kReference it asks every segment.
 class PointInCurve {
   public:
     PointInCurve(const CGeoCurve& curve, Search search);
+    PointPlace Place(const CGeoPoint& point) const;
+    // Inside or on the boundary.
     bool Contains(const CGeoPoint& point) const;
     // ContainsCurve: this curve closed and every vertex of other inside or on it.
     bool ContainsAll(const CGeoCurve& other) const;

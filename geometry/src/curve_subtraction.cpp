@@ -5,6 +5,7 @@
 #include "kestrelle/geo_curve.h"
 
 using kestrelle::detail::PointInCurve;
+using kestrelle::detail::PointPlace;
 using kestrelle::detail::Search;
 using kestrelle::detail::SearchWorthIndexing;
 
@@ -20,10 +21,18 @@ void AppendRangeBackward(CGeoCurve& target, const CGeoCurve& source, int first, 
     for (int i = first; i >= last; --i) target.AddPoint(source.GetPoint(i));
 }
 
-// A piece of a curve, starting at vertex start, lies inside other when the
-// midpoint of its first segment does (the boundary counting as inside).
-bool PieceLiesInside(const CGeoCurve& curve, int start, const PointInCurve& other) {
-    return other.Contains(curve.GetSegment(start).GetCenter());
+// A piece of a curve, from vertex start to vertex end, lies inside other when the
+// midpoint of its first segment does. A midpoint on other's boundary does not
+// decide: the first midpoint off the boundary does. A piece whose midpoints all lie
+// on the boundary runs along other, or is a contact of no length, and counts as
+// outside: it is part of the boundary of the difference already, and replacing it
+// by a path of other would run round other (or round a loop of it) once more.
+bool PieceLiesInside(const CGeoCurve& curve, int start, int end, const PointInCurve& other) {
+    for (int i = start; i < end; ++i) {
+        const PointPlace place = other.Place(curve.GetSegment(i).GetCenter());
+        if (place != PointPlace::kOnBoundary) return place == PointPlace::kInside;
+    }
+    return false;
 }
 
 // The path of other that replaces a stretch of curve inside other, running from
@@ -73,14 +82,14 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search) {
     const int lastKept = a.GetPointCount() - 2;  // the last vertex repeats vertex 0
     CGeoCurve result;
 
-    const bool headInside = PieceLiesInside(a, 0, inCutter);
+    const bool headInside = PieceLiesInside(a, 0, vertexAt.GetAt(0), inCutter);
     if (!headInside) AppendRange(result, a, 0, vertexAt.GetAt(0) - 1);
     result.AddPoint(a.GetPoint(vertexAt.GetAt(0)));
 
     for (int k = 0; k + 1 < c; ++k) {
         const int from = vertexAt.GetAt(k);
         const int to = vertexAt.GetAt(k + 1);
-        if (PieceLiesInside(a, from, inCutter)) {
+        if (PieceLiesInside(a, from, to, inCutter)) {
             result.Append(
                 ChooseInsidePath(inA, cutter, segmentOf.GetAt(k), segmentOf.GetAt(k + 1)));
         } else {
@@ -89,7 +98,7 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search) {
         result.AddPoint(a.GetPoint(to));
     }
 
-    const bool tailInside = PieceLiesInside(a, vertexAt.GetAt(c - 1), inCutter);
+    const bool tailInside = PieceLiesInside(a, vertexAt.GetAt(c - 1), lastKept + 1, inCutter);
     if (!tailInside) AppendRange(result, a, vertexAt.GetAt(c - 1), lastKept);
     if (headInside && tailInside) {
         // The stretch through vertex 0 lies inside the other curve: follow the

@@ -8,6 +8,8 @@
 #include "curve_search.h"
 #include "kestrelle/geo_curve.h"
 
+using kestrelle::detail::PointPlace;
+
 namespace {
 
 // A vertex within GEO_EPS of the ray's height, bound included. The crossing rules
@@ -31,6 +33,19 @@ bool PassesThroughVertex(const CGeoCurve& curve, int segment, double py) {
     return goesTo * cameFrom < 0.0;
 }
 
+// The on-boundary test of the ray cast (the segment's x at the point's height within
+// GEO_EPS of the point's x) taken from the segment's start vertex, for a segment that
+// reaches the height (GetXAtY's range test). Offsets from a vertex keep the digits
+// that the line's constant term loses far from the origin, and the test also asks a
+// segment rising by exactly GEO_EPS, which GetXAtY treats as level although the ray
+// cast does not.
+bool LiesOnSegmentFromItsStart(const CGeoPoint& start, const CGeoPoint& end, double px, double py) {
+    if (py > std::max(start.y, end.y) + GEO_EPS || py < std::min(start.y, end.y) - GEO_EPS)
+        return false;
+    const double offsetAtHeight = (end.x - start.x) * (py - start.y) / (end.y - start.y);
+    return std::fabs(offsetAtHeight - (px - start.x)) <= GEO_EPS;
+}
+
 // One segment's part in the ray cast of the point-in-curve test.
 enum class RayStep { kMiss, kCrossing, kOnBoundary };
 
@@ -47,6 +62,7 @@ RayStep StepOfSegment(const CGeoCurve& curve, int i, double px, double py) {
             std::min(start.x, end.x) - GEO_EPS <= px && px <= std::max(start.x, end.x) + GEO_EPS;
         return onLine && withinSpan ? RayStep::kOnBoundary : RayStep::kMiss;
     }
+    if (LiesOnSegmentFromItsStart(start, end, px, py)) return RayStep::kOnBoundary;
     double x = 0.0;
     if (!CGeoSegment(start, end).GetXAtY(x, py, false)) return RayStep::kMiss;
     if (x > px + GEO_EPS) {
@@ -57,13 +73,14 @@ RayStep StepOfSegment(const CGeoCurve& curve, int i, double px, double py) {
     return x >= px - GEO_EPS ? RayStep::kOnBoundary : RayStep::kMiss;
 }
 
-// Inside (or on the boundary) when some segment has the point on it, otherwise when
-// the ray crosses the curve an odd number of times. Neither depends on the order in
+// On the boundary when some segment has the point on it, otherwise inside when the
+// ray crosses the curve an odd number of times. Neither depends on the order in
 // which the segments are asked, so any set of segments that holds every segment not
 // missing the point gives the same answer. forEachSegment(visit) calls visit(i) for
 // the segments to ask until visit returns false.
 template <class ForEachSegment>
-bool RayCastInside(const CGeoCurve& curve, const CGeoPoint& point, ForEachSegment forEachSegment) {
+PointPlace RayCastPlace(const CGeoCurve& curve, const CGeoPoint& point,
+                        ForEachSegment forEachSegment) {
     int crossings = 0;
     bool onBoundary = false;
     forEachSegment([&](int i) {
@@ -72,7 +89,19 @@ bool RayCastInside(const CGeoCurve& curve, const CGeoPoint& point, ForEachSegmen
         onBoundary = step == RayStep::kOnBoundary;
         return !onBoundary;
     });
-    return onBoundary || crossings % 2 == 1;
+    if (onBoundary) return PointPlace::kOnBoundary;
+    return crossings % 2 == 1 ? PointPlace::kInside : PointPlace::kOutside;
+}
+
+// The ray cast over every segment; an open curve has nothing inside or on it.
+PointPlace PlaceByEverySegment(const CGeoCurve& curve, const CGeoPoint& point) {
+    if (!curve.IsClosed()) return PointPlace::kOutside;
+    const int segments = curve.GetSegmentCount();
+    return RayCastPlace(curve, point, [segments](auto visit) {
+        for (int i = 0; i < segments; ++i) {
+            if (!visit(i)) return;
+        }
+    });
 }
 
 // Below these sizes the plain scan is faster than building the height index.
@@ -82,13 +111,7 @@ constexpr int kIndexedMinPoints = 16;
 }  // namespace
 
 bool CGeoCurve::ContainsPoint(const CGeoPoint& point) const {
-    if (!IsClosed()) return false;
-    const int segments = GetSegmentCount();
-    return RayCastInside(*this, point, [segments](auto visit) {
-        for (int i = 0; i < segments; ++i) {
-            if (!visit(i)) return;
-        }
-    });
+    return PlaceByEverySegment(*this, point) != PointPlace::kOutside;
 }
 
 bool CGeoCurve::ContainsCurve(const CGeoCurve& other) const {
@@ -108,10 +131,14 @@ PointInCurve::PointInCurve(const CGeoCurve& curve, Search search)
     if (search == Search::kIndexed && m_closed) m_index.emplace(curve);
 }
 
+PointPlace PointInCurve::Place(const CGeoPoint& point) const {
+    if (!m_index || !m_index->Covers(point.y)) return PlaceByEverySegment(m_curve, point);
+    return RayCastPlace(m_curve, point,
+                        [this, &point](auto visit) { m_index->ForEachNear(point.y, visit); });
+}
+
 bool PointInCurve::Contains(const CGeoPoint& point) const {
-    if (!m_index || !m_index->Covers(point.y)) return m_curve.ContainsPoint(point);
-    return RayCastInside(m_curve, point,
-                         [this, &point](auto visit) { m_index->ForEachNear(point.y, visit); });
+    return Place(point) != PointPlace::kOutside;
 }
 
 bool PointInCurve::ContainsAll(const CGeoCurve& other) const {

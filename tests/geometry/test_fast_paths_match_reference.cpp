@@ -165,6 +165,24 @@ std::vector<CurvePair> SmallCurvePairs() {
         pairs.push_back(
             {"tiny" + n, GridCurve(random, 15, 3, 1e-5), GridCurve(random, 15, 3, 1e-5)});
     }
+    // Curves that run along each other: a hole touching along its whole boundary,
+    // with loops meeting at a vertex, and the pieces hole merging makes round a hole.
+    pairs.push_back(
+        {"slit square",
+         MakeClosedCurve(
+             {{10, 0}, {10, 10}, {0, 10}, {0, 0}, {3, 3}, {5, 5}, {3, 7}, {7, 7}, {5, 5}, {7, 3}}),
+         MakeClosedCurve({{3, 3}, {7, 3}, {5, 5}, {7, 7}, {3, 7}, {5, 5}})});
+    for (int round = 0; round < 3; ++round) {
+        const CGeoCurve hole = MakeRing(70 + round, 0.5, 0.2, 2.0, 0.1 * round, 0.2);
+        CCurveArray holes;
+        holes.Add(hole);
+        CCurveArray pieces;
+        MergeHoles(pieces, MakeRing(90, 0, 0, 6.0, 0.05, 0.1), holes);
+        for (int i = 0; i < pieces.GetSize(); ++i) {
+            pairs.push_back({"merged piece" + std::to_string(round) + std::to_string(i),
+                             pieces.GetAt(i), hole});
+        }
+    }
     // Touching at end points and open curves.
     CGeoCurve open;
     open.AddPoint(CGeoPoint(0, 0));
@@ -303,6 +321,13 @@ TEST(FastPathsMatchReference, PointInCurve) {
     CGeoCurve flat;
     for (int i = 0; i < 70; ++i) flat.AddPoint(CGeoPoint(i, (i % 3) * 4e-9));
     curves.push_back(WithClosingVertex(flat));
+    // Far from the origin, where vertices count as on the curve only through the
+    // test from each segment's start, and segments rising by exactly GEO_EPS.
+    curves.push_back(Shifted(MakeRing(70, 0.0, 0.0, 0.5, 0.1, 0.2), 1e5, 1e5));
+    CGeoCurve rises;
+    for (int i = 0; i < 70; ++i) rises.AddPoint(CGeoPoint(i, (i % 2) * GEO_EPS));
+    rises.AddPoint(CGeoPoint(69, 5));
+    curves.push_back(WithClosingVertex(rises));
     // Heights so far apart that their range overflows.
     curves.push_back(MakeRing(70, 0.0, 0.0, 1.5e308, 0.0, 0.1));
 

@@ -115,7 +115,11 @@ class CGeoCurve : public CGrowArray<CGeoPoint> {
 
     /// True when the point lies inside this closed curve or within GEO_EPS of it, by a
     /// ray cast towards increasing x with fixed rules for horizontal segments, vertices
-    /// and runs of vertices on the ray's line. Self-crossing curves count by parity
+    /// and runs of vertices on the ray's line. A point whose offset from a segment's
+    /// start vertex puts it within GEO_EPS of the segment along the ray counts as on
+    /// the curve at any distance from the origin, so a closed curve contains its own
+    /// vertices; other answers near the curve carry the rounding described under
+    /// "Coordinate range" in geo_point.h. Self-crossing curves count by parity
     /// (even-odd). An open curve, an empty curve and a curve of one vertex contain
     /// nothing. A point with a NaN coordinate is outside, except where a segment's ends
     /// differ in height by exactly GEO_EPS; non-finite vertices give the answers of the
@@ -157,20 +161,33 @@ class CGeoCurve : public CGrowArray<CGeoPoint> {
     /// one closed curve in A's direction. Returns false, changing nothing, when either
     /// curve is not closed; true otherwise. After the contacts of B are inserted into
     /// A, the stretches of A outside B stay; each stretch inside B (its first segment's
-    /// midpoint in B, boundary included) is replaced by the path of B between its two
+    /// midpoint in B; a midpoint within GEO_EPS of B's boundary does not decide, the
+    /// first one off the boundary does) is replaced by the path of B between its two
     /// contacts that A contains (the one not passing B's vertex 0 preferred), or, when
-    /// A contains neither, by a straight segment. Then result vertices closer than
-    /// 5 * GEO_MERGE_TOL (5e-4) to the next one are merged (RemoveShortSegments) and the
-    /// curve is closed again. B may be this curve.
+    /// A contains neither, by a straight segment. A stretch that runs along B's
+    /// boundary all the way, or a contact of no length, stays as it is. Then result
+    /// vertices closer than 5 * GEO_MERGE_TOL (5e-4) to the next one are merged
+    /// (RemoveShortSegments) and the curve is closed again. B may be this curve.
+    ///
+    /// For curves that do not cross themselves and whose difference is one region
+    /// (touching allowed, as with the pieces MergeHoles makes round a hole): the
+    /// result's area is at most |A's area| + 5e-4 * A's perimeter, and subtracting B
+    /// once more adds no vertex and moves none by more than GEO_EPS (the contacts are
+    /// computed afresh, so their last bits may differ). A result that begins with a
+    /// doubled contact (the merge never compares the first two vertices) is the
+    /// exception: Intersect may report a contact of that segment of no length with
+    /// an end of a segment of B that lies as far from it as the segment is long.
     ///
     /// One curve cannot hold every difference, and callers rely on this result as
     /// described, so it stays:
     /// - A inside B: true, A unchanged (the true difference is empty);
     /// - B inside A: true, A unchanged (the true difference is A with a hole);
     /// - B cuts A in two: true, A with each stretch inside B cut off by a straight
-    ///   segment between its contacts (the true difference is two pieces);
-    /// - B touching A from inside at a vertex of A: true, a curve that may run round B
-    ///   several times.
+    ///   segment between its contacts (the true difference is two pieces), which may
+    ///   run outside A and add area;
+    /// - B touching A from inside, along an edge or at a vertex: true, A with the
+    ///   contacts inserted and the shared stretches kept (the true difference is A
+    ///   with B cut out where B also has area inside A).
     /// Use the region layer (kestrelle/regions/) for correct region differences.
     bool Subtract(const CGeoCurve& other);
     /// @}

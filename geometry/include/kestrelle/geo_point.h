@@ -12,6 +12,13 @@
 /// - Tolerances are absolute, not relative to the size of the coordinates: GEO_EPS for
 ///   point equality, range tests and the point-in-curve test; GEO_MERGE_TOL for joining
 ///   end points; 5 * GEO_MERGE_TOL (5e-4) for the vertex merge of subtraction.
+/// - Coordinate range: the line coefficients hold products of coordinates, so their
+///   rounding grows with the square of the coordinates' size. Up to about 1,000 it
+///   stays below a tenth of GEO_EPS and the tolerances hold; from about 3,000 on it
+///   reaches GEO_EPS (1e-7 at 10,000, 1e-3 at 1,000,000 for unit-size features), and
+///   answers within that error of a curve may come out either way. Translate larger
+///   coordinates near the origin first, or use the region layer (kestrelle/regions/).
+///   The guarantees page, section "Coordinate range and tolerances", has the figures.
 /// - Not-a-number coordinates never cause undefined behaviour, a crash or a hang; since
 ///   every comparison with them is false, the answers they give are those of the
 ///   comparisons written (documented where they matter).

@@ -1,0 +1,281 @@
+// Subtraction and fill contours where the two curves share boundary: stretches of
+// one curve that run along the other, and contacts at vertices the other passes
+// twice, must stay as they are instead of growing detours round the other curve.
+#include <gtest/gtest.h>
+#include <kestrelle/curve_algorithms.h>
+#include <kestrelle/geo_curve.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "curve_test_support.h"
+
+namespace {
+
+double Perimeter(const CGeoCurve& curve) {
+    double length = 0.0;
+    for (int i = 0; i + 1 < curve.GetPointCount(); ++i)
+        length += curve.GetPoint(i).DistanceTo(curve.GetPoint(i + 1));
+    return length;
+}
+
+int VertexCount(const CCurveArray& curves) {
+    int count = 0;
+    for (int i = 0; i < curves.GetSize(); ++i) count += curves.ElementAt(i).GetPointCount();
+    return count;
+}
+
+// A difference never has more area than the curve it is taken from, up to what the
+// merge of vertices closer than 5 * GEO_MERGE_TOL may add along the perimeter.
+::testing::AssertionResult AreaDidNotGrow(const CGeoCurve& before, const CGeoCurve& after) {
+    const double allowed = std::fabs(before.GetArea()) + 5.0 * GEO_MERGE_TOL * Perimeter(before);
+    if (std::fabs(after.GetArea()) <= allowed) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "area " << before.GetArea() << " became " << after.GetArea();
+}
+
+// Subtracting the same curve a second time adds no vertex and moves none by more
+// than GEO_EPS. (The contacts are computed afresh, so their last bits may differ.)
+::testing::AssertionResult SecondSubtractionChangesNothing(const CGeoCurve& once,
+                                                           const CGeoCurve& cutter) {
+    CGeoCurve twice(once);
+    twice.Subtract(cutter);
+    if (twice.GetPointCount() != once.GetPointCount()) {
+        return ::testing::AssertionFailure()
+               << once.GetPointCount() << " vertices became " << twice.GetPointCount();
+    }
+    for (int i = 0; i < once.GetPointCount(); ++i) {
+        if (!once.GetPoint(i).IsEqual(twice.GetPoint(i)))
+            return ::testing::AssertionFailure() << "vertex " << i << " moved";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The outline of the square (0, 0)-(10, 10) with a slit from (0, 0) into a
+// hourglass-shaped hole whose two loops meet at (5, 5), and the hourglass itself.
+const CGeoCurve kSlitSquare = MakeClosedCurve(
+    {{10, 0}, {10, 10}, {0, 10}, {0, 0}, {3, 3}, {5, 5}, {3, 7}, {7, 7}, {5, 5}, {7, 3}});
+const CGeoCurve kHourglass = MakeClosedCurve({{3, 3}, {7, 3}, {5, 5}, {7, 7}, {3, 7}, {5, 5}});
+
+TEST(SubtractionAlongBoundaryTest, HoleTouchingAlongItsWholeBoundaryLeavesTheCurve) {
+    // Every stretch of the slit square that meets the hourglass runs along it, so
+    // the difference is the slit square itself, however often it is taken.
+    CGeoCurve difference(kSlitSquare);
+    for (int round = 0; round < 4; ++round) {
+        ASSERT_TRUE(difference.Subtract(kHourglass));
+        ExpectSameVertices(difference, kSlitSquare);
+    }
+    EXPECT_DOUBLE_EQ(difference.GetArea(), 71.0);
+}
+
+TEST(SubtractionAlongBoundaryTest, PiecesOfAMergedSquareHoleKeepTheirVertices) {
+    const CGeoCurve hole = MakeSquare(4, 4, 2);
+    CCurveArray holes;
+    holes.Add(hole);
+    CCurveArray pieces;
+    MergeHoles(pieces, MakeSquare(0, 0, 10), holes);
+    ASSERT_EQ(pieces.GetSize(), 2);
+    for (int i = 0; i < pieces.GetSize(); ++i) {
+        SCOPED_TRACE("piece " + std::to_string(i));
+        const CGeoCurve piece = pieces.GetAt(i);
+        CGeoCurve difference(piece);
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_TRUE(difference.Subtract(hole));
+            ExpectSameVertices(difference, piece);
+        }
+    }
+}
+
+// Curves that touch the square (0, 0)-(4, 4) without entering it, or lie inside it
+// and touch its boundary. Subtracting any of them must not add area, and the second
+// subtraction must leave the first result as it is.
+struct TouchingCase {
+    const char* name;
+    CGeoCurve cutter;
+};
+
+class SubtractTouchingTest : public ::testing::TestWithParam<TouchingCase> {};
+
+TEST_P(SubtractTouchingTest, AddsNoAreaAndIsStableWhenRepeated) {
+    const CGeoCurve square = MakeSquare(0, 0, 4);
+    CGeoCurve difference(square);
+    ASSERT_TRUE(difference.Subtract(GetParam().cutter));
+    EXPECT_TRUE(difference.IsClosed());
+    EXPECT_TRUE(AreaDidNotGrow(square, difference));
+    EXPECT_TRUE(SecondSubtractionChangesNothing(difference, GetParam().cutter));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubtractTouchingTest,
+    ::testing::Values(
+        TouchingCase{"ItselfInTheSameDirection", MakeSquare(0, 0, 4)},
+        TouchingCase{"ItselfReversed", MakeClosedCurve({{0, 0}, {0, 4}, {4, 4}, {4, 0}})},
+        TouchingCase{"SquareAlongTheRightEdge", MakeSquare(4, 0, 4)},
+        TouchingCase{"SquareAlongPartOfTheRightEdge", MakeSquare(4, 1, 2)},
+        TouchingCase{"TriangleAtTheBottomFromOutside", MakeClosedCurve({{2, 0}, {3, -1}, {1, -1}})},
+        TouchingCase{"TriangleAtTheBottomFromInside", MakeClosedCurve({{2, 0}, {3, 1}, {1, 1}})},
+        TouchingCase{"ReversedTriangleAtTheBottomFromInside",
+                     MakeClosedCurve({{2, 0}, {1, 1}, {3, 1}})},
+        TouchingCase{"TriangleInTheSeamCorner", MakeClosedCurve({{0, 0}, {1, 0.5}, {0.5, 1}})},
+        TouchingCase{"HourglassMeetingAtACorner",
+                     MakeClosedCurve({{4, 4}, {6, 4}, {5, 5}, {6, 6}, {4, 6}, {5, 5}})}),
+    [](const ::testing::TestParamInfo<TouchingCase>& param) { return param.param.name; });
+
+// A curve inside a triangle, touching it at one vertex, used to run round the hole
+// in the orientation that adds area: the touching contact now stays a contact.
+TEST(SubtractionAlongBoundaryTest, TriangleTouchingFromInsideAtOneVertexLeavesTheSquare) {
+    CGeoCurve square = MakeSquare(0, 0, 4);
+    ASSERT_TRUE(square.Subtract(MakeClosedCurve({{2, 0}, {3, 1}, {1, 1}})));
+    ExpectVertices(square, {{0, 0}, {2, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}});
+}
+
+// ---------------------------------------------------------------------------
+// Hole merging with repeated, identical and touching holes
+
+// A hole with a spike, (4, 5) to (3, 5) and back, and a repeated vertex: every copy
+// after the first straddles the bridges and is cut out of both pieces.
+const CGeoCurve kSpikedHole = MakeCurve(
+    {{6, 5}, {7, 6}, {6, 7}, {5, 6}, {4, 5}, {3, 5}, {4, 5}, {5, 4}, {5, 4}, {6, 4}, {6, 5}});
+
+// The bound on the size of the contours: each hole adds its vertices twice (once to
+// each piece) and a few bridge ends.
+int ContourVertexBound(const CGeoCurve& outer, const CCurveArray& holes) {
+    int vertices = outer.GetPointCount();
+    for (int i = 0; i < holes.GetSize(); ++i) vertices += holes.ElementAt(i).GetPointCount();
+    return 2 * vertices + 8 * holes.GetSize();
+}
+
+TEST(SubtractionAlongBoundaryTest, CopiesOfAHoleDoNotMultiplyTheContours) {
+    const CGeoCurve outer = MakeSquare(0, 0, 10);
+    for (int copies = 1; copies <= 8; ++copies) {
+        SCOPED_TRACE(std::to_string(copies) + " copies");
+        CCurveArray holes;
+        for (int k = 0; k < copies; ++k) holes.Add(kSpikedHole);
+        const int bound = ContourVertexBound(outer, holes);
+        CCurveArray merged;
+        MergeHoles(merged, outer, holes);
+        EXPECT_LE(VertexCount(merged), bound);
+
+        CCurveArray input;
+        input.Add(outer);
+        for (int k = 0; k < copies; ++k) input.Add(kSpikedHole);
+        CCurveArray contours;
+        BuildFillContours(contours, input);
+        EXPECT_LE(VertexCount(contours), bound);
+    }
+}
+
+// A random star-shaped closed curve round (cx, cy): simple, of radius up to r.
+CGeoCurve RandomStar(std::mt19937& random, int corners, double cx, double cy, double r,
+                     bool onGrid) {
+    constexpr double kPi = 3.14159265358979323846;
+    std::uniform_real_distribution<double> reach(0.4, 1.0);
+    CGeoCurve star;
+    for (int i = 0; i < corners; ++i) {
+        const double angle = 2.0 * kPi * i / corners;
+        const double radius = r * reach(random);
+        double x = cx + radius * std::cos(angle);
+        double y = cy + radius * std::sin(angle);
+        if (onGrid) {
+            x = std::round(x);
+            y = std::round(y);
+        }
+        star.AddPoint(CGeoPoint(x, y));
+    }
+    return WithClosingVertex(star);
+}
+
+bool CrossesItself(const CGeoCurve& curve) {
+    CGeoCurve work(curve);
+    CIntArray contacts;
+    return work.InsertSelfIntersections(contacts) > 0;
+}
+
+// The same closed curve starting at its vertex k.
+CGeoCurve StartingAt(const CGeoCurve& closed, int k) {
+    const int corners = closed.GetPointCount() - 1;
+    CGeoCurve turned;
+    for (int i = 0; i < corners; ++i) turned.AddPoint(closed.GetPoint((i + k) % corners));
+    return WithClosingVertex(turned);
+}
+
+// Random stars with random star holes, on a coarse grid too, where shared vertices
+// and edges are the rule.
+struct StarWithHole {
+    CGeoCurve outer;
+    CGeoCurve hole;
+    bool onGrid;
+};
+
+std::vector<StarWithHole> RandomStarsWithHoles() {
+    std::mt19937 random(11);
+    std::vector<StarWithHole> shapes;
+    for (int round = 0; round < 400; ++round) {
+        const bool onGrid = round % 2 == 1;
+        const double scale = onGrid ? 20.0 : 1.0;
+        StarWithHole shape{RandomStar(random, 8 + round % 9, 0, 0, scale, onGrid),
+                           RandomStar(random, 5 + round % 7, 0, 0, 0.3 * scale, onGrid), onGrid};
+        if (round % 3 == 0) shape.hole.Reverse();
+        if (!CrossesItself(shape.hole)) shapes.push_back(shape);
+    }
+    return shapes;
+}
+
+// The holes repeated, given twice in the same place, or set side by side so that
+// they touch: the contours keep to the size bound.
+TEST(SubtractionAlongBoundaryTest, RandomRepeatedAndTouchingHolesKeepTheContoursSmall) {
+    int round = 0;
+    for (const StarWithHole& shape : RandomStarsWithHoles()) {
+        SCOPED_TRACE("round " + std::to_string(++round));
+        const CGeoBox box = shape.hole.GetBoundBox();
+        const double width = box.GetMaxPoint().x - box.GetMinPoint().x;
+        CCurveArray holes;
+        for (int k = 0; k < 1 + round % 5; ++k) {
+            CGeoCurve copy(shape.hole);
+            if (round % 4 == 1 && k % 2 == 1) copy.Offset(width, 0);
+            holes.Add(copy);
+        }
+        const int bound = ContourVertexBound(shape.outer, holes);
+        CCurveArray input;
+        input.Add(shape.outer);
+        for (int k = 0; k < holes.GetSize(); ++k) input.Add(holes.ElementAt(k));
+        CCurveArray merged;
+        MergeHoles(merged, shape.outer, holes);
+        EXPECT_LE(VertexCount(merged), bound);
+        CCurveArray contours;
+        BuildFillContours(contours, input);
+        EXPECT_LE(VertexCount(contours), bound);
+    }
+}
+
+// The two pieces of a star with one hole run round the hole; the hole, started at
+// any of its vertices and in either direction, cut from them again adds no area,
+// and cutting it a second time changes nothing.
+TEST(SubtractionAlongBoundaryTest, RandomPiecesMinusTheirHoleAddNoAreaAndStayPut) {
+    int checked = 0;
+    for (const StarWithHole& shape : RandomStarsWithHoles()) {
+        CCurveArray holes;
+        holes.Add(shape.hole);
+        CCurveArray pieces;
+        MergeHoles(pieces, shape.outer, holes);
+        for (int k = 0; k + 1 < shape.hole.GetPointCount(); ++k) {
+            for (const bool reversed : {false, true}) {
+                CGeoCurve cutter = StartingAt(shape.hole, k);
+                if (reversed) cutter.Reverse();
+                for (int i = 0; i < pieces.GetSize(); ++i) {
+                    const CGeoCurve& piece = pieces.ElementAt(i);
+                    CGeoCurve difference(piece);
+                    difference.Subtract(cutter);
+                    ASSERT_TRUE(AreaDidNotGrow(piece, difference)) << checked;
+                    ASSERT_TRUE(SecondSubtractionChangesNothing(difference, cutter)) << checked;
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 5000);
+}
+
+}  // namespace
