@@ -70,6 +70,9 @@ Ring SelfCrossingRing(int n, int crossings) {
     return ring;
 }
 
+Ring FewSelfCrossings(int n) { return SelfCrossingRing(n, 8); }
+Ring SteepWave(int n) { return SelfCrossingRing(n, n / 16); }
+
 std::vector<Ring> HoledSquare(int holes) {
     int side = 1;
     while (side * side < holes) ++side;
@@ -195,6 +198,36 @@ CGeoCurve ToCurve(const Ring& ring) {
     CGeoCurve curve;
     for (const XY& p : ring) curve.AddPoint(CGeoPoint(p.x, p.y));
     return curve;
+}
+
+namespace {
+
+Ring ZigzagA(int n) { return ZigzagRing(n, 0.0, 0.0); }
+Ring ZigzagB(int n) { return ZigzagRing(n, 0.37 / (n - 3), 0.1); }
+Ring BattlementA(int n) { return BattlementRing(n, 0.0); }
+Ring BattlementB(int n) { return BattlementRing(n, 0.25 / ((n - 3) / 4)); }
+
+}  // namespace
+
+const RingPairShape kCrossingShapes[5] = {
+    {"Rings", OverlapRingA, OverlapRingB},
+    {"SteepZigzags", ZigzagA, ZigzagB},
+    {"DenseCombs", DenseCombA, DenseCombB},
+    {"InterleavedCombs", InterleavedCombA, InterleavedCombB},
+    {"CollinearEdges", BattlementA, BattlementB},
+};
+
+const RingPairShape kSubtractionShapes[4] = {
+    {"Rings", OverlapRingA, OverlapRingB},
+    {"InterleavedCombs", InterleavedCombA, InterleavedCombB},
+    {"DenseCombs", DenseCombA, DenseCombB},
+    {"ManyPieces", OverlapRingA, LobedRing},
+};
+
+double VertexBytes(const std::vector<Ring>& rings) {
+    double bytes = 0.0;
+    for (const Ring& ring : rings) bytes += static_cast<double>(ring.size() * sizeof(CGeoPoint));
+    return bytes;
 }
 
 }  // namespace bench

@@ -29,6 +29,10 @@ Ring OverlapRingB(int n);
 // A closed curve of about n vertices that runs out along a wave and back along the
 // mirrored wave, crossing itself `crossings` times in mirrored order.
 Ring SelfCrossingRing(int n, int crossings);
+// The self-crossing families: 8 crossings, and a steep wave of one crossing per 16
+// vertices.
+Ring FewSelfCrossings(int n);
+Ring SteepWave(int n);
 
 // A square outer ring with `holes` small square holes on a grid (all closed,
 // counter-clockwise).
@@ -62,9 +66,27 @@ std::vector<Ring> RandomlyHoledCircle(int outerVertices);
 
 CGeoCurve ToCurve(const Ring& ring);
 
+// A workload on two rings of about n vertices each.
+struct RingPairShape {
+    const char* name;
+    Ring (*first)(int n);
+    Ring (*second)(int n);
+};
+// The crossing families: overlapping rings with a few crossings, steep zigzags,
+// dense and interleaved combs, collinear overlapping edges.
+extern const RingPairShape kCrossingShapes[5];
+// The subtraction families. The first two (few crossings, interleaved combs) have
+// one piece as their difference, which the peers compute too.
+extern const RingPairShape kSubtractionShapes[4];
+inline constexpr int kSubtractionShapesWithPeers = 2;
+
+// The bytes of the vertices of the rings, the measure of a workload's input.
+double VertexBytes(const std::vector<Ring>& rings);
+
 // Sizes of the growth series.
 inline constexpr int kSmall = 1000;
 inline constexpr int kMedium = 10000;
 inline constexpr int kLarge = 100000;
+inline constexpr int kHuge = 1000000;  // the point-in-curve series, up to the memory floor
 
 }  // namespace bench

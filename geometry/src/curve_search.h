@@ -19,12 +19,14 @@ enum class Search { kReference, kIndexed };
 // plane is outside.
 enum class PointPlace { kOutside, kOnBoundary, kInside };
 
-// The point-in-curve test of one curve for many points, with the same answers as
-// CGeoCurve::ContainsPoint and ContainsCurve. With kIndexed it asks only the
-// segments near each point's height; with kReference it asks every segment.
+// The point-in-curve test of one curve for about `queries` points, with the same
+// answers as CGeoCurve::ContainsPoint and ContainsCurve. With kReference it asks
+// every segment. With kIndexed it asks only the segments near each point's height
+// when the height index repays its building (a curve of many segments asked about
+// several points), and otherwise the segments that ContainsPoint's prefilter keeps.
 class PointInCurve {
   public:
-    PointInCurve(const CGeoCurve& curve, Search search);
+    PointInCurve(const CGeoCurve& curve, Search search, int queries);
     PointPlace Place(const CGeoPoint& point) const;
     // Inside or on the boundary.
     bool Contains(const CGeoPoint& point) const;
@@ -34,12 +36,9 @@ class PointInCurve {
   private:
     const CGeoCurve& m_curve;
     bool m_closed;
+    bool m_reference;
     std::optional<SegmentsByHeight> m_index;
 };
-
-// kIndexed only where the height index repays its building: a curve of many
-// segments asked about several points.
-Search SearchWorthIndexing(Search search, const CGeoCurve& curve, int queries);
 
 bool ContainsCurve(const CGeoCurve& curve, const CGeoCurve& other, Search search);
 int InsertIntersections(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,

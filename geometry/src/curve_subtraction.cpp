@@ -7,7 +7,6 @@
 using kestrelle::detail::PointInCurve;
 using kestrelle::detail::PointPlace;
 using kestrelle::detail::Search;
-using kestrelle::detail::SearchWorthIndexing;
 
 namespace {
 
@@ -77,8 +76,8 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search) {
     if (c == 0) return true;
 
     const CGeoCurve& a = curve;
-    const PointInCurve inCutter(cutter, SearchWorthIndexing(search, cutter, c + 1));
-    const PointInCurve inA(a, SearchWorthIndexing(search, a, cutter.GetPointCount()));
+    const PointInCurve inCutter(cutter, search, c + 1);
+    const PointInCurve inA(a, search, cutter.GetPointCount());
     const int lastKept = a.GetPointCount() - 2;  // the last vertex repeats vertex 0
     CGeoCurve result;
 

@@ -11,7 +11,6 @@
 using kestrelle::detail::CurveAt;
 using kestrelle::detail::PointInCurve;
 using kestrelle::detail::Search;
-using kestrelle::detail::SearchWorthIndexing;
 
 namespace {
 
@@ -32,7 +31,7 @@ CGeoCurve JoinArcs(const CGeoCurve& first, CGeoCurve second, bool reverseSecond)
 // A point inside the hole: its centroid when the hole contains it, otherwise the
 // first chord midpoint the hole contains. False when there is none.
 bool FindInnerPoint(const CGeoCurve& hole, CGeoPoint& innerPoint, Search search) {
-    const PointInCurve inHole(hole, SearchWorthIndexing(search, hole, hole.GetPointCount()));
+    const PointInCurve inHole(hole, search, hole.GetPointCount());
     CGeoPoint centroid;
     hole.GetAreaCentroid(centroid);
     if (inHole.Contains(centroid)) {
@@ -130,8 +129,8 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(const CGeoCurve& outer, const CCu
     }
 
     const int others = holes.GetSize() - 1;
-    const PointInCurve inPiece1(piece1, SearchWorthIndexing(search, piece1, others));
-    const PointInCurve inPiece2(piece2, SearchWorthIndexing(search, piece2, others));
+    const PointInCurve inPiece1(piece1, search, others);
+    const PointInCurve inPiece2(piece2, search, others);
     CCurveArray straddling;
     for (int k = 1; k < holes.GetSize(); ++k) {
         const CGeoCurve& other = CurveAt(holes, k);
@@ -178,7 +177,7 @@ void MergeAll(CCurveArray& output, MergeTask first, Search search) {
 CCurveArray CollectHoles(const CCurveArray& curves, int i, std::vector<bool>& consumed,
                          Search search) {
     const CGeoCurve& outer = CurveAt(curves, i);
-    const PointInCurve inOuter(outer, SearchWorthIndexing(search, outer, curves.GetSize() - i - 1));
+    const PointInCurve inOuter(outer, search, curves.GetSize() - i - 1);
     CCurveArray holes;
     for (int j = i + 1; j < curves.GetSize(); ++j) {
         const CGeoCurve& candidate = CurveAt(curves, j);

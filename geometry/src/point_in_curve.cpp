@@ -104,14 +104,65 @@ PointPlace PlaceByEverySegment(const CGeoCurve& curve, const CGeoPoint& point) {
     });
 }
 
-// Below these sizes the plain scan is faster than building the height index.
+// A segment that the rules of StepOfSegment can only call a miss: both ends left of
+// the point (its first test), or the point more than 4 GEO_EPS above or below both
+// ends, so that its height tests fail (the bound of the height index, by the same
+// argument). A NaN coordinate or height fails every comparison: the segment is kept.
+bool MayMeetRay(const CGeoPoint& start, const CGeoPoint& end, double px, double py) {
+    constexpr double margin = 4.0 * GEO_EPS;
+    const bool left = (start.x < px) & (end.x < px);
+    const bool above = (py > start.y + margin) & (py > end.y + margin);
+    const bool below = (py < start.y - margin) & (py < end.y - margin);
+    return !(left | above | below);
+}
+
+// The prefilter asks whole blocks of segments at once, in a loop of fixed length
+// without branches over the contiguous vertices that the compiler vectorises (the
+// flag is a double, so that it shares the coordinates' vector lanes); only blocks
+// with a segment kept go through the rules, segment by segment.
+constexpr int kPrefilterBlock = 32;
+
+bool BlockMayMeetRay(const CGeoPoint* vertices, double px, double py) {
+    constexpr double margin = 4.0 * GEO_EPS;
+    double allLeft = 1.0;
+    double allAbove = 1.0;
+    double allBelow = 1.0;
+    for (int i = 0; i <= kPrefilterBlock; ++i) {
+        allLeft = vertices[i].x < px ? allLeft : 0.0;
+        allAbove = py > vertices[i].y + margin ? allAbove : 0.0;
+        allBelow = py < vertices[i].y - margin ? allBelow : 0.0;
+    }
+    return allLeft == 0.0 && allAbove == 0.0 && allBelow == 0.0;
+}
+
+// The ray cast over the segments the prefilter keeps: the answer of every segment.
+PointPlace PlaceByPrefilteredScan(const CGeoCurve& curve, const CGeoPoint& point) {
+    if (!curve.IsClosed()) return PointPlace::kOutside;
+    const CGeoPoint* vertices = curve.GetData();
+    const int segments = curve.GetSegmentCount();
+    const double px = point.x;
+    const double py = point.y;
+    return RayCastPlace(curve, point, [=](auto visit) {
+        for (int first = 0; first < segments; first += kPrefilterBlock) {
+            const int last = std::min(segments, first + kPrefilterBlock);
+            if (last - first == kPrefilterBlock && !BlockMayMeetRay(vertices + first, px, py)) {
+                continue;
+            }
+            for (int i = first; i < last; ++i) {
+                if (MayMeetRay(vertices[i], vertices[i + 1], px, py) && !visit(i)) return;
+            }
+        }
+    });
+}
+
+// Below these sizes the scan is faster than building the height index.
 constexpr int kIndexedMinSegments = 64;
 constexpr int kIndexedMinPoints = 16;
 
 }  // namespace
 
 bool CGeoCurve::ContainsPoint(const CGeoPoint& point) const {
-    return PlaceByEverySegment(*this, point) != PointPlace::kOutside;
+    return PlaceByPrefilteredScan(*this, point) != PointPlace::kOutside;
 }
 
 bool CGeoCurve::ContainsCurve(const CGeoCurve& other) const {
@@ -120,19 +171,16 @@ bool CGeoCurve::ContainsCurve(const CGeoCurve& other) const {
 
 namespace kestrelle::detail {
 
-Search SearchWorthIndexing(Search search, const CGeoCurve& curve, int queries) {
+PointInCurve::PointInCurve(const CGeoCurve& curve, Search search, int queries)
+    : m_curve(curve), m_closed(curve.IsClosed()), m_reference(search == Search::kReference) {
     const bool worth =
         curve.GetSegmentCount() >= kIndexedMinSegments && queries >= kIndexedMinPoints;
-    return worth ? search : Search::kReference;
-}
-
-PointInCurve::PointInCurve(const CGeoCurve& curve, Search search)
-    : m_curve(curve), m_closed(curve.IsClosed()) {
-    if (search == Search::kIndexed && m_closed) m_index.emplace(curve);
+    if (!m_reference && worth && m_closed) m_index.emplace(curve);
 }
 
 PointPlace PointInCurve::Place(const CGeoPoint& point) const {
-    if (!m_index || !m_index->Covers(point.y)) return PlaceByEverySegment(m_curve, point);
+    if (m_reference) return PlaceByEverySegment(m_curve, point);
+    if (!m_index || !m_index->Covers(point.y)) return PlaceByPrefilteredScan(m_curve, point);
     return RayCastPlace(m_curve, point,
                         [this, &point](auto visit) { m_index->ForEachNear(point.y, visit); });
 }
@@ -150,8 +198,7 @@ bool PointInCurve::ContainsAll(const CGeoCurve& other) const {
 }
 
 bool ContainsCurve(const CGeoCurve& curve, const CGeoCurve& other, Search search) {
-    return PointInCurve(curve, SearchWorthIndexing(search, curve, other.GetPointCount()))
-        .ContainsAll(other);
+    return PointInCurve(curve, search, other.GetPointCount()).ContainsAll(other);
 }
 
 }  // namespace kestrelle::detail
@@ -160,7 +207,6 @@ void ContainsPoints(const CGeoCurve& curve, const CGeoPoint* points, int count,
                     CGrowArray<bool>& inside) {
     if (points == nullptr || count <= 0) return;
     using kestrelle::detail::Search;
-    const kestrelle::detail::PointInCurve test(
-        curve, kestrelle::detail::SearchWorthIndexing(Search::kIndexed, curve, count));
+    const kestrelle::detail::PointInCurve test(curve, Search::kIndexed, count);
     for (int i = 0; i < count; ++i) inside.Add(test.Contains(points[i]));
 }

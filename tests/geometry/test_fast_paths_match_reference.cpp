@@ -288,6 +288,8 @@ std::vector<CGeoPoint> Probes(const CGeoCurve& curve, std::mt19937& random) {
         probes.emplace_back(box.GetMinPoint().x + u(random) * w,
                             box.GetMinPoint().y + u(random) * h);
     }
+    probes.emplace_back(kNaN, box.GetMinPoint().y + 0.5 * h);
+    probes.emplace_back(box.GetMinPoint().x + 0.5 * w, kNaN);
     for (int i = 0; i < curve.GetPointCount(); ++i) {
         const CGeoPoint v = curve.GetPoint(i);
         probes.push_back(v);
@@ -328,16 +330,24 @@ TEST(FastPathsMatchReference, PointInCurve) {
     for (int i = 0; i < 70; ++i) rises.AddPoint(CGeoPoint(i, (i % 2) * GEO_EPS));
     rises.AddPoint(CGeoPoint(69, 5));
     curves.push_back(WithClosingVertex(rises));
-    // Heights so far apart that their range overflows.
+    // Heights so far apart that their range overflows; vertices that are not finite.
     curves.push_back(MakeRing(70, 0.0, 0.0, 1.5e308, 0.0, 0.1));
+    for (const double wild : {kNaN, kInf, -kInf}) {
+        CGeoCurve ring = MakeRing(80, 0.0, 0.0, 3.0, 0.1, 0.2);
+        ring.SetAt(7, CGeoPoint(wild, 1.0));
+        ring.SetAt(40, CGeoPoint(-1.0, wild));
+        curves.push_back(ring);
+    }
 
     for (size_t c = 0; c < curves.size(); ++c) {
         const CGeoCurve& curve = curves[c];
         SCOPED_TRACE("curve " + std::to_string(c));
-        const kestrelle::detail::PointInCurve indexed(curve, Search::kIndexed);
+        const kestrelle::detail::PointInCurve reference(curve, Search::kReference, 0);
+        const kestrelle::detail::PointInCurve indexed(curve, Search::kIndexed, 1000);
         CGeoCurve inside;
         for (const CGeoPoint& probe : Probes(curve, random)) {
-            const bool expected = curve.ContainsPoint(probe);
+            const bool expected = reference.Contains(probe);
+            ASSERT_EQ(expected, curve.ContainsPoint(probe)) << probe.x << ", " << probe.y;
             ASSERT_EQ(expected, indexed.Contains(probe)) << probe.x << ", " << probe.y;
             if (expected) inside.AddPoint(probe);
         }
