@@ -15,11 +15,6 @@ void AppendRange(CGeoCurve& target, const CGeoCurve& source, int first, int last
     for (int i = first; i <= last; ++i) target.AddPoint(source.GetPoint(i));
 }
 
-// Appends vertices first down to last of source.
-void AppendRangeBackward(CGeoCurve& target, const CGeoCurve& source, int first, int last) {
-    for (int i = first; i >= last; --i) target.AddPoint(source.GetPoint(i));
-}
-
 // A piece of a curve, from vertex start to vertex end, lies inside other when the
 // midpoint of its first segment does. A midpoint on other's boundary does not
 // decide: the first midpoint off the boundary does. A piece whose midpoints all lie
@@ -34,30 +29,71 @@ bool PieceLiesInside(const CGeoCurve& curve, int start, int end, const PointInCu
     return false;
 }
 
+// A path along other's vertices: up to two runs, each from vertex first to vertex
+// last (both included) forwards or backwards, empty when last lies before first.
+struct VertexRun {
+    int first;
+    int last;
+    bool forward;
+};
+struct OtherPath {
+    VertexRun runs[2];
+    int runCount;
+};
+
+template <class Visit>
+void ForEachPathVertex(const OtherPath& path, Visit visit) {
+    for (int r = 0; r < path.runCount; ++r) {
+        const VertexRun& run = path.runs[r];
+        if (run.forward) {
+            for (int i = run.first; i <= run.last; ++i) {
+                if (!visit(i)) return;
+            }
+        } else {
+            for (int i = run.first; i >= run.last; --i) {
+                if (!visit(i)) return;
+            }
+        }
+    }
+}
+
+// Curve contains every vertex of a path that has one; the vertices are read in
+// place, not copied.
+bool ContainsPath(const PointInCurve& curve, const CGeoCurve& other, const OtherPath& path) {
+    bool any = false;
+    bool all = true;
+    ForEachPathVertex(path, [&](int i) {
+        any = true;
+        all = curve.Contains(other.GetPoint(i));
+        return all;
+    });
+    return any && all;
+}
+
+CGeoCurve BuildPath(const CGeoCurve& other, const OtherPath& path) {
+    CGeoCurve built;
+    ForEachPathVertex(path, [&](int i) {
+        built.AddPoint(other.GetPoint(i));
+        return true;
+    });
+    return built;
+}
+
 // The path of other that replaces a stretch of curve inside other, running from
 // the contact on other's segment from to the contact on its segment to. The path
 // that does not pass other's vertex 0 is preferred; a path is taken only when
 // curve contains all its vertices. Empty when neither is taken, or when both
-// contacts lie on one segment. The second path is built only when the first fails.
+// contacts lie on one segment. Only the path taken is copied.
 CGeoCurve ChooseInsidePath(const PointInCurve& curve, const CGeoCurve& other, int from, int to) {
     if (from == to) return CGeoCurve();
     const int lastCorner = other.GetPointCount() - 2;
-    CGeoCurve shortWay;
-    if (from < to) {
-        AppendRange(shortWay, other, from + 1, to);
-    } else {
-        AppendRangeBackward(shortWay, other, from, to + 1);
-    }
-    if (shortWay.GetPointCount() > 0 && curve.ContainsAll(shortWay)) return shortWay;
-    CGeoCurve throughZero;
-    if (from < to) {
-        AppendRangeBackward(throughZero, other, from, 0);
-        AppendRangeBackward(throughZero, other, lastCorner, to + 1);
-    } else {
-        AppendRange(throughZero, other, from + 1, lastCorner);
-        AppendRange(throughZero, other, 0, to);
-    }
-    if (throughZero.GetPointCount() > 0 && curve.ContainsAll(throughZero)) return throughZero;
+    const OtherPath shortWay =
+        from < to ? OtherPath{{{from + 1, to, true}}, 1} : OtherPath{{{from, to + 1, false}}, 1};
+    if (ContainsPath(curve, other, shortWay)) return BuildPath(other, shortWay);
+    const OtherPath throughZero =
+        from < to ? OtherPath{{{from, 0, false}, {lastCorner, to + 1, false}}, 2}
+                  : OtherPath{{{from + 1, lastCorner, true}, {0, to, true}}, 2};
+    if (ContainsPath(curve, other, throughZero)) return BuildPath(other, throughZero);
     return CGeoCurve();
 }
 
