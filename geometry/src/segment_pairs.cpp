@@ -152,29 +152,59 @@ SegmentPairs SegmentPairs::Within(const CGeoCurve& curve) {
     return FromPairs(pairs, std::max(curve.GetSegmentCount(), 0));
 }
 
+namespace {
+
+// The ring round an end point of a receiver of this length: the distances from it
+// that the parallel branch can accept.
+struct Ring {
+    double low;
+    double high;
+};
+
+Ring RingOfLength(double length) {
+    return Ring{std::max(0.0, length * (1.0 - kRingRelative) - kRingAbsolute),
+                length * (1.0 + kRingRelative) + kRingAbsolute};
+}
+
+}  // namespace
+
 // The pairs the parallel branch can accept: an argument segment with an end point
 // in the ring round an end point of the receiver whose radius is the receiver's
 // length. Receivers with an end point out of range are paired with all already.
+// Only the argument's vertices in the receivers' box grown by the widest ring are
+// indexed: since rounding is monotone, the grown bounds computed in doubles still
+// hold every vertex in a ring.
 void SegmentPairs::AddEqualDistancePairs(const CGeoCurve& arguments, const CGeoCurve& receivers,
                                          bool sameCurve, Pairs& pairs) {
-    const VerticesByDistance vertices(arguments);
-    const int argumentCount = arguments.GetSegmentCount();
     const CGeoPoint* ends = receivers.GetData();
-    for (int j = 0; j < receivers.GetSegmentCount(); ++j) {
-        const CGeoPoint& a = ends[j];
-        const CGeoPoint& b = ends[j + 1];
-        if (!IsTame(a) || !IsTame(b)) continue;
-        const double length = a.DistanceTo(b);
-        const double low = std::max(0.0, length * (1.0 - kRingRelative) - kRingAbsolute);
-        const double high = length * (1.0 + kRingRelative) + kRingAbsolute;
+    const int receiverCount = receivers.GetSegmentCount();
+    const auto tameReceiver = [ends](int j) { return IsTame(ends[j]) && IsTame(ends[j + 1]); };
+    GrownBox reach{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+    double widest = 0.0;
+    for (int j = 0; j < receiverCount; ++j) {
+        if (!tameReceiver(j)) continue;
+        widest = std::max(widest, RingOfLength(ends[j].DistanceTo(ends[j + 1])).high);
+        for (const CGeoPoint& end : {ends[j], ends[j + 1]}) {
+            reach.loX = std::min(reach.loX, end.x);
+            reach.hiX = std::max(reach.hiX, end.x);
+            reach.loY = std::min(reach.loY, end.y);
+            reach.hiY = std::max(reach.hiY, end.y);
+        }
+    }
+    const VerticesByDistance vertices(arguments, reach.loX - widest, reach.hiX + widest,
+                                      reach.loY - widest, reach.hiY + widest);
+    const int argumentCount = arguments.GetSegmentCount();
+    for (int j = 0; j < receiverCount; ++j) {
+        if (!tameReceiver(j)) continue;
+        const Ring ring = RingOfLength(ends[j].DistanceTo(ends[j + 1]));
         // Vertex k ends argument segments k - 1 and k.
         const auto pairWithSegmentsAt = [&](int k) {
             for (const int i : {k - 1, k}) {
                 if (i >= 0 && i < argumentCount && !(sameCurve && i == j)) pairs.emplace_back(i, j);
             }
         };
-        vertices.ForEachInRing(a, low, high, pairWithSegmentsAt);
-        vertices.ForEachInRing(b, low, high, pairWithSegmentsAt);
+        vertices.ForEachInRing(ends[j], ring.low, ring.high, pairWithSegmentsAt);
+        vertices.ForEachInRing(ends[j + 1], ring.low, ring.high, pairWithSegmentsAt);
     }
 }
 

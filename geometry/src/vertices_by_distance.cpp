@@ -11,9 +11,13 @@ bool IsTame(const CGeoPoint& p) { return std::fabs(p.x) <= 1e100 && std::fabs(p.
 
 }  // namespace
 
-VerticesByDistance::VerticesByDistance(const CGeoCurve& curve) : m_points(curve.GetData()) {
+VerticesByDistance::VerticesByDistance(const CGeoCurve& curve, double loX, double hiX, double loY,
+                                       double hiY)
+    : m_points(curve.GetData()) {
     for (int i = 0; i < curve.GetPointCount(); ++i) {
-        if (IsTame(m_points[i])) m_order.push_back(i);
+        const CGeoPoint& p = m_points[i];
+        const bool inBox = loX <= p.x && p.x <= hiX && loY <= p.y && p.y <= hiY;
+        if (inBox && IsTame(p)) m_order.push_back(i);
     }
     if (!m_order.empty()) Build(0, static_cast<int>(m_order.size()));
 }

@@ -9,14 +9,16 @@
 
 namespace kestrelle::detail {
 
-// A k-d tree of the vertices whose coordinates are at most 1e100 in magnitude (the
-// others are left out), each node holding the box of its vertices. A query for the
+// A k-d tree of the vertices inside a box whose coordinates are at most 1e100 in
+// magnitude (the others are left out), each node holding the box of its vertices. A query for the
 // vertices at a distance between low and high from a point visits only the nodes
 // whose box reaches into that ring, so a ring that crosses the vertices in a few
 // places costs about log n per place.
 class VerticesByDistance {
   public:
-    explicit VerticesByDistance(const CGeoCurve& curve);
+    // Indexes only the vertices inside the box from (loX, loY) to (hiX, hiY), bounds
+    // included: the callers ask only about rings inside it.
+    VerticesByDistance(const CGeoCurve& curve, double loX, double hiX, double loY, double hiY);
 
     // Calls visit(vertex) for every indexed vertex whose exact distance from centre
     // lies in [low, high], and perhaps for some just outside. Requires

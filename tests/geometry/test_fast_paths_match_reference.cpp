@@ -120,20 +120,19 @@ struct CurvePair {
 // crossings and many pieces.
 void AddBenchmarkFamilies(std::vector<CurvePair>& pairs, int n) {
     using bench::ToCurve;
-    const double zigzagStep = 1.0 / (n - 3);
-    const double merlonStep = 0.5 / ((n - 3) / 4);
-    const CGeoCurve wave = ToCurve(bench::SelfCrossingRing(n, n / 16));
-    pairs.push_back({"steep zigzags", ToCurve(bench::ZigzagRing(n, 0.0, 0.0)),
-                     ToCurve(bench::ZigzagRing(n, 0.37 * zigzagStep, 0.1))});
+    const auto add = [&](const bench::RingPairShape& shape) {
+        for (const CurvePair& pair : pairs) {
+            if (pair.name == shape.name) return;
+        }
+        pairs.push_back({shape.name, ToCurve(shape.first(n)), ToCurve(shape.second(n))});
+    };
+    for (const bench::RingPairShape& shape : bench::kCrossingShapes) add(shape);
+    for (const bench::RingPairShape& shape : bench::kSubtractionShapes) add(shape);
+    // Exactly parallel edges side by side, and a wave crossing itself often.
     pairs.push_back({"zigzag one step on", ToCurve(bench::ZigzagRing(n, 0.0, 0.0)),
-                     ToCurve(bench::ZigzagRing(n, 2.0 * zigzagStep, 0.0))});
-    pairs.push_back({"dense combs", ToCurve(bench::DenseCombA(n)), ToCurve(bench::DenseCombB(n))});
-    pairs.push_back({"interleaved combs", ToCurve(bench::InterleavedCombA(n)),
-                     ToCurve(bench::InterleavedCombB(n))});
-    pairs.push_back({"collinear battlements", ToCurve(bench::BattlementRing(n, 0.0)),
-                     ToCurve(bench::BattlementRing(n, 0.5 * merlonStep))});
-    pairs.push_back({"many pieces", ToCurve(bench::OverlapRingA(n)), ToCurve(bench::LobedRing(n))});
-    pairs.push_back({"steep waves", wave, Shifted(wave, 0.01, 0.2)});
+                     ToCurve(bench::ZigzagRing(n, 2.0 / (n - 3), 0.0))});
+    const CGeoCurve wave = ToCurve(bench::SteepWave(n));
+    pairs.push_back({"steep wave", wave, Shifted(wave, 0.01, 0.2)});
 }
 
 // Small random and degenerate pairs.
