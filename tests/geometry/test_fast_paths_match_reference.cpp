@@ -403,6 +403,21 @@ TEST(FastPathsMatchReference, ManyHoles) {
         EXPECT_TRUE(indexedOutput.ElementAt(i).IsClosed());
 }
 
+// The benchmark's circle with small holes at random places and sizes, some of them
+// straddling the bridges of others.
+TEST(FastPathsMatchReference, RandomHoles) {
+    CCurveArray input;
+    for (const bench::Ring& ring : bench::RandomlyHoledCircle(2000))
+        input.Add(bench::ToCurve(ring));
+    CCurveArray referenceInput(input);
+    CCurveArray indexedInput(input);
+    CCurveArray referenceOutput, indexedOutput;
+    kestrelle::detail::BuildFillContours(referenceOutput, referenceInput, Search::kReference);
+    kestrelle::detail::BuildFillContours(indexedOutput, indexedInput, Search::kIndexed);
+    EXPECT_TRUE(SameCurves(referenceOutput, indexedOutput));
+    EXPECT_GT(indexedOutput.GetSize(), 100);
+}
+
 // ---------------------------------------------------------------------------
 // One-pass edits against the one-at-a-time operations they replace
 
