@@ -121,30 +121,26 @@ Ring ZigzagRing(int n, double dx, double dy) {
 
 Ring CombRing(int n, double x0, double baseY, double height, double width) {
     const int teeth = (n - 3) / 4;
-    const double pitch = 1.0 / teeth;
-    const double below = height > 0.0 ? -0.2 : 0.2;
+    const double below = height > 0.0 ? -2.0 : 2.0;
     Ring ring;
     for (int k = 0; k < teeth; ++k) {
-        const double left = x0 + k * pitch;
-        const double right = left + width * pitch;
+        const double left = x0 + k;
+        const double right = left + width;
         ring.push_back({left, baseY});
         ring.push_back({left, baseY + height});
         ring.push_back({right, baseY + height});
         ring.push_back({right, baseY});
     }
-    ring.push_back({x0 + 1.0, baseY + below});
+    ring.push_back({x0 + teeth, baseY + below});
     ring.push_back({x0, baseY + below});
     return Closed(ring);
 }
 
-Ring DenseCombA(int n) { return CombRing(n, 0.0, 0.0, 1.0, 0.5); }
-Ring DenseCombB(int n) { return CombRing(n, 1.0 / (n - 3), 0.5, 1.0, 0.5); }
+Ring DenseCombA(int n) { return CombRing(n, 0.0, 0.0, 10.0, 0.5); }
+Ring DenseCombB(int n) { return CombRing(n, 0.25, 5.0, 10.0, 0.5); }
 
-Ring InterleavedCombA(int n) { return CombRing(n, 0.0, 0.0, 1.0, 0.5); }
-Ring InterleavedCombB(int n) {
-    const double pitch = 1.0 / ((n - 3) / 4);
-    return CombRing(n, 0.45 * pitch, 1.2, -0.7, 0.6);
-}
+Ring InterleavedCombA(int n) { return CombRing(n, 0.0, 0.0, 10.0, 0.5); }
+Ring InterleavedCombB(int n) { return CombRing(n, 0.45, 12.0, -7.0, 0.6); }
 
 Ring BattlementRing(int n, double dx) {
     const int merlons = (n - 3) / 4;

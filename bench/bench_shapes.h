@@ -41,9 +41,9 @@ std::vector<Ring> HoledSquare(int holes);
 // A steep zigzag of n vertices: its top runs between heights dy and dy + 1 in
 // steps of about 1/n in x (from dx on), and it closes below at dy - 1.
 Ring ZigzagRing(int n, double dx, double dy);
-// A comb of n vertices: (n - 3) / 4 teeth on a pitch of 4 / n from x0 on, each a
-// `width` fraction of the pitch wide, rising from baseY by `height` (downwards when
-// negative) from a base 0.2 deep.
+// A comb of n vertices: (n - 3) / 4 teeth on a pitch of 1 from x0 on, each `width`
+// wide, rising from baseY by `height` (downwards when negative) from a base 2 deep.
+// Its features stay wider than the vertex merge of subtraction at every size.
 Ring CombRing(int n, double x0, double baseY, double height, double width);
 // Two combs whose teeth overlap their neighbours' teeth and whose bases cross every
 // tooth: many crossings and a difference of many pieces.

@@ -6,6 +6,7 @@
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <cmath>
+#include <exception>
 #include <string>
 
 #include "bench_shapes.h"
@@ -56,10 +57,14 @@ void CrossingPoints(benchmark::State& state, bench::RingPairShape shape) {
     const int n = static_cast<int>(state.range(0));
     const BoostLine a = FromRing<BoostLine>(shape.first(n));
     const BoostLine b = FromRing<BoostLine>(shape.second(n));
-    for (auto _ : state) {
-        BoostPoints points;
-        bg::intersection(a, b, points);
-        benchmark::DoNotOptimize(points.size());
+    try {
+        for (auto _ : state) {
+            BoostPoints points;
+            bg::intersection(a, b, points);
+            benchmark::DoNotOptimize(points.size());
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
     }
 }
 
@@ -67,7 +72,7 @@ void Difference(benchmark::State& state, bench::RingPairShape shape) {
     const int n = static_cast<int>(state.range(0));
     const BoostPolygon a = ToBoostPolygon(shape.first(n));
     const BoostPolygon b = ToBoostPolygon(shape.second(n));
-    {
+    try {
         BoostMultiPolygon check;
         bg::difference(a, b, check);
         CGeoCurve ours = bench::ToCurve(shape.first(n));
@@ -76,6 +81,9 @@ void Difference(benchmark::State& state, bench::RingPairShape shape) {
             state.SkipWithError("difference and Subtract disagree on the area");
             return;
         }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
     }
     for (auto _ : state) {
         BoostMultiPolygon result;

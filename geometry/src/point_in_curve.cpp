@@ -116,10 +116,12 @@ bool MayMeetRay(const CGeoPoint& start, const CGeoPoint& end, double px, double 
     return !(left | above | below);
 }
 
-// The prefilter asks whole blocks of segments at once, in a loop of fixed length
-// without branches over the contiguous vertices that the compiler vectorises (the
-// flag is a double, so that it shares the coordinates' vector lanes); only blocks
-// with a segment kept go through the rules, segment by segment.
+// The prefilter first asks whole blocks of segments: a block whose vertices all lie
+// left of the point, or all too far below or above it, holds only misses. The test
+// is a loop of fixed length without branches over the contiguous vertices that the
+// compiler vectorises (the flags are doubles, so that they share the coordinates'
+// vector lanes). The other blocks go through MayMeetRay and the rules segment by
+// segment.
 constexpr int kPrefilterBlock = 32;
 
 bool BlockMayMeetRay(const CGeoPoint* vertices, double px, double py) {
