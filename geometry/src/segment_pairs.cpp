@@ -9,15 +9,10 @@ namespace kestrelle::detail {
 
 namespace {
 
-constexpr double kLargestTame = 1e100;
 constexpr double kMargin = 4.0 * GEO_EPS;
 // The ring of the parallel branch's search: |AB| widened by these.
 constexpr double kRingRelative = 1e-12;
 constexpr double kRingAbsolute = 1e-100;
-
-bool IsTame(const CGeoPoint& p) {
-    return std::fabs(p.x) <= kLargestTame && std::fabs(p.y) <= kLargestTame;
-}
 
 // A segment's bounding box grown by the margin.
 struct GrownBox {

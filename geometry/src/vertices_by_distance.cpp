@@ -5,12 +5,6 @@
 
 namespace kestrelle::detail {
 
-namespace {
-
-bool IsTame(const CGeoPoint& p) { return std::fabs(p.x) <= 1e100 && std::fabs(p.y) <= 1e100; }
-
-}  // namespace
-
 VerticesByDistance::VerticesByDistance(const CGeoCurve& curve, double loX, double hiX, double loY,
                                        double hiY)
     : m_points(curve.GetData()) {

@@ -3,11 +3,19 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "kestrelle/geo_curve.h"
 
 namespace kestrelle::detail {
+
+// Coordinates of magnitude at most 1e100: their differences, squares and products
+// stay finite. The crossing search treats other points apart.
+inline bool IsTame(const CGeoPoint& p) {
+    constexpr double largestTame = 1e100;
+    return std::fabs(p.x) <= largestTame && std::fabs(p.y) <= largestTame;
+}
 
 // A k-d tree of the vertices inside a box whose coordinates are at most 1e100 in
 // magnitude (the others are left out), each node holding the box of its vertices. A query for the
