@@ -24,8 +24,8 @@ void RunQueries(benchmark::State& state, Test test) {
         benchmark::DoNotOptimize(test(workload.star, workload.queries[next]));
         next = (next + 1) % workload.queries.size();
     }
-    state.counters["input_bytes"] =
-        static_cast<double>(workload.star.GetPointCount()) * sizeof(CGeoPoint);
+    state.SetLabel(bench::InputBytesLabel(static_cast<double>(workload.star.GetPointCount()) *
+                                          sizeof(CGeoPoint)));
 }
 
 void ContainsPoint(benchmark::State& state) {
@@ -72,7 +72,7 @@ void ContainsCurve(benchmark::State& state) {
         path.SetAt(i, CGeoPoint(60.0 + p.x * 0.5, 30.0 + p.y * 0.5));
     }
     for (auto _ : state) benchmark::DoNotOptimize(ring.ContainsCurve(path));
-    state.counters["input_bytes"] = 2.0 * n * sizeof(CGeoPoint);
+    state.SetLabel(bench::InputBytesLabel(2.0 * n * sizeof(CGeoPoint)));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ void InsertIntersections(benchmark::State& state, bench::RingPairShape shape) {
         CIntArray segments;
         benchmark::DoNotOptimize(curve.InsertIntersections(b, vertices, segments));
     }
-    state.counters["input_bytes"] = bench::VertexBytes({first, second});
+    state.SetLabel(bench::InputBytesLabel(bench::VertexBytes({first, second})));
 }
 
 void Subtract(benchmark::State& state, bench::RingPairShape shape) {
@@ -34,7 +34,7 @@ void Subtract(benchmark::State& state, bench::RingPairShape shape) {
         curve.Subtract(b);
         benchmark::DoNotOptimize(curve.GetData());
     }
-    state.counters["input_bytes"] = bench::VertexBytes({first, second});
+    state.SetLabel(bench::InputBytesLabel(bench::VertexBytes({first, second})));
 }
 
 void SplitSelfIntersections(benchmark::State& state, bench::Ring (*shape)(int)) {
@@ -45,7 +45,7 @@ void SplitSelfIntersections(benchmark::State& state, bench::Ring (*shape)(int)) 
         curve.SplitSelfIntersections(loops);
         benchmark::DoNotOptimize(loops.GetSize());
     }
-    state.counters["input_bytes"] = bench::VertexBytes({ring});
+    state.SetLabel(bench::InputBytesLabel(bench::VertexBytes({ring})));
 }
 
 template <class Function, class Shape>

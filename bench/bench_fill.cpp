@@ -16,7 +16,7 @@ void BuildFillContours(benchmark::State& state, std::vector<bench::Ring> (*shape
         BuildFillContours(output, input);
         benchmark::DoNotOptimize(output.GetSize());
     }
-    state.counters["input_bytes"] = bench::VertexBytes(rings);
+    state.SetLabel(bench::InputBytesLabel(bench::VertexBytes(rings)));
 }
 
 }  // namespace

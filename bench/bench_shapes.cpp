@@ -226,4 +226,8 @@ double VertexBytes(const std::vector<Ring>& rings) {
     return bytes;
 }
 
+std::string InputBytesLabel(double bytes) {
+    return "input bytes " + std::to_string(static_cast<long long>(bytes));
+}
+
 }  // namespace bench

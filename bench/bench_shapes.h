@@ -4,6 +4,7 @@
 
 #include <kestrelle/geo_curve.h>
 
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -82,6 +83,10 @@ inline constexpr int kSubtractionShapesWithPeers = 2;
 
 // The bytes of the vertices of the rings, the measure of a workload's input.
 double VertexBytes(const std::vector<Ring>& rings);
+// A benchmark's label carries its input's bytes ("input bytes N"), which bench/run.sh
+// reads to judge the peak memory. A label, not a counter: the CSV output needs the
+// same counters on every row.
+std::string InputBytesLabel(double bytes);
 
 // Sizes of the growth series.
 inline constexpr int kSmall = 1000;

@@ -95,7 +95,7 @@ END {
 measure() {
     /usr/bin/time -f %M -o "$work/peak.txt" "$program" --benchmark_filter="^$1\$" \
         --benchmark_min_time=0 --benchmark_format=csv >"$work/memory.csv" 2>/dev/null
-    echo "$(cat "$work/peak.txt") $(awk -F, 'NR > 1 && $1 ~ /^"/ { print $NF }' "$work/memory.csv")"
+    echo "$(cat "$work/peak.txt") $(awk -F, '$1 ~ /^"/ { gsub(/[^0-9]/, "", $8); print $8 }' "$work/memory.csv")"
 }
 # The fixed part: the process with the smallest workload (libraries, the runner).
 read -r baseline _ < <(measure "ContainsPoint/memory-floor/1000")
