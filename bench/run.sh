@@ -18,10 +18,12 @@ if ! { cmake --preset bench && cmake --build --preset bench; } >"$log" 2>&1; the
 fi
 
 program=build/bench/bench/kestrelle_bench
+results=build/bench/bench/results  # one CSV per run, kept for a later look
+rm -f "$results"-*.csv
 runs=${BENCH_RUNS:-5}
 for run in $(seq "$runs"); do
     "$program" --benchmark_format=csv --benchmark_min_time="${BENCH_MIN_TIME:-0.2}" "$@" \
-        >"$work/run$run.csv" 2>/dev/null
+        >"$results-$run.csv" 2>/dev/null
 done
 
 # name,iterations,real_time,cpu_time,time_unit,...,error_occurred (9),... per row.
@@ -64,7 +66,7 @@ $1 ~ /^"/ {
 END {
     printf "%-28s %8s %11s   %-15s %11s %7s\n", "workload", "size", "kestrelle", "peer", "peer time", "ratio"
     for (r = 1; r <= rows; ++r) {
-        split(order[r], key, SUBSEP); workload = key[1]; size = key[2]
+        split(order[r], row, SUBSEP); workload = row[1]; size = row[2]
         ours = median(workload "/kestrelle/" size)
         n = split(peers[workload], names, " ")
         if (n == 0) printf "%-28s %8s %11s   %-15s %11s %7s\n", workload, size, show(ours), "-", "-", "-"
@@ -89,13 +91,18 @@ END {
         print workload "/kestrelle/" large > "'"$work"'/largest.txt"
     }
     for (f in failed) printf "failed: %s\n", f
-}' "$work"/run*.csv
+}' "$results"-*.csv
 
 # Peak memory: each workload's largest size alone in a child process, once.
+# Prints the peak in KB and the input's bytes; "0 0" when the child fails.
 measure() {
-    /usr/bin/time -f %M -o "$work/peak.txt" "$program" --benchmark_filter="^$1\$" \
-        --benchmark_min_time=0 --benchmark_format=csv >"$work/memory.csv" 2>/dev/null
-    echo "$(cat "$work/peak.txt") $(awk -F, '$1 ~ /^"/ { gsub(/[^0-9]/, "", $8); print $8 }' "$work/memory.csv")"
+    rm -f "$work/peak.txt" "$work/memory.csv"
+    if ! /usr/bin/time -f %M -o "$work/peak.txt" "$program" --benchmark_filter="^$1\$" \
+        --benchmark_min_time=0 --benchmark_format=csv >"$work/memory.csv" 2>/dev/null; then
+        echo "0 0"
+        return
+    fi
+    echo "$(tail -n 1 "$work/peak.txt") $(awk -F, '$1 ~ /^"/ { gsub(/[^0-9]/, "", $8); print $8 }' "$work/memory.csv")"
 }
 # The fixed part: the process with the smallest workload (libraries, the runner).
 read -r baseline _ < <(measure "ContainsPoint/memory-floor/1000")
@@ -103,6 +110,7 @@ printf "\n%-40s %10s %10s %13s %s\n" "peak memory (child process)" "peak MB" "in
 while read -r name; do
     read -r peak bytes < <(measure "$name")
     awk -v name="$name" -v peak="$peak" -v bytes="$bytes" -v base="$baseline" 'BEGIN {
+        if (bytes <= 0) { printf "%-40s %10s\n", name, "failed"; exit }
         over = (peak - base) * 1024 / bytes
         printf "%-40s %10.1f %10.2f %13.2f %s\n", name, peak / 1024, bytes / 1048576, over, over <= 8 ? "yes" : "NO"
     }'
