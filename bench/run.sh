@@ -110,7 +110,8 @@ printf "\n%-40s %10s %10s %13s %s\n" "peak memory (child process)" "peak MB" "in
 while read -r name; do
     read -r peak bytes < <(measure "$name")
     awk -v name="$name" -v peak="$peak" -v bytes="$bytes" -v base="$baseline" 'BEGIN {
-        if (bytes <= 0) { printf "%-40s %10s\n", name, "failed"; exit }
+        if (peak <= 0) { printf "%-40s %10s\n", name, "failed"; exit }
+        if (bytes <= 0) { printf "%-40s %10.1f %10s\n", name, peak / 1024, "-"; exit }
         over = (peak - base) * 1024 / bytes
         printf "%-40s %10.1f %10.2f %13.2f %s\n", name, peak / 1024, bytes / 1048576, over, over <= 8 ? "yes" : "NO"
     }'
