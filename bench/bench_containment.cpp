@@ -1,21 +1,65 @@
-// Point in curve on a star-shaped closed curve, one query per iteration; and a
-// whole curve tested point by point.
+// Point in curve on a star-shaped closed curve, one query per iteration, against
+// the textbook crossing-number loop and a streaming loop over the same vertices
+// (the memory floor); and a whole curve tested point by point.
 #include <benchmark/benchmark.h>
 
 #include "bench_shapes.h"
 
 namespace {
 
-void ContainsPoint(benchmark::State& state) {
-    const CGeoCurve star = bench::ToCurve(bench::StarRing(static_cast<int>(state.range(0))));
+struct StarWorkload {
+    CGeoCurve star;
     std::vector<CGeoPoint> queries;
-    for (const bench::XY& q : bench::StarQueries()) queries.emplace_back(q.x, q.y);
+
+    explicit StarWorkload(int n) : star(bench::ToCurve(bench::StarRing(n))) {
+        for (const bench::XY& q : bench::StarQueries()) queries.emplace_back(q.x, q.y);
+    }
+};
+
+template <class Test>
+void RunQueries(benchmark::State& state, Test test) {
+    const StarWorkload workload(static_cast<int>(state.range(0)));
     size_t next = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(star.ContainsPoint(queries[next]));
-        next = (next + 1) % queries.size();
+        benchmark::DoNotOptimize(test(workload.star, workload.queries[next]));
+        next = (next + 1) % workload.queries.size();
     }
+    state.SetLabel(bench::InputBytesLabel(static_cast<double>(workload.star.GetPointCount()) *
+                                          sizeof(CGeoPoint)));
 }
+
+void ContainsPoint(benchmark::State& state) {
+    RunQueries(state,
+               [](const CGeoCurve& star, const CGeoPoint& q) { return star.ContainsPoint(q); });
+}
+
+// The textbook even-odd crossing count (no tolerance, no boundary rules) over the
+// same stored vertices.
+bool CrossingNumberInside(const CGeoCurve& curve, const CGeoPoint& q) {
+    const CGeoPoint* p = curve.GetData();
+    const int n = curve.GetPointCount();
+    bool inside = false;
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+        if ((p[i].y > q.y) != (p[j].y > q.y) &&
+            q.x < (p[j].x - p[i].x) * (q.y - p[i].y) / (p[j].y - p[i].y) + p[i].x) {
+            inside = !inside;
+        }
+    }
+    return inside;
+}
+
+void CrossingNumber(benchmark::State& state) { RunQueries(state, CrossingNumberInside); }
+
+// Reads every vertex once, as any exact test must: the memory floor of a query.
+int VerticesBelow(const CGeoCurve& curve, const CGeoPoint& q) {
+    const CGeoPoint* p = curve.GetData();
+    const int n = curve.GetPointCount();
+    int below = 0;
+    for (int i = 0; i < n; ++i) below += p[i].y < q.y ? 1 : 0;
+    return below;
+}
+
+void MemoryFloor(benchmark::State& state) { RunQueries(state, VerticesBelow); }
 
 // A closed curve of n vertices tests a path of n vertices lying inside it, as
 // subtraction tests the other curve's paths.
@@ -28,6 +72,7 @@ void ContainsCurve(benchmark::State& state) {
         path.SetAt(i, CGeoPoint(60.0 + p.x * 0.5, 30.0 + p.y * 0.5));
     }
     for (auto _ : state) benchmark::DoNotOptimize(ring.ContainsCurve(path));
+    state.SetLabel(bench::InputBytesLabel(2.0 * n * sizeof(CGeoPoint)));
 }
 
 }  // namespace
@@ -35,7 +80,15 @@ void ContainsCurve(benchmark::State& state) {
 BENCHMARK(ContainsPoint)
     ->Name("ContainsPoint/kestrelle")
     ->RangeMultiplier(10)
-    ->Range(bench::kSmall, bench::kLarge);
+    ->Range(bench::kSmall, bench::kHuge);
+BENCHMARK(CrossingNumber)
+    ->Name("ContainsPoint/crossing-number")
+    ->RangeMultiplier(10)
+    ->Range(bench::kSmall, bench::kHuge);
+BENCHMARK(MemoryFloor)
+    ->Name("ContainsPoint/memory-floor")
+    ->RangeMultiplier(10)
+    ->Range(bench::kSmall, bench::kHuge);
 BENCHMARK(ContainsCurve)
     ->Name("ContainsCurve/kestrelle")
     ->RangeMultiplier(10)

@@ -1,59 +1,71 @@
-// Crossing insertion, subtraction and self-intersection splitting.
+// Crossing insertion and subtraction on the pair families, and self-intersection
+// splitting on waves.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "bench_shapes.h"
 
 namespace {
 
-void InsertIntersections(benchmark::State& state) {
+void InsertIntersections(benchmark::State& state, bench::RingPairShape shape) {
     const int n = static_cast<int>(state.range(0));
-    const CGeoCurve a = bench::ToCurve(bench::OverlapRingA(n));
-    const CGeoCurve b = bench::ToCurve(bench::OverlapRingB(n));
+    const bench::Ring first = shape.first(n);
+    const bench::Ring second = shape.second(n);
+    const CGeoCurve a = bench::ToCurve(first);
+    const CGeoCurve b = bench::ToCurve(second);
     for (auto _ : state) {
         CGeoCurve curve(a);
         CIntArray vertices;
         CIntArray segments;
         benchmark::DoNotOptimize(curve.InsertIntersections(b, vertices, segments));
     }
+    state.SetLabel(bench::InputBytesLabel(bench::VertexBytes({first, second})));
 }
 
-void Subtract(benchmark::State& state) {
+void Subtract(benchmark::State& state, bench::RingPairShape shape) {
     const int n = static_cast<int>(state.range(0));
-    const CGeoCurve a = bench::ToCurve(bench::OverlapRingA(n));
-    const CGeoCurve b = bench::ToCurve(bench::OverlapRingB(n));
+    const bench::Ring first = shape.first(n);
+    const bench::Ring second = shape.second(n);
+    const CGeoCurve a = bench::ToCurve(first);
+    const CGeoCurve b = bench::ToCurve(second);
     for (auto _ : state) {
         CGeoCurve curve(a);
         curve.Subtract(b);
         benchmark::DoNotOptimize(curve.GetData());
     }
+    state.SetLabel(bench::InputBytesLabel(bench::VertexBytes({first, second})));
 }
 
-constexpr int kSelfCrossings = 8;
-
-void SplitSelfIntersections(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    const CGeoCurve curve = bench::ToCurve(bench::SelfCrossingRing(n, kSelfCrossings));
+void SplitSelfIntersections(benchmark::State& state, bench::Ring (*shape)(int)) {
+    const bench::Ring ring = shape(static_cast<int>(state.range(0)));
+    const CGeoCurve curve = bench::ToCurve(ring);
     for (auto _ : state) {
         CCurveArray loops;
         curve.SplitSelfIntersections(loops);
         benchmark::DoNotOptimize(loops.GetSize());
     }
+    state.SetLabel(bench::InputBytesLabel(bench::VertexBytes({ring})));
 }
 
-}  // namespace
+template <class Function, class Shape>
+void Register(const std::string& workload, Function function, Shape shape) {
+    benchmark::RegisterBenchmark((workload + "/kestrelle").c_str(), function, shape)
+        ->RangeMultiplier(10)
+        ->Range(bench::kSmall, bench::kLarge)
+        ->Unit(benchmark::kMicrosecond);
+}
 
-BENCHMARK(InsertIntersections)
-    ->Name("InsertIntersections/kestrelle")
-    ->RangeMultiplier(10)
-    ->Range(bench::kSmall, bench::kLarge)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(Subtract)
-    ->Name("Subtract/kestrelle")
-    ->RangeMultiplier(10)
-    ->Range(bench::kSmall, bench::kLarge)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(SplitSelfIntersections)
-    ->Name("SplitSelfIntersections/kestrelle")
-    ->RangeMultiplier(10)
-    ->Range(bench::kSmall, bench::kLarge)
-    ->Unit(benchmark::kMicrosecond);
+const bool kRegistered = [] {
+    for (const bench::RingPairShape& shape : bench::kCrossingShapes) {
+        Register(std::string("Crossings.") + shape.name, InsertIntersections, shape);
+    }
+    for (const bench::RingPairShape& shape : bench::kSubtractionShapes) {
+        Register(std::string("Subtract.") + shape.name, Subtract, shape);
+    }
+    Register("Split.FewCrossings", SplitSelfIntersections, bench::FewSelfCrossings);
+    Register("Split.SteepWave", SplitSelfIntersections, bench::SteepWave);
+    return true;
+}();
+
+}  // namespace

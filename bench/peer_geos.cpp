@@ -1,9 +1,11 @@
-// GEOS (C API) on the same shapes: difference for subtraction.
+// GEOS (C API) on the same shapes: difference for subtraction, and noding of a
+// ring's line for self-intersection splitting.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "bench_shapes.h"
 
@@ -20,13 +22,17 @@ struct GeometryDeleter {
 };
 using Geometry = std::unique_ptr<GEOSGeometry, GeometryDeleter>;
 
-Geometry ToPolygon(GEOSContextHandle_t context, const bench::Ring& ring) {
+GEOSCoordSequence* ToSequence(GEOSContextHandle_t context, const bench::Ring& ring) {
     GEOSCoordSequence* sequence =
         GEOSCoordSeq_create_r(context, static_cast<unsigned>(ring.size()), 2);
     for (size_t i = 0; i < ring.size(); ++i) {
         GEOSCoordSeq_setXY_r(context, sequence, static_cast<unsigned>(i), ring[i].x, ring[i].y);
     }
-    GEOSGeometry* shell = GEOSGeom_createLinearRing_r(context, sequence);
+    return sequence;
+}
+
+Geometry ToPolygon(GEOSContextHandle_t context, const bench::Ring& ring) {
+    GEOSGeometry* shell = GEOSGeom_createLinearRing_r(context, ToSequence(context, ring));
     return Geometry(GEOSGeom_createPolygon_r(context, shell, nullptr, 0), GeometryDeleter{context});
 }
 
@@ -36,16 +42,16 @@ double Area(GEOSContextHandle_t context, const GEOSGeometry* geometry) {
     return area;
 }
 
-void Difference(benchmark::State& state) {
+void Difference(benchmark::State& state, bench::RingPairShape shape) {
     const int n = static_cast<int>(state.range(0));
     const Context context(GEOS_init_r());
-    const Geometry a = ToPolygon(context.get(), bench::OverlapRingA(n));
-    const Geometry b = ToPolygon(context.get(), bench::OverlapRingB(n));
+    const Geometry a = ToPolygon(context.get(), shape.first(n));
+    const Geometry b = ToPolygon(context.get(), shape.second(n));
     {
         const Geometry check(GEOSDifference_r(context.get(), a.get(), b.get()),
                              GeometryDeleter{context.get()});
-        CGeoCurve ours = bench::ToCurve(bench::OverlapRingA(n));
-        ours.Subtract(bench::ToCurve(bench::OverlapRingB(n)));
+        CGeoCurve ours = bench::ToCurve(shape.first(n));
+        ours.Subtract(bench::ToCurve(shape.second(n)));
         const double area = Area(context.get(), check.get());
         if (std::fabs(area - ours.GetArea()) > 1e-3 * area) {
             state.SkipWithError("GEOS difference and Subtract disagree on the area");
@@ -59,10 +65,34 @@ void Difference(benchmark::State& state) {
     }
 }
 
-}  // namespace
+void Node(benchmark::State& state, bench::Ring (*shape)(int)) {
+    const Context context(GEOS_init_r());
+    const Geometry line(
+        GEOSGeom_createLineString_r(
+            context.get(), ToSequence(context.get(), shape(static_cast<int>(state.range(0))))),
+        GeometryDeleter{context.get()});
+    for (auto _ : state) {
+        const Geometry noded(GEOSNode_r(context.get(), line.get()), GeometryDeleter{context.get()});
+        benchmark::DoNotOptimize(noded.get());
+    }
+}
 
-BENCHMARK(Difference)
-    ->Name("Subtract/geos")
-    ->RangeMultiplier(10)
-    ->Range(bench::kSmall, bench::kLarge)
-    ->Unit(benchmark::kMicrosecond);
+template <class Function, class Shape>
+void Register(const std::string& workload, Function function, Shape shape) {
+    benchmark::RegisterBenchmark((workload + "/geos").c_str(), function, shape)
+        ->RangeMultiplier(10)
+        ->Range(bench::kSmall, bench::kLarge)
+        ->Unit(benchmark::kMicrosecond);
+}
+
+const bool kRegistered = [] {
+    for (int k = 0; k < bench::kSubtractionShapesWithPeers; ++k) {
+        const bench::RingPairShape& shape = bench::kSubtractionShapes[k];
+        Register(std::string("Subtract.") + shape.name, Difference, shape);
+    }
+    Register("Split.FewCrossings", Node, bench::FewSelfCrossings);
+    Register("Split.SteepWave", Node, bench::SteepWave);
+    return true;
+}();
+
+}  // namespace

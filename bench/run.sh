@@ -1,31 +1,32 @@
 #!/usr/bin/env bash
-# Builds the benchmark preset, runs every benchmark in one process and prints, per
-# workload and size, our time, each peer's time and the ratio ours / peer, then the
-# growth exponent of every implementation between consecutive sizes. Times are
-# medians of BENCH_REPETITIONS (default 5) runs, interleaved in random order.
-# Then the demonstration's peak memory for one 800 x 600 render.
+# Builds the benchmark preset and runs every benchmark BENCH_RUNS times (default 5),
+# each run over all of them in turn, so that the repetitions interleave. Prints, per
+# workload and size, the median of our times, each peer's median and the ratio ours
+# / peer; the growth exponent of our time between the two largest sizes; and the
+# peak memory of each workload's largest size, measured in a child process of its
+# own (maximum resident size, GNU time) against its input's bytes.
 # Extra arguments go to the benchmark program (for example --benchmark_filter=Subtract).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$log" "$work"' EXIT
 if ! { cmake --preset bench && cmake --build --preset bench; } >"$log" 2>&1; then
     cat "$log" >&2
     exit 1
 fi
 
-# The reading benchmarks use the country data set of the tests.
-scripts/fetch-country-data.sh >/dev/null || echo "the reading benchmarks will say why they skip" >&2
+program=build/bench/bench/kestrelle_bench
+results=build/bench/bench/results  # one CSV per run, kept for a later look
+rm -f "$results"-*.csv
+runs=${BENCH_RUNS:-5}
+for run in $(seq "$runs"); do
+    "$program" --benchmark_format=csv --benchmark_min_time="${BENCH_MIN_TIME:-0.2}" "$@" \
+        >"$results-$run.csv" 2>/dev/null
+done
 
-results=build/bench/bench/results.csv
-build/bench/bench/kestrelle_bench --benchmark_format=csv \
-    --benchmark_min_time="${BENCH_MIN_TIME:-0.2}" \
-    --benchmark_repetitions="${BENCH_REPETITIONS:-5}" \
-    --benchmark_enable_random_interleaving=true \
-    --benchmark_report_aggregates_only=true "$@" >"$results" 2>/dev/null
-
-# Peers of a workload: its own peer rows, or those of the workload it is measured against.
+# name,iterations,real_time,cpu_time,time_unit,...,error_occurred (9),... per row.
 awk -F, '
 function to_ns(value, unit) {
     if (unit == "ns") return value
@@ -33,83 +34,89 @@ function to_ns(value, unit) {
     if (unit == "ms") return value * 1e6
     return value * 1e9
 }
-# Whether row key a (workload SUBSEP size) sorts after row key b.
-function later(a, b,    x, y) {
-    split(a, x, SUBSEP); split(b, y, SUBSEP)
-    return x[1] > y[1] || (x[1] == y[1] && x[2] + 0 > y[2] + 0)
-}
 function show(ns) {
     if (ns < 1e3) return sprintf("%.1f ns", ns)
     if (ns < 1e6) return sprintf("%.2f us", ns / 1e3)
     if (ns < 1e9) return sprintf("%.2f ms", ns / 1e6)
     return sprintf("%.3f s", ns / 1e9)
 }
+function median(key,    n, i, j, t, v) {
+    n = count[key]
+    for (i = 1; i <= n; ++i) v[i] = times[key, i]
+    for (i = 2; i <= n; ++i) for (j = i; j > 1 && v[j - 1] > v[j]; --j) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+    return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+}
 $1 ~ /^"/ {
     name = $1; gsub(/"/, "", name)
-    # Only the medians count; a failed benchmark has no aggregates, just its error.
-    if ($9 != "true" && name !~ /_median$/) next
-    sub(/_median$/, "", name)
-    count = split(name, part, "/")
-    if (count != 3) next
+    if (split(name, part, "/") != 3) next
     workload = part[1]; impl = part[2]; size = part[3]
-    if ($9 == "true") { failed[workload "/" impl "/" size] = 1; next }
-    time = to_ns($3, $5)
-    times[workload, impl, size] = time
-    if (!((workload, impl) in series)) { series[workload, impl] = 1; lines[++lineCount] = workload SUBSEP impl }
-    sizes[workload, impl] = sizes[workload, impl] " " size
-    if (impl == "kestrelle") {
-        if (!((workload, size) in ours)) order[++rows] = workload SUBSEP size
-        ours[workload, size] = time
-    } else {
-        peer[workload, size, impl] = time
-        if (!((workload, impl) in known)) { known[workload, impl] = 1; peers[workload] = peers[workload] " " impl }
+    key = workload "/" impl "/" size
+    if ($9 == "true") { failed[key] = 1; next }
+    times[key, ++count[key]] = to_ns($3, $5)
+    if (impl == "kestrelle" && !((workload, size) in seen)) {
+        seen[workload, size] = 1
+        order[++rows] = workload SUBSEP size
+        if (!(workload in sizes)) workloads[++workloadCount] = workload
+        sizes[workload] = sizes[workload] " " size
+    }
+    if (impl != "kestrelle" && !((workload, impl) in known)) {
+        known[workload, impl] = 1; peers[workload] = peers[workload] " " impl
     }
 }
 END {
-    against["InsertIntersections"] = "Subtract"
-    # Rows by workload, then by size: the interleaved runs report in random order.
-    for (i = 2; i <= rows; ++i) for (j = i; j > 1 && later(order[j - 1], order[j]); --j) {
-        swap = order[j]; order[j] = order[j - 1]; order[j - 1] = swap
-    }
-    printf "%-24s %9s %12s   %-12s %12s %8s\n", "workload", "size", "kestrelle", "peer", "peer time", "ratio"
+    printf "%-28s %8s %11s   %-15s %11s %7s\n", "workload", "size", "kestrelle", "peer", "peer time", "ratio"
     for (r = 1; r <= rows; ++r) {
-        split(order[r], key, SUBSEP); workload = key[1]; size = key[2]
-        source = (workload in against) ? against[workload] : workload
-        count = split(peers[source], names, " ")
-        if (count == 0) {
-            printf "%-24s %9s %12s   %-12s %12s %8s\n", workload, size, show(ours[workload, size]), "-", "-", "-"
-        }
-        for (p = 1; p <= count; ++p) {
-            if ((source, size, names[p]) in peer) {
-                other = peer[source, size, names[p]]
-                printf "%-24s %9s %12s   %-12s %12s %8.2f\n", workload, size, show(ours[workload, size]), names[p], show(other), ours[workload, size] / other
+        split(order[r], row, SUBSEP); workload = row[1]; size = row[2]
+        ours = median(workload "/kestrelle/" size)
+        n = split(peers[workload], names, " ")
+        if (n == 0) printf "%-28s %8s %11s   %-15s %11s %7s\n", workload, size, show(ours), "-", "-", "-"
+        for (p = 1; p <= n; ++p) {
+            peerKey = workload "/" names[p] "/" size
+            if (peerKey in count) {
+                other = median(peerKey)
+                printf "%-28s %8s %11s   %-15s %11s %7.2f\n", workload, size, show(ours), names[p], show(other), ours / other
             } else {
-                printf "%-24s %9s %12s   %-12s %12s %8s\n", workload, size, show(ours[workload, size]), names[p], "failed", "-"
+                printf "%-28s %8s %11s   %-15s %11s %7s\n", workload, size, show(ours), names[p], "failed", "-"
             }
         }
     }
-    for (f in failed) printf "failed: %s\n", f
-    # Growth exponents: log(t2 / t1) / log(n2 / n1) between consecutive sizes.
-    printf "\n%-24s %-12s %s\n", "growth exponents", "impl", "size: exponent from the size before"
-    for (i = 2; i <= lineCount; ++i) for (j = i; j > 1 && lines[j - 1] > lines[j]; --j) {
-        swap = lines[j]; lines[j] = lines[j - 1]; lines[j - 1] = swap
-    }
-    for (l = 1; l <= lineCount; ++l) {
-        split(lines[l], key, SUBSEP); workload = key[1]; impl = key[2]
-        n = split(sizes[workload, impl], list, " ")
+    printf "\n%-28s %10s %10s %11s %11s %9s\n", "growth of kestrelle", "from", "to", "time from", "time to", "exponent"
+    for (w = 1; w <= workloadCount; ++w) {
+        workload = workloads[w]
+        n = split(sizes[workload], list, " ")
         if (n < 2) continue
-        for (i = 2; i <= n; ++i) for (j = i; j > 1 && list[j] + 0 < list[j - 1] + 0; --j) {
-            swap = list[j]; list[j] = list[j - 1]; list[j - 1] = swap
-        }
-        text = ""
-        for (i = 2; i <= n; ++i) {
-            t1 = times[workload, impl, list[i - 1]]; t2 = times[workload, impl, list[i]]
-            text = text sprintf("  %s: %.2f", list[i], log(t2 / t1) / log(list[i] / list[i - 1]))
-        }
-        printf "%-24s %-12s%s\n", workload, impl, text
+        small = list[n - 1]; large = list[n]
+        t1 = median(workload "/kestrelle/" small); t2 = median(workload "/kestrelle/" large)
+        printf "%-28s %10s %10s %11s %11s %9.2f\n", workload, small, large, show(t1), show(t2), log(t2 / t1) / log(large / small)
+        print workload "/kestrelle/" large > "'"$work"'/largest.txt"
     }
-}' "$results"
+    for (f in failed) printf "failed: %s\n", f
+}' "$results"-*.csv
 
+# Peak memory: each workload's largest size alone in a child process, once.
+# Prints the peak in KB and the input's bytes; "0 0" when the child fails.
+measure() {
+    rm -f "$work/peak.txt" "$work/memory.csv"
+    if ! /usr/bin/time -f %M -o "$work/peak.txt" "$program" --benchmark_filter="^$1\$" \
+        --benchmark_min_time=0 --benchmark_format=csv >"$work/memory.csv" 2>/dev/null; then
+        echo "0 0"
+        return
+    fi
+    echo "$(tail -n 1 "$work/peak.txt") $(awk -F, '$1 ~ /^"/ { gsub(/[^0-9]/, "", $8); print $8 }' "$work/memory.csv")"
+}
+# The fixed part: the process with the smallest workload (libraries, the runner).
+read -r baseline _ < <(measure "ContainsPoint/memory-floor/1000")
+printf "\n%-40s %10s %10s %13s %s\n" "peak memory (child process)" "peak MB" "input MB" "(peak-fixed)/in" "within 8x + fixed"
+while read -r name; do
+    read -r peak bytes < <(measure "$name")
+    awk -v name="$name" -v peak="$peak" -v bytes="$bytes" -v base="$baseline" 'BEGIN {
+        if (peak <= 0) { printf "%-40s %10s\n", name, "failed"; exit }
+        if (bytes <= 0) { printf "%-40s %10.1f %10s\n", name, peak / 1024, "-"; exit }
+        over = (peak - base) * 1024 / bytes
+        printf "%-40s %10.1f %10.2f %13.2f %s\n", name, peak / 1024, bytes / 1048576, over, over <= 8 ? "yes" : "NO"
+    }'
+done <"$work/largest.txt"
+printf "fixed part: %.1f MB (peak of ContainsPoint/memory-floor/1000)\n" "$(awk -v k="$baseline" 'BEGIN { print k / 1024 }')"
 # The demonstration's peak memory for one 800 x 600 render (built with the demo).
 demo_bench=build/bench/bench/kestrelle_demo_bench
 if [ -x "$demo_bench" ]; then

@@ -31,7 +31,7 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark
 # The checks of the test command: formatting and the API reference.
 CHECK_PACKAGES=(clang-format doxygen)
 # The benchmark peers, built only when found.
-BENCH_PEER_PACKAGES=(libgeos-dev libboost-dev libpolyclipping-dev libglu1-mesa-dev libcgal-dev)
+BENCH_PEER_PACKAGES=(libgeos-dev libboost-dev libpolyclipping-dev libglu1-mesa-dev libcgal-dev time)
 # The font with Chinese glyphs that the window's captions need.
 FONT_PACKAGES=(fonts-wqy-microhei)
 # The fuzz targets: clang and its fuzzing runtime (only a recommended package of

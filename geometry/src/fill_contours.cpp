@@ -1,5 +1,7 @@
 // Fill contours: nested closed curves grouped into outer curves and holes, and the
 // holes merged into their outer curves along bridges.
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -11,7 +13,6 @@
 using kestrelle::detail::CurveAt;
 using kestrelle::detail::PointInCurve;
 using kestrelle::detail::Search;
-using kestrelle::detail::SearchWorthIndexing;
 
 namespace {
 
@@ -172,22 +173,126 @@ void MergeAll(CCurveArray& output, MergeTask first, Search search) {
     }
 }
 
+// The extremes of a curve's vertices; wild when a coordinate is not finite (or the
+// curve is empty), and then nothing is inferred from them.
+struct Reach {
+    double minY = HUGE_VAL;
+    double maxY = -HUGE_VAL;
+    double maxX = -HUGE_VAL;
+    bool wild = false;
+};
+
+Reach ReachOf(const CGeoCurve& curve) {
+    Reach reach;
+    reach.wild = curve.GetPointCount() == 0;
+    for (int i = 0; i < curve.GetPointCount(); ++i) {
+        const CGeoPoint& p = curve.ElementAt(i);
+        reach.wild = reach.wild || !std::isfinite(p.x) || !std::isfinite(p.y);
+        reach.minY = std::min(reach.minY, p.y);
+        reach.maxY = std::max(reach.maxY, p.y);
+        reach.maxX = std::max(reach.maxX, p.x);
+    }
+    return reach;
+}
+
+// A hole's heights grown by 4 GEO_EPS: since rounding is monotone, these are the
+// lowest and highest of the grown heights of its vertices.
+double GrownLow(const Reach& reach) { return reach.minY - 4.0 * GEO_EPS; }
+double GrownHigh(const Reach& reach) { return reach.maxY + 4.0 * GEO_EPS; }
+
+// A hole can contain a curve (every vertex inside or on it) only when the curve's
+// vertices lie within the hole's grown heights and none lies right of the hole's
+// rightmost vertex: for such a vertex, each of the hole's segments has both ends
+// left of it, or both too far below or above it, and so misses it (the rules of
+// ContainsPoint's prefilter). Holes are listed in the bands of height that their
+// grown heights reach; a curve asks only the band of its lowest vertex.
+class HolesByHeight {
+  public:
+    HolesByHeight(const CGeoCurve& outer, int candidates)
+        : m_bands(static_cast<size_t>(candidates / 16 + 1)) {
+        const CGeoBox box = outer.GetBoundBox();
+        m_bottom = box.GetMinPoint().y;
+        const double height = box.GetMaxPoint().y - m_bottom;
+        m_scale = static_cast<double>(m_bands.size()) / height;
+        if (!std::isfinite(m_bottom) || !std::isfinite(m_scale)) m_bands.resize(1);
+    }
+
+    void Add(const Reach& reach, int hole) {
+        m_reaches.push_back(reach);
+        if (reach.wild) {
+            m_wild.push_back(hole);
+            return;
+        }
+        for (size_t b = BandOf(GrownLow(reach)); b <= BandOf(GrownHigh(reach)); ++b) {
+            m_bands[b].push_back(hole);
+        }
+    }
+
+    // Whether test(hole) holds for some hole that can contain a curve of this reach.
+    template <class Test>
+    bool Any(const Reach& curve, Test test) const {
+        for (const int hole : m_wild) {
+            if (test(hole)) return true;
+        }
+        if (curve.wild) {
+            for (size_t hole = 0; hole < m_reaches.size(); ++hole) {
+                if (!m_reaches[hole].wild && test(static_cast<int>(hole))) return true;
+            }
+            return false;
+        }
+        for (const int hole : m_bands[BandOf(curve.minY)]) {
+            const Reach& reach = m_reaches[static_cast<size_t>(hole)];
+            const bool mayContain = GrownLow(reach) <= curve.minY &&
+                                    curve.maxY <= GrownHigh(reach) && curve.maxX <= reach.maxX;
+            if (mayContain && test(hole)) return true;
+        }
+        return false;
+    }
+
+  private:
+    // Monotone in the height, so a hole whose grown heights hold a height is listed
+    // in that height's band.
+    size_t BandOf(double y) const {
+        const double position = (y - m_bottom) * m_scale;
+        const size_t last = m_bands.size() - 1;
+        if (!(position > 0.0)) return 0;
+        if (position >= static_cast<double>(last)) return last;
+        return static_cast<size_t>(position);
+    }
+
+    double m_bottom = 0.0;
+    double m_scale = 0.0;
+    std::vector<std::vector<int>> m_bands;
+    std::vector<int> m_wild;
+    std::vector<Reach> m_reaches;  // of every hole, by its index
+};
+
 // Collects the holes of curve i among the later curves of the sorted list: those
 // it contains that lie in no hole collected before. A curve inside such a hole
 // is an island, left for the grouping to treat as an outer curve of its own.
+// kReference asks every hole collected before; kIndexed only those that can
+// contain the curve.
 CCurveArray CollectHoles(const CCurveArray& curves, int i, std::vector<bool>& consumed,
                          Search search) {
     const CGeoCurve& outer = CurveAt(curves, i);
     const PointInCurve inOuter(outer, SearchWorthIndexing(search, outer, curves.GetSize() - i - 1));
+    HolesByHeight byHeight(outer, curves.GetSize() - i - 1);
     CCurveArray holes;
     for (int j = i + 1; j < curves.GetSize(); ++j) {
         const CGeoCurve& candidate = CurveAt(curves, j);
         if (!inOuter.ContainsAll(candidate)) continue;
+        const auto holds = [&](int k) {
+            return kestrelle::detail::ContainsCurve(CurveAt(holes, k), candidate, search);
+        };
+        const Reach reach = ReachOf(candidate);
         bool insideHole = false;
-        for (int k = 0; k < holes.GetSize() && !insideHole; ++k) {
-            insideHole = kestrelle::detail::ContainsCurve(CurveAt(holes, k), candidate, search);
+        if (search == Search::kReference) {
+            for (int k = 0; k < holes.GetSize() && !insideHole; ++k) insideHole = holds(k);
+        } else {
+            insideHole = byHeight.Any(reach, holds);
         }
         if (insideHole) continue;
+        byHeight.Add(reach, holes.GetSize());
         holes.Add(candidate);
         consumed[static_cast<size_t>(j)] = true;
     }

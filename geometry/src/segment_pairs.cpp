@@ -3,19 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vertices_by_distance.h"
+
 namespace kestrelle::detail {
 
 namespace {
 
-constexpr double kLargestTame = 1e100;
-constexpr double kLengthSlack = 1.0 + 1e-6;
 constexpr double kMargin = 4.0 * GEO_EPS;
+// The ring of the parallel branch's search: |AB| widened by these.
+constexpr double kRingRelative = 1e-12;
+constexpr double kRingAbsolute = 1e-100;
 
-bool IsTame(const CGeoPoint& p) {
-    return std::fabs(p.x) <= kLargestTame && std::fabs(p.y) <= kLargestTame;
-}
-
-// A segment's bounding box grown by its length and the margin.
+// A segment's bounding box grown by the margin.
 struct GrownBox {
     double loX, hiX, loY, hiY;
 
@@ -26,9 +25,8 @@ struct GrownBox {
 
 GrownBox GrowBox(const CGeoPoint& s, const CGeoPoint& e) {
     if (!IsTame(s) || !IsTame(e)) return GrownBox{-HUGE_VAL, HUGE_VAL, -HUGE_VAL, HUGE_VAL};
-    const double pad = s.DistanceTo(e) * kLengthSlack + kMargin;
-    return GrownBox{std::min(s.x, e.x) - pad, std::max(s.x, e.x) + pad, std::min(s.y, e.y) - pad,
-                    std::max(s.y, e.y) + pad};
+    return GrownBox{std::min(s.x, e.x) - kMargin, std::max(s.x, e.x) + kMargin,
+                    std::min(s.y, e.y) - kMargin, std::max(s.y, e.y) + kMargin};
 }
 
 // Consecutive segments of a curve lie close together, so the sweep runs over runs of
@@ -94,7 +92,7 @@ SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& 
     AddChunks(arguments, false, chunks);
     AddChunks(receivers, true, chunks);
 
-    std::vector<std::pair<int, int>> pairs;
+    Pairs pairs;
     SweepOverlaps(
         chunks, [](const Chunk& a, const Chunk& b) { return a.receiver != b.receiver; },
         [&](const Chunk& a, const Chunk& b) {
@@ -111,6 +109,7 @@ SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& 
                 }
             }
         });
+    AddEqualDistancePairs(arguments, receivers, false, pairs);
     return FromPairs(pairs, std::max(arguments.GetSegmentCount(), 0));
 }
 
@@ -118,7 +117,7 @@ SegmentPairs SegmentPairs::Within(const CGeoCurve& curve) {
     std::vector<Chunk> chunks;
     AddChunks(curve, false, chunks);
 
-    std::vector<std::pair<int, int>> pairs;
+    Pairs pairs;
     const auto pairUp = [&pairs](const Chunk& a, const GrownBox* aBoxes, const Chunk& b,
                                  const GrownBox* bBoxes, bool same) {
         for (int i = a.first; i < a.last; ++i) {
@@ -144,12 +143,69 @@ SegmentPairs SegmentPairs::Within(const CGeoCurve& curve) {
             ChunkSegmentBoxes(curve, b, bBoxes);
             pairUp(a, aBoxes, b, bBoxes, false);
         });
+    AddEqualDistancePairs(curve, curve, true, pairs);
     return FromPairs(pairs, std::max(curve.GetSegmentCount(), 0));
 }
 
-// Groups the pairs by argument (a counting sort), receivers ascending in each group.
-SegmentPairs SegmentPairs::FromPairs(const std::vector<std::pair<int, int>>& pairs,
-                                     int argumentCount) {
+namespace {
+
+// The ring round an end point of a receiver of this length: the distances from it
+// that the parallel branch can accept.
+struct Ring {
+    double low;
+    double high;
+};
+
+Ring RingOfLength(double length) {
+    return Ring{std::max(0.0, length * (1.0 - kRingRelative) - kRingAbsolute),
+                length * (1.0 + kRingRelative) + kRingAbsolute};
+}
+
+}  // namespace
+
+// The pairs the parallel branch can accept: an argument segment with an end point
+// in the ring round an end point of the receiver whose radius is the receiver's
+// length. Receivers with an end point out of range are paired with all already.
+// Only the argument's vertices in the receivers' box grown by the widest ring are
+// indexed: since rounding is monotone, the grown bounds computed in doubles still
+// hold every vertex in a ring.
+void SegmentPairs::AddEqualDistancePairs(const CGeoCurve& arguments, const CGeoCurve& receivers,
+                                         bool sameCurve, Pairs& pairs) {
+    const CGeoPoint* ends = receivers.GetData();
+    const int receiverCount = receivers.GetSegmentCount();
+    const auto tameReceiver = [ends](int j) { return IsTame(ends[j]) && IsTame(ends[j + 1]); };
+    GrownBox reach{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+    double widest = 0.0;
+    for (int j = 0; j < receiverCount; ++j) {
+        if (!tameReceiver(j)) continue;
+        widest = std::max(widest, RingOfLength(ends[j].DistanceTo(ends[j + 1])).high);
+        for (const CGeoPoint& end : {ends[j], ends[j + 1]}) {
+            reach.loX = std::min(reach.loX, end.x);
+            reach.hiX = std::max(reach.hiX, end.x);
+            reach.loY = std::min(reach.loY, end.y);
+            reach.hiY = std::max(reach.hiY, end.y);
+        }
+    }
+    const VerticesByDistance vertices(arguments, reach.loX - widest, reach.hiX + widest,
+                                      reach.loY - widest, reach.hiY + widest);
+    const int argumentCount = arguments.GetSegmentCount();
+    for (int j = 0; j < receiverCount; ++j) {
+        if (!tameReceiver(j)) continue;
+        const Ring ring = RingOfLength(ends[j].DistanceTo(ends[j + 1]));
+        // Vertex k ends argument segments k - 1 and k.
+        const auto pairWithSegmentsAt = [&](int k) {
+            for (const int i : {k - 1, k}) {
+                if (i >= 0 && i < argumentCount && !(sameCurve && i == j)) pairs.emplace_back(i, j);
+            }
+        };
+        vertices.ForEachInRing(ends[j], ring.low, ring.high, pairWithSegmentsAt);
+        vertices.ForEachInRing(ends[j + 1], ring.low, ring.high, pairWithSegmentsAt);
+    }
+}
+
+// Groups the pairs by argument (a counting sort), receivers ascending and without
+// repeats in each group.
+SegmentPairs SegmentPairs::FromPairs(const Pairs& pairs, int argumentCount) {
     SegmentPairs result;
     result.m_offsets.assign(static_cast<size_t>(argumentCount) + 1, 0);
     for (const auto& pair : pairs) ++result.m_offsets[static_cast<size_t>(pair.first) + 1];
@@ -162,10 +218,22 @@ SegmentPairs SegmentPairs::FromPairs(const std::vector<std::pair<int, int>>& pai
         result.m_receivers[static_cast<size_t>(fill[static_cast<size_t>(pair.first)]++)] =
             pair.second;
     }
+    // Sorts each group and moves it down over the repeats removed before it.
+    const auto receivers = result.m_receivers.begin();
+    int kept = 0;
     for (int i = 0; i < argumentCount; ++i) {
-        std::sort(result.m_receivers.begin() + result.m_offsets[static_cast<size_t>(i)],
-                  result.m_receivers.begin() + result.m_offsets[static_cast<size_t>(i) + 1]);
+        const auto first = receivers + result.m_offsets[static_cast<size_t>(i)];
+        const auto last = receivers + result.m_offsets[static_cast<size_t>(i) + 1];
+        std::sort(first, last);
+        const int groupStart = kept;
+        result.m_offsets[static_cast<size_t>(i)] = groupStart;
+        for (auto receiver = first; receiver != last; ++receiver) {
+            if (kept == groupStart || receivers[kept - 1] != *receiver)
+                receivers[kept++] = *receiver;
+        }
     }
+    result.m_offsets[static_cast<size_t>(argumentCount)] = kept;
+    result.m_receivers.resize(static_cast<size_t>(kept));
     return result;
 }
 

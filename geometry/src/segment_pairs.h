@@ -9,22 +9,23 @@
 
 namespace kestrelle::detail {
 
-// The pairs of segments for which CGeoSegment::Intersect can return 1, found by a
-// sort-and-sweep over grown bounding boxes instead of testing every pair.
+// The pairs of segments for which CGeoSegment::Intersect can return 1 (and some for
+// which it cannot), found by two searches instead of testing every pair.
 //
 // Why no pair that can give 1 is lost. Let R = AB be the receiver and S = PQ the
 // argument of Intersect, both with finite coordinates of magnitude at most 1e100.
 // - Crossing branch: the crossing is computed from products that stay finite, so it
 //   is finite or infinite, never NaN, and an infinite one fails the range tests.
 //   A finite crossing that passes them lies, axis by axis, within GEO_EPS (plus
-//   rounding) of the spans of both segments, so the two boxes grown by GEO_EPS meet.
-// - Parallel branch: result 1 needs a distance from A or B to P or Q that equals
-//   |AB| exactly, so an end point of S lies within |AB| (plus rounding) of R's box.
-//   Near-parallel pairs can thus meet far from each other's boxes; the growth by
-//   the segment's own length covers them, whatever the angle.
-// Every box is therefore grown by its segment's length and by 4 GEO_EPS, with a
-// relative slack far above the rounding of the distances; since rounding is
-// monotone, the grown bounds computed in doubles still enclose the exact ones.
+//   rounding) of the spans of both segments, so the two boxes grown by 4 GEO_EPS
+//   meet; since rounding is monotone, the grown bounds computed in doubles still
+//   enclose the exact ones. A sort-and-sweep over those boxes finds these pairs.
+// - Parallel branch: result 1 needs the computed distance from A or B to P or Q to
+//   equal the computed |AB| exactly. Without overflow, each computed distance is
+//   within a relative 1e-15 and an absolute 1e-160 (underflow) of the exact one, so
+//   the exact distance from A or B to P or Q lies within a relative 1e-12 and an
+//   absolute 1e-100 of |AB|. A ring search round A and B over the argument's
+//   vertices finds these pairs, however far apart the segments lie.
 // A segment with a coordinate that is not finite or exceeds 1e100 is paired with
 // every segment of the other side.
 class SegmentPairs {
@@ -41,11 +42,15 @@ class SegmentPairs {
         const int* begin() const { return first; }
         const int* end() const { return last; }
     };
-    // The receiver segments to test against argument segment i, ascending.
+    // The receiver segments to test against argument segment i, ascending, each once.
     Range ReceiversOf(int argument) const;
 
   private:
-    static SegmentPairs FromPairs(const std::vector<std::pair<int, int>>& pairs, int argumentCount);
+    using Pairs = std::vector<std::pair<int, int>>;  // (argument, receiver)
+
+    static void AddEqualDistancePairs(const CGeoCurve& arguments, const CGeoCurve& receivers,
+                                      bool sameCurve, Pairs& pairs);
+    static SegmentPairs FromPairs(const Pairs& pairs, int argumentCount);
 
     std::vector<int> m_offsets;    // receivers of argument i: m_offsets[i] .. m_offsets[i+1]
     std::vector<int> m_receivers;  // ascending within each argument

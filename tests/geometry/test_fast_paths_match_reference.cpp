@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_shapes.h"
 #include "curve_search.h"
 #include "curve_test_support.h"
 
@@ -114,7 +115,28 @@ struct CurvePair {
     CGeoCurve b;
 };
 
-std::vector<CurvePair> CurvePairs() {
+// The benchmark families, at a size the quadratic reference searches handle: long
+// segments close together, exactly parallel and collinear overlapping edges, many
+// crossings and many pieces.
+void AddBenchmarkFamilies(std::vector<CurvePair>& pairs, int n) {
+    using bench::ToCurve;
+    const auto add = [&](const bench::RingPairShape& shape) {
+        for (const CurvePair& pair : pairs) {
+            if (pair.name == shape.name) return;
+        }
+        pairs.push_back({shape.name, ToCurve(shape.first(n)), ToCurve(shape.second(n))});
+    };
+    for (const bench::RingPairShape& shape : bench::kCrossingShapes) add(shape);
+    for (const bench::RingPairShape& shape : bench::kSubtractionShapes) add(shape);
+    // Exactly parallel edges side by side, and a wave crossing itself often.
+    pairs.push_back({"zigzag one step on", ToCurve(bench::ZigzagRing(n, 0.0, 0.0)),
+                     ToCurve(bench::ZigzagRing(n, 2.0 / (n - 3), 0.0))});
+    const CGeoCurve wave = ToCurve(bench::SteepWave(n));
+    pairs.push_back({"steep wave", wave, Shifted(wave, 0.01, 0.2)});
+}
+
+// Small random and degenerate pairs.
+std::vector<CurvePair> SmallCurvePairs() {
     std::mt19937 random(20240611);
     std::vector<CurvePair> pairs;
     for (int round = 0; round < 12; ++round) {
@@ -171,6 +193,17 @@ std::vector<CurvePair> CurvePairs() {
     touching.AddPoint(CGeoPoint(1, 0));
     pairs.push_back({"open touching", open, touching});
     pairs.push_back({"empty", CGeoCurve(), MakeRing(6, 0, 0, 1, 0, 0)});
+    // A tiny segment counted as parallel to a long one, touching its far end by the
+    // distance rule from 12 units away.
+    pairs.push_back({"far parallel contact",
+                     MakeClosedCurve({{16, 12}, {16 + 1e-10, 12 + 1e-10}, {30, 30}}),
+                     MakeClosedCurve({{0, 0}, {20, 0}, {10, -10}})});
+    return pairs;
+}
+
+std::vector<CurvePair> CurvePairs() {
+    std::vector<CurvePair> pairs = SmallCurvePairs();
+    AddBenchmarkFamilies(pairs, 1500);
     return pairs;
 }
 
@@ -254,6 +287,8 @@ std::vector<CGeoPoint> Probes(const CGeoCurve& curve, std::mt19937& random) {
         probes.emplace_back(box.GetMinPoint().x + u(random) * w,
                             box.GetMinPoint().y + u(random) * h);
     }
+    probes.emplace_back(kNaN, box.GetMinPoint().y + 0.5 * h);
+    probes.emplace_back(box.GetMinPoint().x + 0.5 * w, kNaN);
     for (int i = 0; i < curve.GetPointCount(); ++i) {
         const CGeoPoint v = curve.GetPoint(i);
         probes.push_back(v);
@@ -271,7 +306,9 @@ std::vector<CGeoPoint> Probes(const CGeoCurve& curve, std::mt19937& random) {
 TEST(FastPathsMatchReference, PointInCurve) {
     std::mt19937 random(77);
     std::vector<CGeoCurve> curves;
-    for (const CurvePair& pair : CurvePairs()) {
+    std::vector<CurvePair> pairs = SmallCurvePairs();
+    AddBenchmarkFamilies(pairs, 200);  // every vertex is probed, each probe asks every segment
+    for (const CurvePair& pair : pairs) {
         curves.push_back(pair.a);
         curves.push_back(Doubled(pair.b));
     }
@@ -299,16 +336,24 @@ TEST(FastPathsMatchReference, PointInCurve) {
     comb.AddPoint(CGeoPoint(79, 1e12 - 1e3));
     comb.AddPoint(CGeoPoint(0, 1e12 - 1e3));
     curves.push_back(WithClosingVertex(comb));
-    // Heights so far apart that their range overflows.
+    // Heights so far apart that their range overflows; vertices that are not finite.
     curves.push_back(MakeRing(70, 0.0, 0.0, 1.5e308, 0.0, 0.1));
+    for (const double wild : {kNaN, kInf, -kInf}) {
+        CGeoCurve ring = MakeRing(80, 0.0, 0.0, 3.0, 0.1, 0.2);
+        ring.SetAt(7, CGeoPoint(wild, 1.0));
+        ring.SetAt(40, CGeoPoint(-1.0, wild));
+        curves.push_back(ring);
+    }
 
     for (size_t c = 0; c < curves.size(); ++c) {
         const CGeoCurve& curve = curves[c];
         SCOPED_TRACE("curve " + std::to_string(c));
+        const kestrelle::detail::PointInCurve reference(curve, Search::kReference);
         const kestrelle::detail::PointInCurve indexed(curve, Search::kIndexed);
         CGeoCurve inside;
         for (const CGeoPoint& probe : Probes(curve, random)) {
-            const bool expected = curve.ContainsPoint(probe);
+            const bool expected = reference.Contains(probe);
+            ASSERT_EQ(expected, curve.ContainsPoint(probe)) << probe.x << ", " << probe.y;
             ASSERT_EQ(expected, indexed.Contains(probe)) << probe.x << ", " << probe.y;
             if (expected) inside.AddPoint(probe);
         }
@@ -363,6 +408,21 @@ TEST(FastPathsMatchReference, ManyHoles) {
     EXPECT_GT(indexedOutput.GetSize(), 300);
     for (int i = 0; i < indexedOutput.GetSize(); ++i)
         EXPECT_TRUE(indexedOutput.ElementAt(i).IsClosed());
+}
+
+// The benchmark's circle with small holes at random places and sizes, some of them
+// straddling the bridges of others.
+TEST(FastPathsMatchReference, RandomHoles) {
+    CCurveArray input;
+    for (const bench::Ring& ring : bench::RandomlyHoledCircle(2000))
+        input.Add(bench::ToCurve(ring));
+    CCurveArray referenceInput(input);
+    CCurveArray indexedInput(input);
+    CCurveArray referenceOutput, indexedOutput;
+    kestrelle::detail::BuildFillContours(referenceOutput, referenceInput, Search::kReference);
+    kestrelle::detail::BuildFillContours(indexedOutput, indexedInput, Search::kIndexed);
+    EXPECT_TRUE(SameCurves(referenceOutput, indexedOutput));
+    EXPECT_GT(indexedOutput.GetSize(), 100);
 }
 
 // ---------------------------------------------------------------------------
