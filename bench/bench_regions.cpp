@@ -22,24 +22,7 @@ void RegionOperation(benchmark::State& state, const char* shape) {
     }
 }
 
-void UnionWorkload(benchmark::State& state, const char* shape) {
-    RegionOperation<Union>(state, shape);
-}
-void DifferenceWorkload(benchmark::State& state, const char* shape) {
-    RegionOperation<Difference>(state, shape);
-}
+[[maybe_unused]] const bool registered = bench::RegisterRegionWorkloads(
+    "kestrelle", RegionOperation<Union>, RegionOperation<Difference>);
 
 }  // namespace
-
-BENCHMARK_CAPTURE(UnionWorkload, stars, "stars")
-    ->Name("RegionUnion/kestrelle/stars")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(UnionWorkload, combs, "combs")
-    ->Name("RegionUnion/kestrelle/combs")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DifferenceWorkload, stars, "stars")
-    ->Name("RegionDifference/kestrelle/stars")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DifferenceWorkload, combs, "combs")
-    ->Name("RegionDifference/kestrelle/combs")
-    ->Unit(benchmark::kMillisecond);

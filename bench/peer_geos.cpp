@@ -1,40 +1,19 @@
 // GEOS (C API) on the same shapes: difference for subtraction, and noding of a
 // ring's line for self-intersection splitting.
 #include <benchmark/benchmark.h>
-#include <geos_c.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 
-#include "bench_shapes.h"
+#include "geos_support.h"
 
 namespace {
 
-struct ContextCloser {
-    void operator()(GEOSContextHandle_t context) const { GEOS_finish_r(context); }
-};
-using Context = std::unique_ptr<GEOSContextHandle_HS, ContextCloser>;
-
-struct GeometryDeleter {
-    GEOSContextHandle_t context;
-    void operator()(GEOSGeometry* geometry) const { GEOSGeom_destroy_r(context, geometry); }
-};
-using Geometry = std::unique_ptr<GEOSGeometry, GeometryDeleter>;
-
-GEOSCoordSequence* ToSequence(GEOSContextHandle_t context, const bench::Ring& ring) {
-    GEOSCoordSequence* sequence =
-        GEOSCoordSeq_create_r(context, static_cast<unsigned>(ring.size()), 2);
-    for (size_t i = 0; i < ring.size(); ++i) {
-        GEOSCoordSeq_setXY_r(context, sequence, static_cast<unsigned>(i), ring[i].x, ring[i].y);
-    }
-    return sequence;
-}
-
-Geometry ToPolygon(GEOSContextHandle_t context, const bench::Ring& ring) {
-    GEOSGeometry* shell = GEOSGeom_createLinearRing_r(context, ToSequence(context, ring));
-    return Geometry(GEOSGeom_createPolygon_r(context, shell, nullptr, 0), GeometryDeleter{context});
-}
+using bench::geos::Context;
+using bench::geos::Geometry;
+using bench::geos::GeometryDeleter;
+using bench::geos::ToPolygon;
+using bench::geos::ToSequence;
 
 double Area(GEOSContextHandle_t context, const GEOSGeometry* geometry) {
     double area = 0.0;

@@ -75,4 +75,18 @@ CGeoPolygonSet ToPolygonSet(const Ring& ring) {
     return set;
 }
 
+bool RegisterRegionWorkloads(const char* library, RegionWorkload unionWorkload,
+                             RegionWorkload differenceWorkload) {
+    const std::pair<const char*, RegionWorkload> operations[] = {
+        {"RegionUnion", unionWorkload}, {"RegionDifference", differenceWorkload}};
+    for (const auto& [operation, workload] : operations) {
+        for (const char* shape : {"stars", "combs"}) {
+            benchmark::RegisterBenchmark(
+                (std::string(operation) + "/" + library + "/" + shape).c_str(), workload, shape)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return true;
+}
+
 }  // namespace bench

@@ -1,6 +1,7 @@
 // The region workloads' input pairs, shared by our benchmarks and the peers'.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <kestrelle/geo_polygon.h>
 
 #include <string>
@@ -28,5 +29,13 @@ std::pair<Ring, Ring> InterleavedCombs(int n);
 std::pair<Ring, Ring> RegionPair(const std::string& shape);
 
 CGeoPolygonSet ToPolygonSet(const Ring& ring);
+
+// One library's run of a region operation on the named input pair.
+using RegionWorkload = void (*)(benchmark::State& state, const char* shape);
+
+// Registers RegionUnion/<library>/<shape> and RegionDifference/<library>/<shape>
+// for both input pairs, in milliseconds; returns true, for a static initializer.
+bool RegisterRegionWorkloads(const char* library, RegionWorkload unionWorkload,
+                             RegionWorkload differenceWorkload);
 
 }  // namespace bench

@@ -38,24 +38,7 @@ void RegionOperation(benchmark::State& state, const char* shape) {
     }
 }
 
-void UnionWorkload(benchmark::State& state, const char* shape) {
-    RegionOperation<Union>(state, shape);
-}
-void DifferenceWorkload(benchmark::State& state, const char* shape) {
-    RegionOperation<Difference>(state, shape);
-}
+const bool registered =
+    bench::RegisterRegionWorkloads("boost", RegionOperation<Union>, RegionOperation<Difference>);
 
 }  // namespace
-
-BENCHMARK_CAPTURE(UnionWorkload, stars, "stars")
-    ->Name("RegionUnion/boost/stars")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(UnionWorkload, combs, "combs")
-    ->Name("RegionUnion/boost/combs")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DifferenceWorkload, stars, "stars")
-    ->Name("RegionDifference/boost/stars")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DifferenceWorkload, combs, "combs")
-    ->Name("RegionDifference/boost/combs")
-    ->Unit(benchmark::kMillisecond);

@@ -36,24 +36,7 @@ void RegionOperation(benchmark::State& state, const char* shape) {
     }
 }
 
-void UnionWorkload(benchmark::State& state, const char* shape) {
-    RegionOperation<ClipperLib::ctUnion>(state, shape);
-}
-void DifferenceWorkload(benchmark::State& state, const char* shape) {
-    RegionOperation<ClipperLib::ctDifference>(state, shape);
-}
+[[maybe_unused]] const bool registered = bench::RegisterRegionWorkloads(
+    "clipper", RegionOperation<ClipperLib::ctUnion>, RegionOperation<ClipperLib::ctDifference>);
 
 }  // namespace
-
-BENCHMARK_CAPTURE(UnionWorkload, stars, "stars")
-    ->Name("RegionUnion/clipper/stars")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(UnionWorkload, combs, "combs")
-    ->Name("RegionUnion/clipper/combs")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DifferenceWorkload, stars, "stars")
-    ->Name("RegionDifference/clipper/stars")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DifferenceWorkload, combs, "combs")
-    ->Name("RegionDifference/clipper/combs")
-    ->Unit(benchmark::kMillisecond);
