@@ -8,22 +8,21 @@
 
 namespace {
 
-void InsertIntersections(benchmark::State& state, bench::RingPairShape shape) {
-    const int n = static_cast<int>(state.range(0));
-    const bench::Ring first = shape.first(n);
-    const bench::Ring second = shape.second(n);
-    const CGeoCurve a = bench::ToCurve(first);
-    const CGeoCurve b = bench::ToCurve(second);
-    for (auto _ : state) {
-        CGeoCurve curve(a);
-        CIntArray vertices;
-        CIntArray segments;
-        benchmark::DoNotOptimize(curve.InsertIntersections(b, vertices, segments));
-    }
-    state.SetLabel(bench::InputBytesLabel(bench::VertexBytes({first, second})));
+void InsertIntersections(CGeoCurve& curve, const CGeoCurve& other) {
+    CIntArray vertices;
+    CIntArray segments;
+    benchmark::DoNotOptimize(curve.InsertIntersections(other, vertices, segments));
 }
 
-void Subtract(benchmark::State& state, bench::RingPairShape shape) {
+void Subtract(CGeoCurve& curve, const CGeoCurve& other) {
+    curve.Subtract(other);
+    benchmark::DoNotOptimize(curve.GetData());
+}
+
+// The operation on a fresh copy of the first ring's curve with the second's, on the
+// shape's pair of rings at the state's size.
+template <void (*Operation)(CGeoCurve& curve, const CGeoCurve& other)>
+void CurvePair(benchmark::State& state, bench::RingPairShape shape) {
     const int n = static_cast<int>(state.range(0));
     const bench::Ring first = shape.first(n);
     const bench::Ring second = shape.second(n);
@@ -31,8 +30,7 @@ void Subtract(benchmark::State& state, bench::RingPairShape shape) {
     const CGeoCurve b = bench::ToCurve(second);
     for (auto _ : state) {
         CGeoCurve curve(a);
-        curve.Subtract(b);
-        benchmark::DoNotOptimize(curve.GetData());
+        Operation(curve, b);
     }
     state.SetLabel(bench::InputBytesLabel(bench::VertexBytes({first, second})));
 }
@@ -58,10 +56,10 @@ void Register(const std::string& workload, Function function, Shape shape) {
 
 const bool kRegistered = [] {
     for (const bench::RingPairShape& shape : bench::kCrossingShapes) {
-        Register(std::string("Crossings.") + shape.name, InsertIntersections, shape);
+        Register(std::string("Crossings.") + shape.name, CurvePair<InsertIntersections>, shape);
     }
     for (const bench::RingPairShape& shape : bench::kSubtractionShapes) {
-        Register(std::string("Subtract.") + shape.name, Subtract, shape);
+        Register(std::string("Subtract.") + shape.name, CurvePair<Subtract>, shape);
     }
     Register("Split.FewCrossings", SplitSelfIntersections, bench::FewSelfCrossings);
     Register("Split.SteepWave", SplitSelfIntersections, bench::SteepWave);
