@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bench_shapes.h"
+#include "sized_workloads.h"
 
 namespace {
 
@@ -46,23 +47,18 @@ void SplitSelfIntersections(benchmark::State& state, bench::Ring (*shape)(int)) 
     state.SetLabel(bench::InputBytesLabel(bench::VertexBytes({ring})));
 }
 
-template <class Function, class Shape>
-void Register(const std::string& workload, Function function, Shape shape) {
-    benchmark::RegisterBenchmark((workload + "/kestrelle").c_str(), function, shape)
-        ->RangeMultiplier(10)
-        ->Range(bench::kSmall, bench::kLarge)
-        ->Unit(benchmark::kMicrosecond);
-}
-
 const bool kRegistered = [] {
     for (const bench::RingPairShape& shape : bench::kCrossingShapes) {
-        Register(std::string("Crossings.") + shape.name, CurvePair<InsertIntersections>, shape);
+        bench::RegisterSized("kestrelle", std::string("Crossings.") + shape.name,
+                             CurvePair<InsertIntersections>, shape);
     }
     for (const bench::RingPairShape& shape : bench::kSubtractionShapes) {
-        Register(std::string("Subtract.") + shape.name, CurvePair<Subtract>, shape);
+        bench::RegisterSized("kestrelle", std::string("Subtract.") + shape.name,
+                             CurvePair<Subtract>, shape);
     }
-    Register("Split.FewCrossings", SplitSelfIntersections, bench::FewSelfCrossings);
-    Register("Split.SteepWave", SplitSelfIntersections, bench::SteepWave);
+    bench::RegisterSized("kestrelle", "Split.FewCrossings", SplitSelfIntersections,
+                         bench::FewSelfCrossings);
+    bench::RegisterSized("kestrelle", "Split.SteepWave", SplitSelfIntersections, bench::SteepWave);
     return true;
 }();
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench_shapes.h"
+#include "sized_workloads.h"
 
 namespace {
 
@@ -92,21 +93,14 @@ void Difference(benchmark::State& state, bench::RingPairShape shape) {
     }
 }
 
-template <class Function>
-void Register(const std::string& workload, Function function, bench::RingPairShape shape) {
-    benchmark::RegisterBenchmark((workload + "/boost").c_str(), function, shape)
-        ->RangeMultiplier(10)
-        ->Range(bench::kSmall, bench::kLarge)
-        ->Unit(benchmark::kMicrosecond);
-}
-
 const bool kRegistered = [] {
     for (const bench::RingPairShape& shape : bench::kCrossingShapes) {
-        Register(std::string("Crossings.") + shape.name, CrossingPoints, shape);
+        bench::RegisterSized("boost", std::string("Crossings.") + shape.name, CrossingPoints,
+                             shape);
     }
     for (int k = 0; k < bench::kSubtractionShapesWithPeers; ++k) {
         const bench::RingPairShape& shape = bench::kSubtractionShapes[k];
-        Register(std::string("Subtract.") + shape.name, Difference, shape);
+        bench::RegisterSized("boost", std::string("Subtract.") + shape.name, Difference, shape);
     }
     return true;
 }();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "geos_support.h"
+#include "sized_workloads.h"
 
 namespace {
 
@@ -56,21 +57,13 @@ void Node(benchmark::State& state, bench::Ring (*shape)(int)) {
     }
 }
 
-template <class Function, class Shape>
-void Register(const std::string& workload, Function function, Shape shape) {
-    benchmark::RegisterBenchmark((workload + "/geos").c_str(), function, shape)
-        ->RangeMultiplier(10)
-        ->Range(bench::kSmall, bench::kLarge)
-        ->Unit(benchmark::kMicrosecond);
-}
-
 const bool kRegistered = [] {
     for (int k = 0; k < bench::kSubtractionShapesWithPeers; ++k) {
         const bench::RingPairShape& shape = bench::kSubtractionShapes[k];
-        Register(std::string("Subtract.") + shape.name, Difference, shape);
+        bench::RegisterSized("geos", std::string("Subtract.") + shape.name, Difference, shape);
     }
-    Register("Split.FewCrossings", Node, bench::FewSelfCrossings);
-    Register("Split.SteepWave", Node, bench::SteepWave);
+    bench::RegisterSized("geos", "Split.FewCrossings", Node, bench::FewSelfCrossings);
+    bench::RegisterSized("geos", "Split.SteepWave", Node, bench::SteepWave);
     return true;
 }();
 
