@@ -93,27 +93,38 @@ Geometry GeometryOfCurves(const CCurveArray& curves, std::size_t& dropped) {
     return both;
 }
 
-// Runs a per-feature operation on the closed curves of each feature; features keep
-// their properties and ids.
-template <class Operation>
-CommandResult MapClosedCurves(const Document& input, const char* label, bool showProgress,
-                              Operation operation) {
+// One feature per input feature, with the geometry made from the input's; features
+// keep their properties and ids.
+template <class MakeGeometry>
+CommandResult MapFeatures(const Document& input, const char* label, bool showProgress,
+                          MakeGeometry makeGeometry) {
     CommandResult result;
     result.document.form = io::DocumentForm::FeatureCollection;
     ProgressBar bar(label, showProgress);
-    std::size_t dropped = 0;
     for (std::size_t i = 0; i < input.features.size(); ++i) {
         const Feature& feature = input.features[i];
-        CCurveArray curves = ClosedCurvesOf(feature.geometry);
-        CCurveArray output;
-        operation(curves, output);
         Feature mapped;
-        mapped.geometry = GeometryOfCurves(output, dropped);
+        mapped.geometry = makeGeometry(feature.geometry);
         mapped.properties = feature.properties;
         mapped.id = feature.id;
         result.document.features.push_back(std::move(mapped));
         bar.Update(i + 1, input.features.size());
     }
+    return result;
+}
+
+// Runs a per-feature operation on the closed curves of each feature; features keep
+// their properties and ids.
+template <class Operation>
+CommandResult MapClosedCurves(const Document& input, const char* label, bool showProgress,
+                              Operation operation) {
+    std::size_t dropped = 0;
+    CommandResult result = MapFeatures(input, label, showProgress, [&](const Geometry& geometry) {
+        CCurveArray curves = ClosedCurvesOf(geometry);
+        CCurveArray output;
+        operation(curves, output);
+        return GeometryOfCurves(output, dropped);
+    });
     if (dropped > 0) {
         result.warnings.push_back(std::to_string(dropped) +
                                   " result curve(s) of fewer than 2 vertices dropped");
@@ -156,19 +167,9 @@ regions::FillRule FillRuleOf(const Invocation& invocation) {
 template <class Operation>
 CommandResult MapRegions(const Document& input, const char* label, bool showProgress,
                          Operation operation) {
-    CommandResult result;
-    result.document.form = io::DocumentForm::FeatureCollection;
-    ProgressBar bar(label, showProgress);
-    for (std::size_t i = 0; i < input.features.size(); ++i) {
-        const Feature& feature = input.features[i];
-        Feature mapped;
-        mapped.geometry = GeometryOfRegion(operation(RegionOf(feature.geometry)));
-        mapped.properties = feature.properties;
-        mapped.id = feature.id;
-        result.document.features.push_back(std::move(mapped));
-        bar.Update(i + 1, input.features.size());
-    }
-    return result;
+    return MapFeatures(input, label, showProgress, [&](const Geometry& geometry) {
+        return GeometryOfRegion(operation(RegionOf(geometry)));
+    });
 }
 
 void AddContext(const Document& document, io::Picture& picture) {
