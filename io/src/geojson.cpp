@@ -349,26 +349,30 @@ void AppendPositions(std::string& out, const CGeoCurve& curve) {
     out += ']';
 }
 
-void AppendPolygon(std::string& out, const CGeoPolygonSet& polygons,
-                   const std::vector<int>& rings) {
+// Appends the members of the list as a JSON array, each by appendMember.
+template <class List, class AppendMember>
+void AppendList(std::string& out, const List& list, AppendMember appendMember) {
     out += '[';
-    for (std::size_t i = 0; i < rings.size(); ++i) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
         if (i > 0) out += ',';
-        AppendPositions(out, polygons.GetRing(rings[i]).curve);
+        appendMember(list[i]);
     }
     out += ']';
+}
+
+void AppendPolygon(std::string& out, const CGeoPolygonSet& polygons,
+                   const std::vector<int>& rings) {
+    AppendList(out, rings, [&](int ring) { AppendPositions(out, polygons.GetRing(ring).curve); });
 }
 
 void AppendGeometry(std::string& out, const Geometry& geometry) {
     out += "{\"type\":\"";
     out += GeometryKindName(geometry.kind);
     if (geometry.kind == GeometryKind::GeometryCollection) {
-        out += "\",\"geometries\":[";
-        for (std::size_t i = 0; i < geometry.members.size(); ++i) {
-            if (i > 0) out += ',';
-            AppendGeometry(out, geometry.members[i]);
-        }
-        out += "]}";
+        out += "\",\"geometries\":";
+        AppendList(out, geometry.members,
+                   [&](const Geometry& member) { AppendGeometry(out, member); });
+        out += '}';
         return;
     }
     out += "\",\"coordinates\":";
@@ -396,28 +400,17 @@ void AppendGeometry(std::string& out, const Geometry& geometry) {
             }
             break;
         case GeometryKind::MultiPoint:
-            out += '[';
-            for (std::size_t i = 0; i < geometry.points.size(); ++i) {
-                if (i > 0) out += ',';
-                AppendPosition(out, geometry.points[i]);
-            }
-            out += ']';
+            AppendList(out, geometry.points,
+                       [&](const CGeoPoint& point) { AppendPosition(out, point); });
             break;
         case GeometryKind::MultiLineString:
-            out += '[';
-            for (std::size_t i = 0; i < geometry.lines.size(); ++i) {
-                if (i > 0) out += ',';
-                AppendPositions(out, geometry.lines[i]);
-            }
-            out += ']';
+            AppendList(out, geometry.lines,
+                       [&](const CGeoCurve& line) { AppendPositions(out, line); });
             break;
         case GeometryKind::MultiPolygon:
-            out += '[';
-            for (std::size_t i = 0; i < polygons.size(); ++i) {
-                if (i > 0) out += ',';
-                AppendPolygon(out, geometry.polygons, polygons[i]);
-            }
-            out += ']';
+            AppendList(out, polygons, [&](const std::vector<int>& rings) {
+                AppendPolygon(out, geometry.polygons, rings);
+            });
             break;
         case GeometryKind::GeometryCollection:
             break;
