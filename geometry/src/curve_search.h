@@ -29,7 +29,9 @@ struct Passage {
 
 // The point-in-curve test of one curve for many points, with the same answers as
 // CGeoCurve::ContainsPoint and ContainsCurve. With kIndexed it asks only the
-// segments near each point's height; with kReference it asks every segment.
+// segments near each point's height, or where the height index cannot answer, the
+// segments that ContainsPoint's prefilter keeps; with kReference it asks every
+// segment.
 class PointInCurve {
   public:
     PointInCurve(const CGeoCurve& curve, Search search);
@@ -48,6 +50,7 @@ class PointInCurve {
 
     const CGeoCurve& m_curve;
     bool m_closed;
+    bool m_reference;
     std::optional<SegmentsByHeight> m_index;
 };
 

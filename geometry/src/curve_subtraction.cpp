@@ -19,11 +19,6 @@ void AppendRange(CGeoCurve& target, const CGeoCurve& source, int first, int last
     for (int i = first; i <= last; ++i) target.AddPoint(source.GetPoint(i));
 }
 
-// Appends vertices first down to last of source.
-void AppendRangeBackward(CGeoCurve& target, const CGeoCurve& source, int first, int last) {
-    for (int i = first; i >= last; --i) target.AddPoint(source.GetPoint(i));
-}
-
 int SignOf(double value) { return (value > 0.0) - (value < 0.0); }
 
 // Whether other covers curve along a segment of curve that runs along other's
@@ -109,41 +104,74 @@ std::vector<bool> ClassifyPieces(const CGeoCurve& curve, const CIntArray& vertex
     return PiecesInside(sides);
 }
 
-// Whether curve contains every vertex of path and the midpoint of each of its
-// segments: a path whose vertices all lie on curve's boundary may still run outside
-// it between them.
-bool HoldsPath(const PointInCurve& curve, const CGeoCurve& path) {
-    if (path.GetPointCount() == 0 || !curve.ContainsAll(path)) return false;
-    for (int i = 0; i < path.GetSegmentCount(); ++i) {
-        if (!curve.Contains(path.GetSegment(i).GetCenter())) return false;
+// A path along other's vertices: up to two runs, each from vertex first to vertex
+// last (both included) forwards or backwards, empty when last lies before first.
+struct VertexRun {
+    int first;
+    int last;
+    bool forward;
+};
+struct OtherPath {
+    VertexRun runs[2];
+    int runCount;
+};
+
+template <class Visit>
+void ForEachPathVertex(const OtherPath& path, Visit visit) {
+    for (int r = 0; r < path.runCount; ++r) {
+        const VertexRun& run = path.runs[r];
+        if (run.forward) {
+            for (int i = run.first; i <= run.last; ++i) {
+                if (!visit(i)) return;
+            }
+        } else {
+            for (int i = run.first; i >= run.last; --i) {
+                if (!visit(i)) return;
+            }
+        }
     }
-    return true;
+}
+
+// Whether curve contains every vertex of a path that has one and the midpoint of
+// each of its segments: a path whose vertices all lie on curve's boundary may still
+// run outside it between them. The vertices are read in place, not copied.
+bool HoldsPath(const PointInCurve& curve, const CGeoCurve& other, const OtherPath& path) {
+    const CGeoPoint* previous = nullptr;
+    bool all = true;
+    ForEachPathVertex(path, [&](int i) {
+        const CGeoPoint& vertex = other.ElementAt(i);
+        all = curve.Contains(vertex) &&
+              (previous == nullptr || curve.Contains(CGeoSegment(*previous, vertex).GetCenter()));
+        previous = &vertex;
+        return all;
+    });
+    return previous != nullptr && all;
+}
+
+CGeoCurve BuildPath(const CGeoCurve& other, const OtherPath& path) {
+    CGeoCurve built;
+    ForEachPathVertex(path, [&](int i) {
+        built.AddPoint(other.GetPoint(i));
+        return true;
+    });
+    return built;
 }
 
 // The path of other that replaces a stretch of curve inside other, running from
 // the contact on other's segment from to the contact on its segment to. The path
 // that does not pass other's vertex 0 is preferred; a path is taken only when
-// curve holds it. Empty when neither is taken, or when both
-// contacts lie on one segment. The second path is built only when the first fails.
+// curve holds it. Empty when neither is taken, or when both contacts lie on one
+// segment. Only the path taken is copied.
 CGeoCurve ChooseInsidePath(const PointInCurve& curve, const CGeoCurve& other, int from, int to) {
     if (from == to) return CGeoCurve();
     const int lastCorner = other.GetPointCount() - 2;
-    CGeoCurve shortWay;
-    if (from < to) {
-        AppendRange(shortWay, other, from + 1, to);
-    } else {
-        AppendRangeBackward(shortWay, other, from, to + 1);
-    }
-    if (HoldsPath(curve, shortWay)) return shortWay;
-    CGeoCurve throughZero;
-    if (from < to) {
-        AppendRangeBackward(throughZero, other, from, 0);
-        AppendRangeBackward(throughZero, other, lastCorner, to + 1);
-    } else {
-        AppendRange(throughZero, other, from + 1, lastCorner);
-        AppendRange(throughZero, other, 0, to);
-    }
-    if (HoldsPath(curve, throughZero)) return throughZero;
+    const OtherPath shortWay =
+        from < to ? OtherPath{{{from + 1, to, true}}, 1} : OtherPath{{{from, to + 1, false}}, 1};
+    if (HoldsPath(curve, other, shortWay)) return BuildPath(other, shortWay);
+    const OtherPath throughZero =
+        from < to ? OtherPath{{{from, 0, false}, {lastCorner, to + 1, false}}, 2}
+                  : OtherPath{{{from + 1, lastCorner, true}, {0, to, true}}, 2};
+    if (HoldsPath(curve, other, throughZero)) return BuildPath(other, throughZero);
     return CGeoCurve();
 }
 

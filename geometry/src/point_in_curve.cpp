@@ -94,6 +94,54 @@ PointPlace RayCastPlace(const CGeoCurve& curve, const CGeoPoint& point,
     return crossings % 2 == 1 ? PointPlace::kInside : PointPlace::kOutside;
 }
 
+// A segment that the rules of StepOfSegment can only call a miss: both ends left of
+// the point (its first test), or the point more than 4 GEO_EPS above or below both
+// ends, so that every height test fails (the bound of the height index, by the same
+// argument). A segment that can only miss has the point neither across its ray nor on
+// it. A NaN coordinate or height fails every comparison: the segment is kept.
+bool MayMeetRay(const CGeoPoint& start, const CGeoPoint& end, double px, double py) {
+    constexpr double margin = 4.0 * GEO_EPS;
+    const bool left = (start.x < px) & (end.x < px);
+    const bool above = (py > start.y + margin) & (py > end.y + margin);
+    const bool below = (py < start.y - margin) & (py < end.y - margin);
+    return !(left | above | below);
+}
+
+// The prefilter asks whole blocks of segments at once, in a loop of fixed length
+// without branches over the contiguous vertices that the compiler vectorises (the
+// flag is a double, so that it shares the coordinates' vector lanes); only blocks
+// with a segment kept go through the rules, segment by segment.
+constexpr int kPrefilterBlock = 32;
+
+bool BlockMayMeetRay(const CGeoPoint* vertices, double px, double py) {
+    constexpr double margin = 4.0 * GEO_EPS;
+    double allLeft = 1.0;
+    double allAbove = 1.0;
+    double allBelow = 1.0;
+    for (int i = 0; i <= kPrefilterBlock; ++i) {
+        allLeft = vertices[i].x < px ? allLeft : 0.0;
+        allAbove = py > vertices[i].y + margin ? allAbove : 0.0;
+        allBelow = py < vertices[i].y - margin ? allBelow : 0.0;
+    }
+    return allLeft == 0.0 && allAbove == 0.0 && allBelow == 0.0;
+}
+
+// Calls visit(i) for the segments of a closed curve that the prefilter keeps, a set
+// that holds every segment not missing the point, until visit returns false.
+template <class Visit>
+void ForEachPrefilteredSegment(const CGeoCurve& curve, const CGeoPoint& point, Visit visit) {
+    const CGeoPoint* vertices = curve.GetData();
+    const int segments = curve.GetSegmentCount();
+    for (int first = 0; first < segments; first += kPrefilterBlock) {
+        const int last = std::min(segments, first + kPrefilterBlock);
+        if (last - first == kPrefilterBlock && !BlockMayMeetRay(vertices + first, point.x, point.y))
+            continue;
+        for (int i = first; i < last; ++i) {
+            if (MayMeetRay(vertices[i], vertices[i + 1], point.x, point.y) && !visit(i)) return;
+        }
+    }
+}
+
 // Below these sizes the plain scan is faster than building the height index.
 constexpr int kIndexedMinSegments = 64;
 constexpr int kIndexedMinPoints = 16;
@@ -101,8 +149,10 @@ constexpr int kIndexedMinPoints = 16;
 }  // namespace
 
 bool CGeoCurve::ContainsPoint(const CGeoPoint& point) const {
-    using kestrelle::detail::PointInCurve;
-    return PointInCurve(*this, kestrelle::detail::Search::kReference).Contains(point);
+    if (!IsClosed()) return false;
+    return RayCastPlace(*this, point, [this, &point](auto visit) {
+               ForEachPrefilteredSegment(*this, point, visit);
+           }) != PointPlace::kOutside;
 }
 
 bool CGeoCurve::ContainsCurve(const CGeoCurve& other) const {
@@ -118,7 +168,7 @@ Search SearchWorthIndexing(Search search, const CGeoCurve& curve, int queries) {
 }
 
 PointInCurve::PointInCurve(const CGeoCurve& curve, Search search)
-    : m_curve(curve), m_closed(curve.IsClosed()) {
+    : m_curve(curve), m_closed(curve.IsClosed()), m_reference(search == Search::kReference) {
     if (search == Search::kIndexed && m_closed) m_index.emplace(curve);
 }
 
@@ -126,6 +176,10 @@ template <class Visit>
 void PointInCurve::ForEachSegmentNear(const CGeoPoint& point, Visit visit) const {
     if (m_index && m_index->Covers(point.y)) {
         m_index->ForEachNear(point.y, visit);
+        return;
+    }
+    if (!m_reference) {
+        ForEachPrefilteredSegment(m_curve, point, visit);
         return;
     }
     const int segments = m_curve.GetSegmentCount();

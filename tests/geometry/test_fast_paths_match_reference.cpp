@@ -303,6 +303,19 @@ std::vector<CGeoPoint> Probes(const CGeoCurve& curve, std::mt19937& random) {
     return probes;
 }
 
+// On the boundary, the indexed search finds the segments through the probe that run
+// with and against a direction as the reference does.
+void ExpectSamePassage(const kestrelle::detail::PointInCurve& reference,
+                       const kestrelle::detail::PointInCurve& indexed, const CGeoPoint& probe) {
+    if (reference.Place(probe) != kestrelle::detail::PointPlace::kOnBoundary) return;
+    for (const CGeoPoint direction : {CGeoPoint(1.0, 0.0), CGeoPoint(0.3, -1.0)}) {
+        const kestrelle::detail::Passage want = reference.PassageAt(probe, direction);
+        const kestrelle::detail::Passage got = indexed.PassageAt(probe, direction);
+        EXPECT_EQ(want.with, got.with) << probe.x << ", " << probe.y;
+        EXPECT_EQ(want.against, got.against) << probe.x << ", " << probe.y;
+    }
+}
+
 TEST(FastPathsMatchReference, PointInCurve) {
     std::mt19937 random(77);
     std::vector<CGeoCurve> curves;
@@ -355,6 +368,7 @@ TEST(FastPathsMatchReference, PointInCurve) {
             const bool expected = reference.Contains(probe);
             ASSERT_EQ(expected, curve.ContainsPoint(probe)) << probe.x << ", " << probe.y;
             ASSERT_EQ(expected, indexed.Contains(probe)) << probe.x << ", " << probe.y;
+            ExpectSamePassage(reference, indexed, probe);
             if (expected) inside.AddPoint(probe);
         }
         EXPECT_EQ(kestrelle::detail::ContainsCurve(curve, inside, Search::kReference),
