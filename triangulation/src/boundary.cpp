@@ -7,8 +7,10 @@
 namespace kestrelle::triangulation::detail {
 namespace {
 
-// Beyond this magnitude the squares of the in-circle test could overflow.
+// Beyond this magnitude the squares of the in-circle test could overflow; below the
+// smallest one (zero aside) the predicates' products could underflow.
 constexpr double kMaxCoordinate = 1e75;
+constexpr double kMinCoordinate = 1e-140;
 
 // Vertices of a ring without the repeated closing vertex.
 int OpenVertexCount(const CGeoCurve& ring) {
@@ -21,10 +23,12 @@ int OpenVertexCount(const CGeoCurve& ring) {
     return count;
 }
 
-bool IsUsable(const CGeoPoint& point) {
-    return std::isfinite(point.x) && std::isfinite(point.y) &&
-           std::fabs(point.x) <= kMaxCoordinate && std::fabs(point.y) <= kMaxCoordinate;
+bool IsUsable(double coordinate) {
+    const double size = std::fabs(coordinate);
+    return coordinate == 0.0 || (size >= kMinCoordinate && size <= kMaxCoordinate);
 }
+
+bool IsUsable(const CGeoPoint& point) { return IsUsable(point.x) && IsUsable(point.y); }
 
 TriangulationResult Failure(TriangulationStatus status, const std::string& message) {
     return TriangulationResult{status, message};
@@ -152,7 +156,8 @@ TriangulationResult BuildBoundary(const std::vector<OrientedRing>& rings, Bounda
             const CGeoPoint& point = ring.curve->ElementAt(i);
             if (!IsUsable(point))
                 return Failure(TriangulationStatus::BadCoordinate,
-                               "coordinate not finite or beyond 1e75 at " + Describe(point));
+                               "coordinate not finite, beyond 1e75 or below 1e-140 in size at " +
+                                   Describe(point));
         }
     }
     const std::vector<int> ids = MergeVertices(rings, boundary.points);

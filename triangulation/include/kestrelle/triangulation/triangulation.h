@@ -42,7 +42,8 @@ enum class TriangulationQuality {
 enum class TriangulationStatus {
     /// The triangles cover the region.
     Ok,
-    /// A coordinate is not finite or too large for the exact predicates.
+    /// A coordinate is not finite, or too large (beyond 1e75) or too small (below 1e-140,
+    /// zero aside) in size for the exact predicates.
     BadCoordinate,
     /// Two boundary edges cross or overlap along a stretch.
     CrossingEdges,
