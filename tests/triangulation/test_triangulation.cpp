@@ -246,6 +246,10 @@ TEST(TriangulateRegion, InvalidInputIsReportedNotTriangulated) {
         {"beyond the exact range",
          {{false, {{0, 0}, {1e200, 0}, {0, 1}}}},
          TriangulationStatus::BadCoordinate},
+        // Found by fuzzing: a subnormal coordinate underflows the predicates' products.
+        {"below the exact range",
+         {{false, {{-4, 0}, {0, 4.9406564584124654e-324}, {-4, -4}, {-3.5, 0}}}},
+         TriangulationStatus::BadCoordinate},
     };
     for (const ErrorCase& item : cases) {
         for (const TriangulationQuality quality : kQualities) {
