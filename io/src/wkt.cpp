@@ -1,5 +1,6 @@
 #include "kestrelle/io/wkt.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <string>
@@ -25,6 +26,37 @@ bool SameWord(std::string_view word, std::string_view keyword) {
         if (std::toupper(static_cast<unsigned char>(word[i])) != keyword[i]) return false;
     }
     return true;
+}
+
+// Whether a decimal number too far from 1 for a double is too small rather than too
+// large: the place of its first significant digit, after the exponent, is below the
+// units. The exponent saturates, since any exponent past a few hundred decides alone.
+bool IsBelowOne(std::string_view number) {
+    std::size_t at = number.empty() || number[0] == '-' ? 1 : 0;
+    long long place = -1;  // of the first significant digit
+    bool significant = false;
+    for (; at < number.size() && std::isdigit(static_cast<unsigned char>(number[at])); ++at) {
+        if (number[at] != '0') significant = true;
+        if (significant) ++place;
+    }
+    if (at < number.size() && number[at] == '.') {
+        for (++at; at < number.size() && std::isdigit(static_cast<unsigned char>(number[at]));
+             ++at) {
+            if (significant) continue;
+            significant = number[at] != '0';
+            if (!significant) --place;
+        }
+    }
+    long long exponent = 0;
+    if (at < number.size() && (number[at] == 'e' || number[at] == 'E')) {
+        const bool negative = ++at < number.size() && number[at] == '-';
+        if (at < number.size() && (number[at] == '-' || number[at] == '+')) ++at;
+        for (; at < number.size() && std::isdigit(static_cast<unsigned char>(number[at])); ++at) {
+            exponent = std::min(exponent * 10 + (number[at] - '0'), 1000000LL);
+        }
+        if (negative) exponent = -exponent;
+    }
+    return place + exponent < 0;
 }
 
 std::string Upper(std::string_view word) {
@@ -221,9 +253,14 @@ class WktReader {
         if (Peek() == '+') ++first;
         const std::from_chars_result read = std::from_chars(first, last, value);
         if (read.ec == std::errc::result_out_of_range) {
-            throw ReadError(start, "expected a finite number");
+            // A number below the smallest double reads as zero of its sign, as the
+            // GeoJSON reader does; one above the largest is refused.
+            const std::string_view number(first, static_cast<std::size_t>(read.ptr - first));
+            if (!IsBelowOne(number)) throw ReadError(start, "expected a finite number");
+            value = number[0] == '-' ? -0.0 : 0.0;
+        } else if (read.ec != std::errc() || read.ptr == first) {
+            Fail("a number");
         }
-        if (read.ec != std::errc() || read.ptr == first) Fail("a number");
         m_at = static_cast<std::size_t>(read.ptr - m_text.data());
         if (!AtEnd() && (IsWordChar(Peek()) || Peek() == '.' || Peek() == '+' || Peek() == '-')) {
             m_at = start;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "kestrelle/io/geojson.h"
@@ -84,6 +85,37 @@ TEST(Numbers, ShortestFormIsWritten) {
     EXPECT_EQ(kestrelle::io::ShortestNumber(-0.0), "-0");
     EXPECT_EQ(kestrelle::io::ShortestNumber(1e300), "1e+300");
     EXPECT_EQ(kestrelle::io::ShortestNumber(5e-324), "5e-324");
+}
+
+// Both readers agree on numbers past the range of a double: below the smallest one
+// they read as zero of their sign, above the largest they are refused.
+TEST(Numbers, OutOfRangeNumbersReadAlikeInBothFormats) {
+    struct Case {
+        std::string number;
+        bool read;
+        double value;
+    };
+    const std::vector<Case> cases = {
+        {"1e-400", true, 0.0},
+        {"-1e-400", true, -0.0},
+        {"123.5e-500", true, 0.0},
+        {"0." + std::string(400, '0') + "7", true, 0.0},
+        {"-0." + std::string(330, '0') + "1e5", true, -0.0},
+        {"1e999", false, 0.0},
+        {"-12e400", false, 0.0},
+        {"0.001e312", false, 0.0},
+    };
+    for (const Case& c : cases) {
+        const ReadResult geojson =
+            kestrelle::io::ReadGeoJson(R"({"type":"Point","coordinates":[)" + c.number + ",1]}");
+        const ReadResult wkt = kestrelle::io::ReadWkt("POINT (" + c.number + " 1)");
+        for (const ReadResult* read : {&geojson, &wkt}) {
+            ASSERT_EQ(read->ok, c.read) << c.number << ": " << read->error;
+            if (!c.read) continue;
+            EXPECT_EQ(Bits(read->document.features[0].geometry.points[0].x), Bits(c.value))
+                << c.number;
+        }
+    }
 }
 
 }  // namespace

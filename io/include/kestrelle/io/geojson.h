@@ -15,8 +15,9 @@ namespace kestrelle::io {
 /// when strict): a third or further coordinate is dropped; an unclosed ring is closed by repeating
 /// its first position; an empty polygon inside a MultiPolygon is dropped. Errors, each naming the
 /// line and column and what was expected: malformed JSON, a truncated or empty text, a wrong
-/// nesting of coordinates, a number that is not finite, a ring of fewer than 4 positions after
-/// closing, an unknown type.
+/// nesting of coordinates, a number that is not finite (or too large for a double; one too
+/// small reads as zero of its sign), a ring of fewer than 4 positions after closing, an
+/// unknown type.
 ReadResult ReadGeoJson(std::string_view text, const ReadOptions& options = {});
 
 /// Writes a document as GeoJSON in the form it was read in, one feature a line. The

@@ -11,8 +11,9 @@ namespace kestrelle::io {
 /// each becoming a feature without properties. Keywords are case-insensitive; Z, M
 /// and ZM geometries are accepted. Repairs and errors are those of ReadGeoJson: a
 /// third or further coordinate is dropped and an unclosed ring closed, each with a
-/// warning (an error when strict); NaN, infinity, a malformed number, a wrong nesting
-/// and a ring of fewer than 4 positions are errors naming the line and column.
+/// warning (an error when strict); NaN, infinity, a number too large for a double (one
+/// too small reads as zero of its sign), a malformed number, a wrong nesting and a ring
+/// of fewer than 4 positions are errors naming the line and column.
 ReadResult ReadWkt(std::string_view text, const ReadOptions& options = {});
 
 /// Writes each feature's geometry as one WKT line, numbers in their shortest form
