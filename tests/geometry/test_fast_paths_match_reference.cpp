@@ -405,6 +405,36 @@ TEST(FastPathsMatchReference, FillContours) {
     }
 }
 
+// Outer curves of few vertices with holes on a coarse lattice: holes share heights
+// with each other and with the outer vertices where pieces part, overlap each other
+// and straddle bridges, so that the pieces change under subtraction, and the
+// indexed search decides many holes from a piece's changes alone.
+TEST(FastPathsMatchReference, LatticeHoles) {
+    std::mt19937 random(21);
+    std::uniform_int_distribution<int> lattice(1, 38);
+    std::uniform_int_distribution<int> side(1, 4);
+    const CGeoCurve outers[] = {
+        MakeClosedCurve({{0, 0}, {20, 0}, {20, 20}, {0, 20}}),
+        MakeClosedCurve({{0, 0}, {20, 0}, {20, 20}, {14, 20}, {14, 6}, {6, 6}, {6, 20}, {0, 20}}),
+        MakeClosedCurve(
+            {{0, 10}, {10, 0}, {20, 10}, {15, 10}, {20, 20}, {10, 15}, {0, 20}, {5, 10}}),
+    };
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        CCurveArray input;
+        input.Add(outers[round % 3]);
+        for (int k = 0; k < 20 + 4 * round; ++k) {
+            input.Add(MakeSquare(0.5 * lattice(random), 0.5 * lattice(random), 0.5 * side(random)));
+        }
+        CCurveArray referenceInput(input);
+        CCurveArray referenceOutput, indexedOutput;
+        kestrelle::detail::BuildFillContours(referenceOutput, referenceInput, Search::kReference);
+        kestrelle::detail::BuildFillContours(indexedOutput, input, Search::kIndexed);
+        EXPECT_TRUE(SameCurves(referenceInput, input));
+        EXPECT_TRUE(SameCurves(referenceOutput, indexedOutput));
+    }
+}
+
 // Hundreds of holes on a grid, many of them straddling the bridges of others: the
 // merging runs without recursion and gives the same contours both ways.
 TEST(FastPathsMatchReference, ManyHoles) {
