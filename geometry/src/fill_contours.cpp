@@ -240,10 +240,19 @@ class ChangedZone {
 
     // Whether every vertex of the curve is clear of the zone, so that the changed
     // curve contains the curve when the known one does.
-    bool Clears(const CGeoCurve& curve) const {
+    // Whether every vertex of the curve (of this reach) is clear of the zone, so that
+    // the changed curve contains the curve when the known one does. Asks the
+    // vertices one by one only where the curve's reach does not decide.
+    bool Clears(const CGeoCurve& curve, const Reach& reach) const {
         if (!m_usable) return false;
-        for (int i = 0; i < curve.GetPointCount(); ++i) {
-            if (!Clears(curve.ElementAt(i))) return false;
+        if (reach.wild) return ClearsEachVertex(curve);
+        // Rounding is monotone, so a bound that clears the reach clears each vertex.
+        for (const double height : m_partings) {
+            if (!(reach.minY - height > GEO_EPS || height - reach.maxY > GEO_EPS))
+                return ClearsEachVertex(curve);
+        }
+        for (const Window& window : m_windows) {
+            if (!window.Clears(reach)) return ClearsEachVertex(curve);
         }
         return true;
     }
@@ -302,6 +311,12 @@ class ChangedZone {
         void Add(const CGeoCurve& curve, int first, int last) {
             for (int i = first; i < last; ++i) Add(curve.ElementAt(i), curve.ElementAt(i + 1));
         }
+        // Whether everything in a reach without wild vertices lies above, below or
+        // right of the window.
+        bool Clears(const Reach& other) const {
+            return !reach.wild && (other.minY > GrownHigh(reach) || other.maxY < GrownLow(reach) ||
+                                   other.minX > reach.maxX);
+        }
         bool Clears(const CGeoPoint& p) const {
             if (!reach.wild &&
                 (p.y > GrownHigh(reach) || p.y < GrownLow(reach) || p.x > reach.maxX))
@@ -312,6 +327,13 @@ class ChangedZone {
             return true;
         }
     };
+
+    bool ClearsEachVertex(const CGeoCurve& curve) const {
+        for (int i = 0; i < curve.GetPointCount(); ++i) {
+            if (!Clears(curve.ElementAt(i))) return false;
+        }
+        return true;
+    }
 
     bool Clears(const CGeoPoint& p) const {
         for (const double height : m_partings) {
@@ -352,7 +374,7 @@ class PieceTest {
         const CGeoCurve& curve = store.Curve(hole);
         if (m_indexed) {
             const Reach& reach = store.ReachAt(hole);
-            if (m_zone.Clears(curve) && outerSinceKnown.Clears(curve)) return true;
+            if (m_zone.Clears(curve, reach) && outerSinceKnown.Clears(curve, reach)) return true;
             if (!MayContain(m_reach, reach)) return false;
         }
         return m_inPiece.ContainsAll(curve);
