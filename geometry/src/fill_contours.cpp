@@ -244,7 +244,8 @@ class ChangedZone {
     // the changed curve contains the curve when the known one does. Asks the
     // vertices one by one only where the curve's reach does not decide.
     bool Clears(const CGeoCurve& curve, const Reach& reach) const {
-        if (!m_usable) return false;
+        // An empty curve has no vertex that would find a changed curve open.
+        if (!m_usable || curve.GetPointCount() == 0) return false;
         if (reach.wild) return ClearsEachVertex(curve);
         // Rounding is monotone, so a bound that clears the reach clears each vertex.
         for (const double height : m_partings) {

@@ -426,6 +426,13 @@ TEST(FastPathsMatchReference, LatticeHoles) {
         for (int k = 0; k < 20 + 4 * round; ++k) {
             input.Add(MakeSquare(0.5 * lattice(random), 0.5 * lattice(random), 0.5 * side(random)));
         }
+        // An empty curve, and a hole with a vertex that is not a number.
+        if (round % 4 == 3) {
+            input.Add(CGeoCurve());
+            CGeoCurve wild = MakeSquare(0.5 * lattice(random), 0.5 * lattice(random), 1.0);
+            wild.SetAt(2, CGeoPoint(kNaN, 3.0));
+            input.Add(wild);
+        }
         CCurveArray referenceInput(input);
         CCurveArray referenceOutput, indexedOutput;
         kestrelle::detail::BuildFillContours(referenceOutput, referenceInput, Search::kReference);
