@@ -164,7 +164,8 @@ bool MissesRay(const CGeoPoint& start, const CGeoPoint& end, const CGeoPoint& p)
 // shared segment takes the same step in both: it has the same vertices, and its
 // walk along vertices on the ray's line, which stops at a vertex off the line, never
 // passes a parting vertex off the line. So the point lies in one curve exactly as in
-// the other. Only a zone of a few segments is worth asking; the others clear nothing.
+// the other. The segments are kept in windows of a few consecutive ones under their
+// reach, and only a zone of a limited number is worth asking; others clear nothing.
 class ChangedZone {
   public:
     // Clears nothing.
@@ -184,11 +185,9 @@ class ChangedZone {
         ChangedZone zone;
         const int added = piece.GetPointCount() - keptArc.GetPointCount() + 1;
         if (leftOutArc.GetPointCount() + added > kMostSegments) return zone;
-        Window window;
-        window.Add(leftOutArc, 0, leftOutArc.GetPointCount() - 1);
-        window.Add(piece, keptArc.GetPointCount() - 1, piece.GetPointCount() - 1);
-        window.Add(outer.GetLastPoint(), outer.GetFirstPoint());
-        zone.m_windows.push_back(std::move(window));
+        zone.AddSegments(leftOutArc, 0, leftOutArc.GetPointCount() - 1);
+        zone.AddSegments(piece, keptArc.GetPointCount() - 1, piece.GetPointCount() - 1);
+        zone.AddSegment(outer.GetLastPoint(), outer.GetFirstPoint());
         zone.m_partings = {outer.ElementAt(a).y, outer.ElementAt(b).y};
         zone.m_usable = true;
         return zone;
@@ -214,13 +213,12 @@ class ChangedZone {
             int inserted = countAfter - j;
             FindRejoin(before, i, after, j, removed, inserted);
             // The window runs from the last shared vertex to the first shared again.
-            Window window;
-            window.Add(before, std::max(i - 1, 0), std::min(i + removed, countBefore - 1));
-            window.Add(after, std::max(j - 1, 0), std::min(j + inserted, countAfter - 1));
-            segments += static_cast<int>(window.segments.size());
+            segments += std::min(i + removed, countBefore - 1) - std::max(i - 1, 0) +
+                        std::min(j + inserted, countAfter - 1) - std::max(j - 1, 0);
             if (segments > kMostSegments) return ChangedZone();
+            zone.AddSegments(before, std::max(i - 1, 0), std::min(i + removed, countBefore - 1));
+            zone.AddSegments(after, std::max(j - 1, 0), std::min(j + inserted, countAfter - 1));
             if (i > 0) zone.m_partings.push_back(before.ElementAt(i - 1).y);
-            zone.m_windows.push_back(std::move(window));
             i += removed;
             j += inserted;
         }
@@ -259,7 +257,19 @@ class ChangedZone {
     }
 
   private:
-    static constexpr int kMostSegments = 64;
+    static constexpr int kMostSegments = 1024;
+    static constexpr size_t kWindowSegments = 16;
+
+    void AddSegment(const CGeoPoint& start, const CGeoPoint& end) {
+        if (m_windows.empty() || m_windows.back().segments.size() == kWindowSegments)
+            m_windows.emplace_back();
+        m_windows.back().Add(start, end);
+    }
+
+    // The segments from vertex first to vertex last.
+    void AddSegments(const CGeoCurve& curve, int first, int last) {
+        for (int i = first; i < last; ++i) AddSegment(curve.ElementAt(i), curve.ElementAt(i + 1));
+    }
 
     // The nearest place after vertices i of before and j of after where the two
     // agree again for a few vertices (or to both their ends), as the counts of
@@ -307,10 +317,6 @@ class ChangedZone {
             segments.emplace_back(start, end);
             reach.Add(start);
             reach.Add(end);
-        }
-        // The segments from vertex first to vertex last.
-        void Add(const CGeoCurve& curve, int first, int last) {
-            for (int i = first; i < last; ++i) Add(curve.ElementAt(i), curve.ElementAt(i + 1));
         }
         // Whether everything in a reach without wild vertices lies above, below or
         // right of the window.
