@@ -143,6 +143,8 @@ struct HoleStore {
     const CGeoCurve& Curve(int hole) const { return CurveAt(curves, hole); }
     const Reach& ReachAt(int hole) const { return reaches[static_cast<size_t>(hole)]; }
 
+    int Count() const { return curves.GetSize(); }
+
     const CCurveArray& curves;
     std::vector<Reach> reaches;
 };
@@ -564,7 +566,7 @@ class HolesByHeight {
 // contain the curve.
 std::vector<int> CollectHoles(const HoleStore& curves, int i, std::vector<bool>& consumed,
                               Search search) {
-    const int count = curves.curves.GetSize();
+    const int count = curves.Count();
     const CGeoCurve& outer = curves.Curve(i);
     const PointInCurve inOuter(outer, SearchWorthIndexing(search, outer, count - i - 1));
     HolesByHeight byHeight(outer, count - i - 1);
