@@ -2,6 +2,8 @@
 // holes merged into their outer curves along bridges.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -85,29 +87,323 @@ void FindOuterBridgeVertices(const CGeoCurve& outer, const CGeoPoint& holeLo,
     if (a == b) b = outer.NextIndex(a);
 }
 
-// Removes holes without an inner point from the front of the list. True, with the
-// inner point of the first hole, when a hole is left.
-bool DropHolesWithoutInnerPoint(CCurveArray& holes, CGeoPoint& innerPoint, Search search) {
-    while (holes.GetSize() > 0) {
-        if (FindInnerPoint(CurveAt(holes, 0), innerPoint, search)) return true;
-        holes.RemoveAt(0);
-    }
-    return false;
+// The position of the first of count holes, in list order, that has an inner point,
+// with that point; count when none has.
+template <class HoleAt>
+int FirstWithInnerPoint(int count, HoleAt holeAt, CGeoPoint& innerPoint, Search search) {
+    int first = 0;
+    while (first < count && !FindInnerPoint(holeAt(first), innerPoint, search)) ++first;
+    return first;
 }
 
-// One outer curve with the holes still to merge into it.
+// The extremes of a curve's vertices; wild when a coordinate is not finite (or the
+// curve is empty), and then nothing is inferred from them.
+struct Reach {
+    double minY = HUGE_VAL;
+    double maxY = -HUGE_VAL;
+    double minX = HUGE_VAL;
+    double maxX = -HUGE_VAL;
+    bool wild = false;
+
+    void Add(const CGeoPoint& p) {
+        wild = wild || !std::isfinite(p.x) || !std::isfinite(p.y);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+    }
+};
+
+Reach ReachOf(const CGeoCurve& curve) {
+    Reach reach;
+    reach.wild = curve.GetPointCount() == 0;
+    for (int i = 0; i < curve.GetPointCount(); ++i) reach.Add(curve.ElementAt(i));
+    return reach;
+}
+
+// A curve's heights grown by 4 GEO_EPS: since rounding is monotone, these are the
+// lowest and highest of the grown heights of its vertices.
+double GrownLow(const Reach& reach) { return reach.minY - 4.0 * GEO_EPS; }
+double GrownHigh(const Reach& reach) { return reach.maxY + 4.0 * GEO_EPS; }
+
+// Whether a closed curve of this reach can contain (every vertex inside or on it) a
+// curve of that reach: a vertex above or below the container's grown heights, or right
+// of its rightmost vertex, meets none of its segments by the rules of ContainsPoint's
+// prefilter, and so lies outside.
+bool MayContain(const Reach& container, const Reach& curve) {
+    return container.wild || (GrownLow(container) <= curve.minY &&
+                              curve.maxY <= GrownHigh(container) && curve.maxX <= container.maxX);
+}
+
+// The holes of a merging, in a list that outlives it, with the reach of each.
+struct HoleStore {
+    explicit HoleStore(const CCurveArray& list) : curves(list) {
+        for (int i = 0; i < list.GetSize(); ++i) reaches.push_back(ReachOf(CurveAt(list, i)));
+    }
+    const CGeoCurve& Curve(int hole) const { return CurveAt(curves, hole); }
+    const Reach& ReachAt(int hole) const { return reaches[static_cast<size_t>(hole)]; }
+
+    int Count() const { return curves.GetSize(); }
+
+    const CCurveArray& curves;
+    std::vector<Reach> reaches;
+};
+
+// A segment that the rules of ContainsPoint can only call a miss for a point: both
+// ends left of it, or the point more than 4 GEO_EPS above or below both ends (the
+// prefilter's rule; a coordinate that is not a number keeps the segment).
+bool MissesRay(const CGeoPoint& start, const CGeoPoint& end, const CGeoPoint& p) {
+    constexpr double margin = 4.0 * GEO_EPS;
+    const bool left = start.x < p.x && end.x < p.x;
+    const bool above = p.y > start.y + margin && p.y > end.y + margin;
+    const bool below = p.y < start.y - margin && p.y < end.y - margin;
+    return left || above || below;
+}
+
+// Where a closed curve differs from one known to contain some holes: the segments
+// that only one of the two has, and the vertices after which the two part ways. For a
+// point that each of those segments misses, they miss it in both curves, and every
+// shared segment takes the same step in both: it has the same vertices, and its
+// walk along vertices on the ray's line, which stops at a vertex off the line, never
+// passes a parting vertex off the line. So the point lies in one curve exactly as in
+// the other. The segments are kept in windows of a few consecutive ones under their
+// reach, and only a zone of a limited number is worth asking; others clear nothing.
+class ChangedZone {
+  public:
+    // Clears nothing.
+    ChangedZone() = default;
+
+    // Clears everything: the curve is the known one.
+    static ChangedZone None() {
+        ChangedZone zone;
+        zone.m_usable = true;
+        return zone;
+    }
+
+    // A piece (the kept arc of outer followed by a hole's arc and the closing vertex)
+    // against outer, of which leftOutArc is the rest; a and b are the arcs' ends.
+    static ChangedZone OfPiece(const CGeoCurve& outer, const CGeoCurve& leftOutArc,
+                               const CGeoCurve& keptArc, const CGeoCurve& piece, int a, int b) {
+        ChangedZone zone;
+        const int added = piece.GetPointCount() - keptArc.GetPointCount() + 1;
+        if (leftOutArc.GetPointCount() + added > kMostSegments) return zone;
+        zone.AddSegments(leftOutArc, 0, leftOutArc.GetPointCount() - 1);
+        zone.AddSegments(piece, keptArc.GetPointCount() - 1, piece.GetPointCount() - 1);
+        zone.AddSegment(outer.GetLastPoint(), outer.GetFirstPoint());
+        zone.m_partings = {outer.ElementAt(a).y, outer.ElementAt(b).y};
+        zone.m_usable = true;
+        return zone;
+    }
+
+    // A curve after an edit against the curve before it: runs of equal vertices in
+    // both, with windows of differing vertices between them.
+    static ChangedZone OfEdit(const CGeoCurve& before, const CGeoCurve& after) {
+        ChangedZone zone;
+        const int countBefore = before.GetPointCount();
+        const int countAfter = after.GetPointCount();
+        if (countBefore == 0 || countAfter == 0) return zone;
+        zone.m_partings = {before.GetFirstPoint().y, before.GetLastPoint().y,
+                           after.GetFirstPoint().y, after.GetLastPoint().y};
+        int segments = 0;
+        for (int i = 0, j = 0; i < countBefore || j < countAfter;) {
+            if (i < countBefore && j < countAfter && SameVertex(before, i, after, j)) {
+                ++i;
+                ++j;
+                continue;
+            }
+            int removed = countBefore - i;
+            int inserted = countAfter - j;
+            FindRejoin(before, i, after, j, removed, inserted);
+            // The window runs from the last shared vertex to the first shared again.
+            segments += std::min(i + removed, countBefore - 1) - std::max(i - 1, 0) +
+                        std::min(j + inserted, countAfter - 1) - std::max(j - 1, 0);
+            if (segments > kMostSegments) return ChangedZone();
+            zone.AddSegments(before, std::max(i - 1, 0), std::min(i + removed, countBefore - 1));
+            zone.AddSegments(after, std::max(j - 1, 0), std::min(j + inserted, countAfter - 1));
+            if (i > 0) zone.m_partings.push_back(before.ElementAt(i - 1).y);
+            i += removed;
+            j += inserted;
+        }
+        zone.m_usable = true;
+        return zone;
+    }
+
+    bool Usable() const { return m_usable; }
+
+    // The zone of this change followed by a later one.
+    void Join(ChangedZone later) {
+        m_usable = m_usable && later.m_usable;
+        if (!m_usable) return;
+        for (Window& window : later.m_windows) m_windows.push_back(std::move(window));
+        m_partings.insert(m_partings.end(), later.m_partings.begin(), later.m_partings.end());
+    }
+
+    // Whether every vertex of the curve is clear of the zone, so that the changed
+    // curve contains the curve when the known one does.
+    // Whether every vertex of the curve (of this reach) is clear of the zone, so that
+    // the changed curve contains the curve when the known one does. Asks the
+    // vertices one by one only where the curve's reach does not decide.
+    bool Clears(const CGeoCurve& curve, const Reach& reach) const {
+        // An empty curve has no vertex that would find a changed curve open.
+        if (!m_usable || curve.GetPointCount() == 0) return false;
+        if (reach.wild) return ClearsEachVertex(curve);
+        // Rounding is monotone, so a bound that clears the reach clears each vertex.
+        for (const double height : m_partings) {
+            if (!(reach.minY - height > GEO_EPS || height - reach.maxY > GEO_EPS))
+                return ClearsEachVertex(curve);
+        }
+        for (const Window& window : m_windows) {
+            if (!window.Clears(reach)) return ClearsEachVertex(curve);
+        }
+        return true;
+    }
+
+  private:
+    static constexpr int kMostSegments = 1024;
+    static constexpr size_t kWindowSegments = 16;
+
+    void AddSegment(const CGeoPoint& start, const CGeoPoint& end) {
+        if (m_windows.empty() || m_windows.back().segments.size() == kWindowSegments)
+            m_windows.emplace_back();
+        m_windows.back().Add(start, end);
+    }
+
+    // The segments from vertex first to vertex last.
+    void AddSegments(const CGeoCurve& curve, int first, int last) {
+        for (int i = first; i < last; ++i) AddSegment(curve.ElementAt(i), curve.ElementAt(i + 1));
+    }
+
+    // The nearest place after vertices i of before and j of after where the two
+    // agree again for a few vertices (or to both their ends), as the counts of
+    // vertices skipped in each; unchanged when none lies near.
+    static void FindRejoin(const CGeoCurve& before, int i, const CGeoCurve& after, int j,
+                           int& removed, int& inserted) {
+        constexpr int kFarthest = 32;
+        constexpr int kAgreeing = 4;
+        const auto rejoinsAt = [&](int skipBefore, int skipAfter) {
+            for (int t = 0; t < kAgreeing; ++t) {
+                const int b = i + skipBefore + t;
+                const int a = j + skipAfter + t;
+                if (b == before.GetPointCount() || a == after.GetPointCount())
+                    return b == before.GetPointCount() && a == after.GetPointCount();
+                if (!SameVertex(before, b, after, a)) return false;
+            }
+            return true;
+        };
+        for (int skipped = 1; skipped <= kFarthest; ++skipped) {
+            for (int skipBefore = 0; skipBefore <= skipped; ++skipBefore) {
+                const int skipAfter = skipped - skipBefore;
+                if (i + skipBefore > before.GetPointCount() ||
+                    j + skipAfter > after.GetPointCount())
+                    continue;
+                if (rejoinsAt(skipBefore, skipAfter)) {
+                    removed = skipBefore;
+                    inserted = skipAfter;
+                    return;
+                }
+            }
+        }
+    }
+
+    static bool SameVertex(const CGeoCurve& a, int i, const CGeoCurve& b, int j) {
+        return std::memcmp(&a.ElementAt(i), &b.ElementAt(j), sizeof(CGeoPoint)) == 0;
+    }
+
+    // Changed segments near each other, under the reach of their vertices: a point
+    // above or below it by more than 4 GEO_EPS, or right of it, each of them misses.
+    struct Window {
+        std::vector<std::pair<CGeoPoint, CGeoPoint>> segments;
+        Reach reach;
+
+        void Add(const CGeoPoint& start, const CGeoPoint& end) {
+            segments.emplace_back(start, end);
+            reach.Add(start);
+            reach.Add(end);
+        }
+        // Whether everything in a reach without wild vertices lies above, below or
+        // right of the window.
+        bool Clears(const Reach& other) const {
+            return !reach.wild && (other.minY > GrownHigh(reach) || other.maxY < GrownLow(reach) ||
+                                   other.minX > reach.maxX);
+        }
+        bool Clears(const CGeoPoint& p) const {
+            if (!reach.wild &&
+                (p.y > GrownHigh(reach) || p.y < GrownLow(reach) || p.x > reach.maxX))
+                return true;
+            for (const auto& segment : segments) {
+                if (!MissesRay(segment.first, segment.second, p)) return false;
+            }
+            return true;
+        }
+    };
+
+    bool ClearsEachVertex(const CGeoCurve& curve) const {
+        for (int i = 0; i < curve.GetPointCount(); ++i) {
+            if (!Clears(curve.ElementAt(i))) return false;
+        }
+        return true;
+    }
+
+    bool Clears(const CGeoPoint& p) const {
+        for (const double height : m_partings) {
+            if (!(std::fabs(p.y - height) > GEO_EPS)) return false;
+        }
+        for (const Window& window : m_windows) {
+            if (!window.Clears(p)) return false;
+        }
+        return true;
+    }
+
+    std::vector<Window> m_windows;
+    std::vector<double> m_partings;  // heights of the vertices where the curves part
+    bool m_usable = false;
+};
+
+// One outer curve with the holes still to merge into it, by their index in the
+// store. Where the outer curve differs from one known to contain each of them.
 struct MergeTask {
     CGeoCurve outer;
-    CCurveArray holes;
+    std::vector<int> holes;
+    ChangedZone sinceKnown;
+};
+
+// A piece with what decides which holes it contains.
+class PieceTest {
+  public:
+    PieceTest(const CGeoCurve& piece, int queries, Search search, ChangedZone zone)
+        : m_inPiece(piece, SearchWorthIndexing(search, piece, queries)),
+          m_reach(ReachOf(piece)),
+          m_zone(zone),
+          m_indexed(search == Search::kIndexed) {}
+
+    // ContainsCurve of the piece and the hole. The indexed search answers without a
+    // ray cast for holes the piece cannot reach and, when the outer curve is known
+    // to contain the hole, for holes clear of the piece's changes.
+    bool Contains(const HoleStore& store, int hole, const ChangedZone& outerSinceKnown) const {
+        const CGeoCurve& curve = store.Curve(hole);
+        if (m_indexed) {
+            const Reach& reach = store.ReachAt(hole);
+            if (m_zone.Clears(curve, reach) && outerSinceKnown.Clears(curve, reach)) return true;
+            if (!MayContain(m_reach, reach)) return false;
+        }
+        return m_inPiece.ContainsAll(curve);
+    }
+
+  private:
+    PointInCurve m_inPiece;
+    Reach m_reach;
+    ChangedZone m_zone;
+    bool m_indexed;
 };
 
 // Cuts the region between outer and the first hole along two bridges into two
 // closed pieces, hands the other holes to the piece that holds them (cutting
 // those that straddle a bridge out of both pieces), and returns the two pieces
 // with their holes, the first piece first.
-std::pair<MergeTask, MergeTask> MergeFirstHole(const CGeoCurve& outer, const CCurveArray& holes,
+std::pair<MergeTask, MergeTask> MergeFirstHole(const MergeTask& task, const HoleStore& store,
                                                const CGeoPoint& innerPoint, Search search) {
-    const CGeoCurve& hole = CurveAt(holes, 0);
+    const CGeoCurve& outer = task.outer;
+    const CGeoCurve& hole = store.Curve(task.holes.front());
     int lo = 0, hi = 0;
     FindHoleBridgeVertices(hole, lo, hi);
     int a = -1, b = -1;
@@ -130,23 +426,41 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(const CGeoCurve& outer, const CCu
         piece2 = JoinArcs(outerArc2, holeArc1, false);
     }
 
-    const int others = holes.GetSize() - 1;
-    const PointInCurve inPiece1(piece1, SearchWorthIndexing(search, piece1, others));
-    const PointInCurve inPiece2(piece2, SearchWorthIndexing(search, piece2, others));
-    CCurveArray straddling;
-    for (int k = 1; k < holes.GetSize(); ++k) {
-        const CGeoCurve& other = CurveAt(holes, k);
-        if (inPiece1.ContainsAll(other)) {
-            pieces.first.holes.Add(other);
-        } else if (inPiece2.ContainsAll(other)) {
-            pieces.second.holes.Add(other);
+    // Each piece keeps one outer arc whole: a valid pair of distinct bridge ends.
+    const int count = outer.GetPointCount();
+    const bool zoned =
+        task.sinceKnown.Usable() && a >= 0 && a < count && b >= 0 && b < count && a != b;
+    const int others = static_cast<int>(task.holes.size()) - 1;
+    const PieceTest inPiece1(
+        piece1, others, search,
+        zoned ? ChangedZone::OfPiece(outer, outerArc2, outerArc1, piece1, a, b) : ChangedZone());
+    const PieceTest inPiece2(
+        piece2, others, search,
+        zoned ? ChangedZone::OfPiece(outer, outerArc1, outerArc2, piece2, a, b) : ChangedZone());
+    std::vector<int> straddling;
+    for (size_t k = 1; k < task.holes.size(); ++k) {
+        const int other = task.holes[k];
+        if (inPiece1.Contains(store, other, task.sinceKnown)) {
+            pieces.first.holes.push_back(other);
+        } else if (inPiece2.Contains(store, other, task.sinceKnown)) {
+            pieces.second.holes.push_back(other);
         } else {
-            straddling.Add(other);
+            straddling.push_back(other);
         }
     }
-    for (int k = 0; k < straddling.GetSize(); ++k) {
-        kestrelle::detail::Subtract(piece1, CurveAt(straddling, k), search);
-        kestrelle::detail::Subtract(piece2, CurveAt(straddling, k), search);
+    // Each piece contains its holes; a subtraction changes it where it cuts.
+    pieces.first.sinceKnown = ChangedZone::None();
+    pieces.second.sinceKnown = ChangedZone::None();
+    for (const int other : straddling) {
+        for (MergeTask* piece : {&pieces.first, &pieces.second}) {
+            if (search == Search::kReference) {
+                kestrelle::detail::Subtract(piece->outer, store.Curve(other), search);
+                continue;
+            }
+            const CGeoCurve before(piece->outer);
+            kestrelle::detail::Subtract(piece->outer, store.Curve(other), search);
+            piece->sinceKnown.Join(ChangedZone::OfEdit(before, piece->outer));
+        }
     }
     return pieces;
 }
@@ -155,50 +469,30 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(const CGeoCurve& outer, const CCu
 // everything from a first piece before anything from the second. A list of tasks
 // stands in for recursion, so that many holes cannot exhaust the stack. A task
 // without holes is a finished contour; holes without an inner point are dropped.
-void MergeAll(CCurveArray& output, MergeTask first, Search search) {
+void MergeAll(std::vector<CGeoCurve>& output, const HoleStore& store, MergeTask first,
+              Search search) {
     std::vector<MergeTask> tasks;
     tasks.push_back(std::move(first));
     while (!tasks.empty()) {
         MergeTask task = std::move(tasks.back());
         tasks.pop_back();
         CGeoPoint innerPoint;
-        if (!DropHolesWithoutInnerPoint(task.holes, innerPoint, search)) {
-            output.Add(task.outer);
+        const int dropped = FirstWithInnerPoint(
+            static_cast<int>(task.holes.size()),
+            [&](int k) -> const CGeoCurve& {
+                return store.Curve(task.holes[static_cast<size_t>(k)]);
+            },
+            innerPoint, search);
+        task.holes.erase(task.holes.begin(), task.holes.begin() + dropped);
+        if (task.holes.empty()) {
+            output.push_back(std::move(task.outer));
             continue;
         }
-        std::pair<MergeTask, MergeTask> pieces =
-            MergeFirstHole(task.outer, task.holes, innerPoint, search);
+        std::pair<MergeTask, MergeTask> pieces = MergeFirstHole(task, store, innerPoint, search);
         tasks.push_back(std::move(pieces.second));
         tasks.push_back(std::move(pieces.first));
     }
 }
-
-// The extremes of a curve's vertices; wild when a coordinate is not finite (or the
-// curve is empty), and then nothing is inferred from them.
-struct Reach {
-    double minY = HUGE_VAL;
-    double maxY = -HUGE_VAL;
-    double maxX = -HUGE_VAL;
-    bool wild = false;
-};
-
-Reach ReachOf(const CGeoCurve& curve) {
-    Reach reach;
-    reach.wild = curve.GetPointCount() == 0;
-    for (int i = 0; i < curve.GetPointCount(); ++i) {
-        const CGeoPoint& p = curve.ElementAt(i);
-        reach.wild = reach.wild || !std::isfinite(p.x) || !std::isfinite(p.y);
-        reach.minY = std::min(reach.minY, p.y);
-        reach.maxY = std::max(reach.maxY, p.y);
-        reach.maxX = std::max(reach.maxX, p.x);
-    }
-    return reach;
-}
-
-// A hole's heights grown by 4 GEO_EPS: since rounding is monotone, these are the
-// lowest and highest of the grown heights of its vertices.
-double GrownLow(const Reach& reach) { return reach.minY - 4.0 * GEO_EPS; }
-double GrownHigh(const Reach& reach) { return reach.maxY + 4.0 * GEO_EPS; }
 
 // A hole can contain a curve (every vertex inside or on it) only when the curve's
 // vertices lie within the hole's grown heights and none lies right of the hole's
@@ -242,9 +536,7 @@ class HolesByHeight {
         }
         for (const int hole : m_bands[BandOf(curve.minY)]) {
             const Reach& reach = m_reaches[static_cast<size_t>(hole)];
-            const bool mayContain = GrownLow(reach) <= curve.minY &&
-                                    curve.maxY <= GrownHigh(reach) && curve.maxX <= reach.maxX;
-            if (mayContain && test(hole)) return true;
+            if (MayContain(reach, curve) && test(hole)) return true;
         }
         return false;
     }
@@ -267,36 +559,44 @@ class HolesByHeight {
     std::vector<Reach> m_reaches;  // of every hole, by its index
 };
 
-// Collects the holes of curve i among the later curves of the sorted list: those
-// it contains that lie in no hole collected before. A curve inside such a hole
-// is an island, left for the grouping to treat as an outer curve of its own.
+// Collects the holes of curve i among the later curves of the sorted list, by their
+// index: those it contains that lie in no hole collected before. A curve inside such
+// a hole is an island, left for the grouping to treat as an outer curve of its own.
 // kReference asks every hole collected before; kIndexed only those that can
 // contain the curve.
-CCurveArray CollectHoles(const CCurveArray& curves, int i, std::vector<bool>& consumed,
-                         Search search) {
-    const CGeoCurve& outer = CurveAt(curves, i);
-    const PointInCurve inOuter(outer, SearchWorthIndexing(search, outer, curves.GetSize() - i - 1));
-    HolesByHeight byHeight(outer, curves.GetSize() - i - 1);
-    CCurveArray holes;
-    for (int j = i + 1; j < curves.GetSize(); ++j) {
-        const CGeoCurve& candidate = CurveAt(curves, j);
+std::vector<int> CollectHoles(const HoleStore& curves, int i, std::vector<bool>& consumed,
+                              Search search) {
+    const int count = curves.Count();
+    const CGeoCurve& outer = curves.Curve(i);
+    const PointInCurve inOuter(outer, SearchWorthIndexing(search, outer, count - i - 1));
+    HolesByHeight byHeight(outer, count - i - 1);
+    std::vector<int> holes;
+    for (int j = i + 1; j < count; ++j) {
+        const CGeoCurve& candidate = curves.Curve(j);
         if (!inOuter.ContainsAll(candidate)) continue;
         const auto holds = [&](int k) {
-            return kestrelle::detail::ContainsCurve(CurveAt(holes, k), candidate, search);
+            return kestrelle::detail::ContainsCurve(curves.Curve(holes[static_cast<size_t>(k)]),
+                                                    candidate, search);
         };
-        const Reach reach = ReachOf(candidate);
+        const Reach& reach = curves.ReachAt(j);
         bool insideHole = false;
         if (search == Search::kReference) {
-            for (int k = 0; k < holes.GetSize() && !insideHole; ++k) insideHole = holds(k);
+            for (size_t k = 0; k < holes.size() && !insideHole; ++k)
+                insideHole = holds(static_cast<int>(k));
         } else {
             insideHole = byHeight.Any(reach, holds);
         }
         if (insideHole) continue;
-        byHeight.Add(reach, holes.GetSize());
-        holes.Add(candidate);
+        byHeight.Add(reach, static_cast<int>(holes.size()));
+        holes.push_back(j);
         consumed[static_cast<size_t>(j)] = true;
     }
     return holes;
+}
+
+// Moves the contours to the end of output.
+void MoveContours(CCurveArray& output, std::vector<CGeoCurve>& contours) {
+    for (CGeoCurve& contour : contours) output.Add(std::move(contour));
 }
 
 }  // namespace
@@ -306,16 +606,20 @@ namespace kestrelle::detail {
 void BuildFillContours(CCurveArray& output, CCurveArray& input, Search search) {
     if (input.GetSize() == 0) return;
     SortCurvesByArea(input, true);
-    // A copy, so that the output may be the input list itself.
-    const CCurveArray curves(input);
-    const int count = curves.GetSize();
+    // The contours are gathered apart and moved at the end, so that the output may
+    // be the input list itself.
+    const HoleStore curves(input);
+    const int count = input.GetSize();
+    std::vector<CGeoCurve> contours;
     std::vector<bool> consumed(static_cast<size_t>(count), false);
     for (int i = 0; i + 1 < count; ++i) {
         if (consumed[static_cast<size_t>(i)]) continue;
-        CCurveArray holes = CollectHoles(curves, i, consumed, search);
-        MergeAll(output, MergeTask{CurveAt(curves, i), std::move(holes)}, search);
+        MergeTask task{curves.Curve(i), CollectHoles(curves, i, consumed, search),
+                       ChangedZone::None()};
+        MergeAll(contours, curves, std::move(task), search);
     }
-    if (!consumed[static_cast<size_t>(count - 1)]) output.Add(CurveAt(curves, count - 1));
+    if (!consumed[static_cast<size_t>(count - 1)]) contours.push_back(curves.Curve(count - 1));
+    MoveContours(output, contours);
 }
 
 }  // namespace kestrelle::detail
@@ -326,9 +630,17 @@ void MergeHoles(CCurveArray& output, const CGeoCurve& outer, CCurveArray& holes)
     if (holes.GetSize() == 0) return;
     // Holes without an inner point are dropped from the front of the caller's list.
     CGeoPoint innerPoint;
-    DropHolesWithoutInnerPoint(holes, innerPoint, Search::kIndexed);
-    // Copies, so that outer and holes may live in the output list.
-    MergeAll(output, MergeTask{outer, holes}, Search::kIndexed);
+    const int dropped = FirstWithInnerPoint(
+        holes.GetSize(), [&](int k) -> const CGeoCurve& { return CurveAt(holes, k); }, innerPoint,
+        Search::kIndexed);
+    for (int k = 0; k < dropped; ++k) holes.RemoveAt(0);
+    // The contours are gathered apart, so that outer and holes may live in output.
+    const HoleStore store(holes);
+    MergeTask task{outer, std::vector<int>(static_cast<size_t>(holes.GetSize())), ChangedZone()};
+    std::iota(task.holes.begin(), task.holes.end(), 0);
+    std::vector<CGeoCurve> contours;
+    MergeAll(contours, store, std::move(task), Search::kIndexed);
+    MoveContours(output, contours);
 }
 
 void BuildFillContours(CCurveArray& output, CCurveArray& input) {

@@ -3,36 +3,173 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// Applies the order that an exchange sort gives when no two keys are equal: then it
-// is simply the sorted order, found in n log n instead of n * n comparisons. Returns
-// false, changing nothing, when two keys compare equal or a key is not a number,
-// since the exchange sort's order for those depends on its exact exchanges.
-template <class SwapOthers>
-bool SortDistinctKeys(CDoubleArray& keys, int count, bool descending, SwapOthers swapOthers) {
-    const double* key = keys.GetData();
-    std::vector<int> order(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        if (std::isnan(key[i])) return false;
-        order[static_cast<size_t>(i)] = i;
-    }
-    std::sort(order.begin(), order.end(), [key, descending](int a, int b) {
-        return descending ? key[a] > key[b] : key[a] < key[b];
-    });
-    for (int p = 1; p < count; ++p) {
-        if (key[order[static_cast<size_t>(p) - 1]] == key[order[static_cast<size_t>(p)]]) {
-            return false;
+// Counts over the positions 0 .. size - 1 (a Fenwick tree): adding at a position,
+// counting below a position and finding the k-th counted position, each in log time.
+class PositionCounts {
+  public:
+    explicit PositionCounts(int size) : m_tree(static_cast<size_t>(size) + 1, 0) {}
+
+    void Add(int position, int amount) {
+        for (size_t p = static_cast<size_t>(position) + 1; p < m_tree.size(); p += p & (~p + 1)) {
+            m_tree[p] += amount;
         }
     }
+
+    int CountBelow(int position) const {
+        int count = 0;
+        for (size_t p = static_cast<size_t>(position); p > 0; p &= p - 1) count += m_tree[p];
+        return count;
+    }
+
+    // The position with k counted positions below it that is counted itself, for
+    // 0 <= k < the total count; counts must be 0 or 1.
+    int FindKth(int k) const {
+        size_t position = 0;
+        size_t step = 1;
+        while (step * 2 < m_tree.size()) step *= 2;
+        for (; step > 0; step /= 2) {
+            const size_t next = position + step;
+            if (next < m_tree.size() && m_tree[next] <= k) {
+                position = next;
+                k -= m_tree[next];
+            }
+        }
+        return static_cast<int>(position);
+    }
+
+  private:
+    std::vector<int> m_tree;
+};
+
+// The order in which the exchange sort leaves a group of equal keys. Seen from the
+// group, each of the sort's first passes places one strictly better key: it takes
+// the first better entry still to come and, when members of the group stand before
+// it, moves the first of them into its place, so that the members before the first
+// better entry rotate by one. The later passes take the members in order. members
+// holds the group in position order, betterBefore[t] the number of better entries
+// in front of member t and betterTotal the number of all better entries.
+std::vector<int> OrderOfEqualKeys(const std::vector<int>& members,
+                                  const std::vector<int>& betterBefore, int betterTotal) {
+    const int count = static_cast<int>(members.size());
+    // The members already reached form a cycle, read from the first member, that is
+    // entered at index start; a new member joins at the end of the rotation, just
+    // before the start in the cycle. Where each one joins is noted and the cycle
+    // built afterwards.
+    std::vector<int> joinsAt(static_cast<size_t>(count));
+    int start = 0;
+    int rotated = 0;  // better entries passed so far
+    for (int t = 0; t < count; ++t) {
+        const int length = t;
+        const int passed = betterBefore[static_cast<size_t>(t)];
+        if (length > 0)
+            start = static_cast<int>((start + static_cast<long long>(passed - rotated)) % length);
+        rotated = passed;
+        if (start > 0) {
+            joinsAt[static_cast<size_t>(t)] = start++;
+        } else {
+            joinsAt[static_cast<size_t>(t)] = length;
+        }
+    }
+    start = static_cast<int>((start + static_cast<long long>(betterTotal - rotated)) % count);
+    // Inserting member t at index joinsAt[t] of the t members before it: taken back
+    // to front, each one takes the joinsAt[t]-th of the indices still free.
+    std::vector<int> cycle(static_cast<size_t>(count));
+    PositionCounts free(count);
+    for (int p = 0; p < count; ++p) free.Add(p, 1);
+    for (int t = count - 1; t >= 0; --t) {
+        const int index = free.FindKth(joinsAt[static_cast<size_t>(t)]);
+        cycle[static_cast<size_t>(index)] = members[static_cast<size_t>(t)];
+        free.Add(index, -1);
+    }
+    std::rotate(cycle.begin(), cycle.begin() + start, cycle.end());
+    return cycle;
+}
+
+// Where the exchange sort takes the entries: order[p] is the entry it leaves at p.
+// A key that is not a number fails every comparison, so it stays where it is and the
+// other keys sort among themselves. Every other key ends at its rank; only the order
+// within groups of equal keys needs working out.
+std::vector<int> ExchangeOrder(const double* key, int count, bool descending) {
+    std::vector<int> order(static_cast<size_t>(count));
+    std::vector<int> live;  // the positions of the keys that are numbers
+    for (int i = 0; i < count; ++i) {
+        order[static_cast<size_t>(i)] = i;
+        if (!std::isnan(key[i])) live.push_back(i);
+    }
+    const auto better = [key, descending](int a, int b) {
+        return descending ? key[a] > key[b] : key[a] < key[b];
+    };
+    const auto entryOf = [&live](int p) { return live[static_cast<size_t>(p)]; };
+    const int n = static_cast<int>(live.size());
+    // Indices into live, best key first and equal keys in position order.
+    std::vector<int> ranked(static_cast<size_t>(n));
+    std::iota(ranked.begin(), ranked.end(), 0);
+    std::sort(ranked.begin(), ranked.end(), [&](int a, int b) {
+        if (better(entryOf(a), entryOf(b))) return true;
+        return !better(entryOf(b), entryOf(a)) && a < b;
+    });
+    PositionCounts placed(n);  // the entries of better groups
+    std::vector<int> members;
+    std::vector<int> betterBefore;
+    for (int first = 0; first < n;) {
+        int end = first + 1;
+        const int leader = entryOf(ranked[static_cast<size_t>(first)]);
+        while (end < n && !better(leader, entryOf(ranked[static_cast<size_t>(end)]))) ++end;
+        members.assign(ranked.begin() + first, ranked.begin() + end);
+        if (members.size() == 1) {
+            order[static_cast<size_t>(entryOf(first))] = leader;
+        } else {
+            betterBefore.clear();
+            for (const int member : members) betterBefore.push_back(placed.CountBelow(member));
+            const std::vector<int> inGroup = OrderOfEqualKeys(members, betterBefore, first);
+            for (int t = 0; t < end - first; ++t) {
+                order[static_cast<size_t>(entryOf(first + t))] =
+                    entryOf(inGroup[static_cast<size_t>(t)]);
+            }
+        }
+        for (const int member : members) placed.Add(member, 1);
+        first = end;
+    }
+    return order;
+}
+
+// Below this count the plain exchange sort is as fast as working out its order.
+constexpr int kPlainSortLimit = 16;
+
+// The library's one exchange sort: entries 0 .. count - 1 of the keys, with every
+// exchange mirrored in the parallel arrays by swapOthers. For i ascending and j > i
+// ascending, entries i and j are exchanged when key j is strictly better than key i;
+// after an exchange the comparisons for i go on against the key just moved in.
+// Callers observe the order this leaves equal keys in. Above a few entries the
+// resulting order is worked out in n log n and applied by exchanges, each entry
+// moved without copies.
+template <class SwapOthers>
+void ExchangeSort(CDoubleArray& keys, int count, bool descending, SwapOthers swapOthers) {
+    if (count <= kPlainSortLimit) {
+        for (int i = 0; i < count - 1; ++i) {
+            for (int j = i + 1; j < count; ++j) {
+                const double keyI = keys.ElementAt(i);
+                const double keyJ = keys.ElementAt(j);
+                if (descending ? keyI < keyJ : keyI > keyJ) {
+                    keys.SwapAt(i, j);
+                    swapOthers(i, j);
+                }
+            }
+        }
+        return;
+    }
+    const std::vector<int> order = ExchangeOrder(keys.GetData(), count, descending);
     // Bring each entry to its place by exchanges, tracking where entries went.
     std::vector<int> placeOf(static_cast<size_t>(count));
     std::vector<int> entryAt(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        placeOf[static_cast<size_t>(i)] = entryAt[static_cast<size_t>(i)] = i;
+    std::iota(placeOf.begin(), placeOf.end(), 0);
+    std::iota(entryAt.begin(), entryAt.end(), 0);
     for (int p = 0; p < count; ++p) {
         const int entry = order[static_cast<size_t>(p)];
         const int q = placeOf[static_cast<size_t>(entry)];
@@ -44,29 +181,6 @@ bool SortDistinctKeys(CDoubleArray& keys, int count, bool descending, SwapOthers
         placeOf[static_cast<size_t>(displaced)] = q;
         entryAt[static_cast<size_t>(p)] = entry;
         placeOf[static_cast<size_t>(entry)] = p;
-    }
-    return true;
-}
-
-// Below this count the plain exchange sort is as fast as sorting an order.
-constexpr int kPlainSortLimit = 16;
-
-// The library's one exchange sort: entries 0 .. count - 1 of the keys, with every
-// exchange mirrored in the parallel arrays by swapOthers. The comparisons are
-// strict, so equal keys are never exchanged with each other directly; callers
-// observe the order this leaves them in. Entries are exchanged without copies.
-template <class SwapOthers>
-void ExchangeSort(CDoubleArray& keys, int count, bool descending, SwapOthers swapOthers) {
-    if (count > kPlainSortLimit && SortDistinctKeys(keys, count, descending, swapOthers)) return;
-    for (int i = 0; i < count - 1; ++i) {
-        for (int j = i + 1; j < count; ++j) {
-            const double keyI = keys.ElementAt(i);
-            const double keyJ = keys.ElementAt(j);
-            if (descending ? keyI < keyJ : keyI > keyJ) {
-                keys.SwapAt(i, j);
-                swapOthers(i, j);
-            }
-        }
     }
 }
 

@@ -9,15 +9,16 @@ using kestrelle::detail::Search;
 namespace kestrelle::detail {
 
 void SplitSelfIntersections(const CGeoCurve& curve, CCurveArray& loops, Search search) {
-    // Work on a copy: this curve may live inside the output list.
-    const CGeoCurve source(curve);
-    CGeoCurve work(source);
+    // Work on a copy. The curve may live inside the output list, but the list is
+    // not changed before the curve has been read for the last time (Add takes its
+    // element by value, so adding the curve itself is safe).
+    CGeoCurve work(curve);
     CIntArray contacts;
     InsertSelfIntersections(work, contacts, search);
     const int n = contacts.GetSize();
     if (n < 2) {
         // Nothing to split: the curve is its own loop.
-        loops.Add(source);
+        loops.Add(curve);
         return;
     }
     const int last = work.GetPointCount() - 1;

@@ -405,6 +405,43 @@ TEST(FastPathsMatchReference, FillContours) {
     }
 }
 
+// Outer curves of few vertices with holes on a coarse lattice: holes share heights
+// with each other and with the outer vertices where pieces part, overlap each other
+// and straddle bridges, so that the pieces change under subtraction, and the
+// indexed search decides many holes from a piece's changes alone.
+TEST(FastPathsMatchReference, LatticeHoles) {
+    std::mt19937 random(21);
+    std::uniform_int_distribution<int> lattice(1, 38);
+    std::uniform_int_distribution<int> side(1, 4);
+    const CGeoCurve outers[] = {
+        MakeClosedCurve({{0, 0}, {20, 0}, {20, 20}, {0, 20}}),
+        MakeClosedCurve({{0, 0}, {20, 0}, {20, 20}, {14, 20}, {14, 6}, {6, 6}, {6, 20}, {0, 20}}),
+        MakeClosedCurve(
+            {{0, 10}, {10, 0}, {20, 10}, {15, 10}, {20, 20}, {10, 15}, {0, 20}, {5, 10}}),
+    };
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        CCurveArray input;
+        input.Add(outers[round % 3]);
+        for (int k = 0; k < 20 + 4 * round; ++k) {
+            input.Add(MakeSquare(0.5 * lattice(random), 0.5 * lattice(random), 0.5 * side(random)));
+        }
+        // An empty curve, and a hole with a vertex that is not a number.
+        if (round % 4 == 3) {
+            input.Add(CGeoCurve());
+            CGeoCurve wild = MakeSquare(0.5 * lattice(random), 0.5 * lattice(random), 1.0);
+            wild.SetAt(2, CGeoPoint(kNaN, 3.0));
+            input.Add(wild);
+        }
+        CCurveArray referenceInput(input);
+        CCurveArray referenceOutput, indexedOutput;
+        kestrelle::detail::BuildFillContours(referenceOutput, referenceInput, Search::kReference);
+        kestrelle::detail::BuildFillContours(indexedOutput, input, Search::kIndexed);
+        EXPECT_TRUE(SameCurves(referenceInput, input));
+        EXPECT_TRUE(SameCurves(referenceOutput, indexedOutput));
+    }
+}
+
 // Hundreds of holes on a grid, many of them straddling the bridges of others: the
 // merging runs without recursion and gives the same contours both ways.
 TEST(FastPathsMatchReference, ManyHoles) {
@@ -563,6 +600,100 @@ TEST(FastPathsMatchReference, ExchangeSortOrder) {
         CCurveArray sorted;
         for (int i = 0; i < n; ++i) sorted.Add(curves.GetAt(order.GetAt(i)));
         SortCurvesByArea(curves, !descending);
+        ASSERT_TRUE(SameCurves(sorted, curves)) << "round " << round;
+    }
+}
+
+// Keys of the kinds whose order the exchange sort decides: a few values repeated
+// (also -0.0 beside 0.0, and NaN), runs ascending and descending with ties, all
+// equal, and distinct.
+CDoubleArray TiedKeys(std::mt19937& random, int kind, int n) {
+    std::uniform_int_distribution<int> few(0, 3);
+    std::uniform_int_distribution<int> step(0, 2);
+    std::uniform_real_distribution<double> any(-1.0, 1.0);
+    const double signedZeros[] = {0.0, -0.0, 1.0, -1.0, kNaN};
+    CDoubleArray keys;
+    double run = 0.0;
+    for (int i = 0; i < n; ++i) {
+        switch (kind) {
+            case 0:
+                keys.Add(few(random));
+                break;
+            case 1:
+                keys.Add(run += step(random));
+                break;
+            case 2:
+                keys.Add(run -= step(random));
+                break;
+            case 3:
+                keys.Add(signedZeros[few(random) + (i % 5 == 0 ? 1 : 0)]);
+                break;
+            case 4:
+                keys.Add(2.5);
+                break;
+            case 5:
+                keys.Add(few(random) == 0 ? kNaN : static_cast<double>(few(random)));
+                break;
+            default:
+                keys.Add(any(random));
+                break;
+        }
+    }
+    return keys;
+}
+
+// The order the fast sort works out equals the literal compare-and-swap loop's, on
+// thousands of small arrays heavy with ties, also far beyond the sizes where it runs
+// the loop itself.
+TEST(FastPathsMatchReference, ExchangeSortOnTies) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> size(0, 70);
+    for (int round = 0; round < 7000; ++round) {
+        const int kind = round % 7;
+        const int n = round < 6800 ? size(random) : 300;
+        const bool descending = (round / 7) % 2 == 1;
+        CDoubleArray keys = TiedKeys(random, kind, n);
+        CIntArray indices;
+        CGeoCurve points;
+        for (int i = 0; i < n; ++i) {
+            indices.Add(i);
+            points.AddPoint(CGeoPoint(i, 0.0));
+        }
+        CIntArray expectedIndices(indices);
+        CDoubleArray expectedKeys(keys);
+        ExchangeSortByCopies(expectedIndices, expectedKeys, descending);
+        SortByDistance(indices, points, keys, descending);
+        ASSERT_TRUE(SameInts(expectedIndices, indices))
+            << "round " << round << ", kind " << kind << ", " << n << " keys";
+        for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(SameBits(expectedKeys.GetAt(i), keys.GetAt(i))) << "round " << round;
+            ASSERT_EQ(points.GetPoint(i).x, indices.GetAt(i)) << "round " << round;
+        }
+    }
+}
+
+// Curves of a few repeated areas, some of them without an area (a vertex that is not
+// a number), sorted both ways.
+TEST(FastPathsMatchReference, CurveSortOnEqualAreas) {
+    std::mt19937 random(12);
+    std::uniform_int_distribution<int> side(1, 3);
+    for (int round = 0; round < 200; ++round) {
+        const int n = 17 + round % 50;
+        CCurveArray curves;
+        CDoubleArray areas;
+        CIntArray order;
+        for (int i = 0; i < n; ++i) {
+            CGeoCurve square = MakeSquare(i, round, side(random));
+            if (i % 9 == round % 9) square.SetAt(1, CGeoPoint(kNaN, 0.0));
+            areas.Add(std::fabs(square.GetArea()));
+            order.Add(i);
+            curves.Add(square);
+        }
+        const bool descending = round % 2 == 0;
+        ExchangeSortByCopies(order, areas, descending);
+        CCurveArray sorted;
+        for (int i = 0; i < n; ++i) sorted.Add(curves.GetAt(order.GetAt(i)));
+        SortCurvesByArea(curves, descending);
         ASSERT_TRUE(SameCurves(sorted, curves)) << "round " << round;
     }
 }

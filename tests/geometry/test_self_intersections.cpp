@@ -126,6 +126,17 @@ TEST(SelfIntersectionsTest, CurveStoredInTheOutputSplitsLikeACopy) {
     ExpectVertices(loops.GetAt(101), {{1, 1}, {2, 2}, {2, 0}, {1, 1}});
 }
 
+TEST(SelfIntersectionsTest, UncrossedCurveStoredInTheOutputIsAddedAsItself) {
+    const CGeoCurve square = MakeCurve({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
+    CCurveArray loops;
+    loops.Add(square);
+    // The list is full, so adding moves the stored curve.
+    for (int i = 0; i < 99; ++i) loops.Add(CGeoCurve());
+    loops.GetData()[0].SplitSelfIntersections(loops);
+    ASSERT_EQ(loops.GetSize(), 101);
+    ExpectVertices(loops.GetAt(100), {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}});
+}
+
 // Crossings met out of mirrored order: no front arc matches its back arc, and the
 // loop comes from pairing the leftover arcs, the first later arc with the same end
 // points joined onto each.
