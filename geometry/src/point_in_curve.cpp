@@ -137,26 +137,30 @@ struct RayBand {
     double below;
 };
 
-// A segment that the rules of StepOfSegment can only call a miss: both ends left of
-// the point (its first test) or both beyond the band. Comparisons only.
-bool MayMeetRay(const CGeoPoint& start, const CGeoPoint& end, const RayBand& band) {
-    const bool left = (start.x < band.px) & (end.x < band.px);
-    const bool above = (start.y > band.above) & (end.y > band.above);
-    const bool below = (start.y < band.below) & (end.y < band.below);
-    return !(left | above | below);
+// Where a vertex lies against the band, as bits, from comparisons only.
+constexpr int kAbove = 1;
+constexpr int kBelow = 2;
+constexpr int kLeft = 4;
+
+int SidesOfVertex(const CGeoPoint& vertex, const RayBand& band) {
+    return (vertex.y > band.above ? kAbove : 0) | (vertex.y < band.below ? kBelow : 0) |
+           (vertex.x < band.px ? kLeft : 0);
 }
 
-// A segment with one end beyond the band on each side. Its ends differ in height by
-// more than 8 GEO_EPS, so it is not level; the point's height lies inside its range,
-// so both range tests pass; and neither end lies on the ray's line. Of the rules of
-// StepOfSegment only the on-boundary test from the start and the side of GetXAtY's x
-// remain, the same arithmetic in the same order.
-bool StraddlesBand(const CGeoPoint& start, const CGeoPoint& end, const RayBand& band) {
-    return ((start.y > band.above) & (end.y < band.below)) |
-           ((start.y < band.below) & (end.y > band.above));
+// A segment whose ends share a side can only be called a miss by the rules of
+// StepOfSegment: both ends left of the point (its first test) or both beyond the band.
+bool MayMeetRay(int startSides, int endSides) { return (startSides & endSides) == 0; }
+
+// A segment with one end beyond the band on each side, one above and one below. Its ends differ in
+// height by more than 8 GEO_EPS, so it is not level; the point's height lies inside its range, so
+// both range tests pass; and neither end lies on the ray's line. Of the rules of StepOfSegment only
+// the on-boundary test from the start and the side of GetXAtY's x remain, the same arithmetic in
+// the same order.
+bool StraddlesBand(int startSides, int endSides) {
+    return ((startSides | endSides) & (kAbove | kBelow)) == (kAbove | kBelow);
 }
 
-// StepOfSegment for a segment that StraddlesBand and is not left of the point.
+// StepOfSegment for a segment that MayMeetRay and StraddlesBand.
 RayStep StepOfStraddlingSegment(const CGeoPoint& start, const CGeoPoint& end, const RayBand& band) {
     if (LiesOnLineFromItsStart(start, end, band.px, band.py)) return RayStep::kOnBoundary;
     const kestrelle::detail::LineCoefs line = kestrelle::detail::LineThrough(start, end);
@@ -202,7 +206,9 @@ void ForEachPrefilteredSegment(const CGeoCurve& curve, const CGeoPoint& point, V
     const RayBand band(point);
     ForEachBlockNearBand(curve, band, [&](int first, int count) {
         for (int i = first; i < first + count; ++i) {
-            if (MayMeetRay(vertices[i], vertices[i + 1], band) && !visit(i)) return false;
+            const bool kept =
+                MayMeetRay(SidesOfVertex(vertices[i], band), SidesOfVertex(vertices[i + 1], band));
+            if (kept && !visit(i)) return false;
         }
         return true;
     });
@@ -217,15 +223,17 @@ void ForEachPrefilteredStep(const CGeoCurve& curve, const CGeoPoint& point, Visi
     const CGeoPoint* vertices = curve.GetData();
     const RayBand band(point);
     ForEachBlockNearBand(curve, band, [&](int first, int count) {
+        int sides[kBlockSegments + 1];
+        for (int k = 0; k <= count; ++k) sides[k] = SidesOfVertex(vertices[first + k], band);
         int straddling[kBlockSegments];
         int others[kBlockSegments];
         int straddlingCount = 0;
         int otherCount = 0;
-        for (int i = first; i < first + count; ++i) {
-            const bool kept = MayMeetRay(vertices[i], vertices[i + 1], band);
-            const bool straddles = StraddlesBand(vertices[i], vertices[i + 1], band);
-            straddling[straddlingCount] = i;
-            others[otherCount] = i;
+        for (int k = 0; k < count; ++k) {
+            const bool kept = MayMeetRay(sides[k], sides[k + 1]);
+            const bool straddles = StraddlesBand(sides[k], sides[k + 1]);
+            straddling[straddlingCount] = first + k;
+            others[otherCount] = first + k;
             straddlingCount += kept & straddles ? 1 : 0;
             otherCount += kept & !straddles ? 1 : 0;
         }
