@@ -224,7 +224,13 @@ void ForEachPrefilteredStep(const CGeoCurve& curve, const CGeoPoint& point, Visi
     const RayBand band(point);
     ForEachBlockNearBand(curve, band, [&](int first, int count) {
         int sides[kBlockSegments + 1];
-        for (int k = 0; k <= count; ++k) sides[k] = SidesOfVertex(vertices[first + k], band);
+        int sharedSides = kAbove | kBelow | kLeft;
+        for (int k = 0; k <= count; ++k) {
+            sides[k] = SidesOfVertex(vertices[first + k], band);
+            sharedSides &= sides[k];
+        }
+        // Every vertex on one side (in practice: left of the point): every segment misses.
+        if (sharedSides != 0) return true;
         int straddling[kBlockSegments];
         int others[kBlockSegments];
         int straddlingCount = 0;
