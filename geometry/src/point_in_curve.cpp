@@ -173,7 +173,7 @@ RayStep StepOfStraddlingSegment(const CGeoPoint& start, const CGeoPoint& end, co
 // vertices, without branches, that the compiler vectorises (the flags are doubles,
 // so that they share the coordinates' vector lanes). Only the segments of the other
 // blocks are sorted further, from the cache.
-constexpr int kBlockSegments = 16;
+constexpr int kBlockSegments = 32;
 
 bool VerticesBeyondBand(const CGeoPoint* vertices, int count, const RayBand& band) {
     double allAbove = 1.0;

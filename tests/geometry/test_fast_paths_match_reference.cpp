@@ -383,7 +383,7 @@ TEST(FastPathsMatchReference, PointInCurve) {
 // short paths decide: heights at and next to the band bounds py +- 4 GEO_EPS and the
 // rules' bounds py +- GEO_EPS, level edges and rises of exactly GEO_EPS, vertices
 // that are not finite, coordinates so large that GEO_EPS vanishes in rounding, and
-// curves of every length up to a few blocks, so that every tail of a block is met.
+// curves of every length up to 70, so that every tail of a block is met.
 
 struct NamedCurve {
     std::string name;
@@ -456,7 +456,7 @@ CGeoCurve HairlineRises() {
 std::vector<NamedCurve> SinglePointQueryCurves() {
     std::mt19937 random(1511);
     std::vector<NamedCurve> curves;
-    for (int corners = 0; corners <= 40; ++corners) {
+    for (int corners = 0; corners <= 70; ++corners) {
         curves.push_back(
             {"terraces of " + std::to_string(corners), TerracedCurve(random, corners)});
     }
@@ -477,7 +477,7 @@ std::vector<NamedCurve> SinglePointQueryCurves() {
     }
     curves.push_back({"terraces near the largest double", vast});
     // Vertices that are not finite at block starts, ends and inside blocks.
-    for (const int at : {0, 5, 15, 16, 17, 31, 32}) {
+    for (const int at : {0, 5, 15, 16, 17, 30, 31, 32, 33}) {
         for (const double wild : {kNaN, kInf, -kInf}) {
             CGeoCurve ring = MakeRing(40, 0.0, 0.0, 3.0, 0.1, 0.2);
             ring.SetAt(at, CGeoPoint(ring.GetPoint(at).x, wild));
