@@ -17,8 +17,7 @@ struct StarWorkload {
 };
 
 template <class Test>
-void RunQueries(benchmark::State& state, Test test) {
-    const StarWorkload workload(static_cast<int>(state.range(0)));
+void RunQueries(benchmark::State& state, const StarWorkload& workload, Test test) {
     size_t next = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(test(workload.star, workload.queries[next]));
@@ -26,6 +25,11 @@ void RunQueries(benchmark::State& state, Test test) {
     }
     state.SetLabel(bench::InputBytesLabel(static_cast<double>(workload.star.GetPointCount()) *
                                           sizeof(CGeoPoint)));
+}
+
+template <class Test>
+void RunQueries(benchmark::State& state, Test test) {
+    RunQueries(state, StarWorkload(static_cast<int>(state.range(0))), test);
 }
 
 void ContainsPoint(benchmark::State& state) {
@@ -48,7 +52,18 @@ bool CrossingNumberInside(const CGeoCurve& curve, const CGeoPoint& q) {
     return inside;
 }
 
-void CrossingNumber(benchmark::State& state) { RunQueries(state, CrossingNumberInside); }
+// The peer counts only where its answers are ours: on these queries no point lies
+// within GEO_EPS of the star, where the two would differ by design.
+void CrossingNumber(benchmark::State& state) {
+    const StarWorkload workload(static_cast<int>(state.range(0)));
+    for (const CGeoPoint& q : workload.queries) {
+        if (CrossingNumberInside(workload.star, q) != workload.star.ContainsPoint(q)) {
+            state.SkipWithError("the crossing-number loop answers a query differently");
+            return;
+        }
+    }
+    RunQueries(state, workload, CrossingNumberInside);
+}
 
 // Reads every vertex once, as any exact test must: the memory floor of a query.
 int VerticesBelow(const CGeoCurve& curve, const CGeoPoint& q) {

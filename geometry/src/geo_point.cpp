@@ -3,6 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "segment_line.h"
+
 bool CGeoPoint::IsEqual(const CGeoPoint& other) const {
     if (std::fabs(x - other.x) > GEO_EPS) return false;
     return std::fabs(y - other.y) <= GEO_EPS;
@@ -24,31 +26,14 @@ CGeoPoint CGeoSegment::GetCenter() const {
 }
 
 void CGeoSegment::GetLineCoefs(double& a, double& b, double& c) const {
-    a = m_start.y - m_end.y;
-    b = m_end.x - m_start.x;
-    c = m_end.y * m_start.x - m_end.x * m_start.y;
+    const kestrelle::detail::LineCoefs line = kestrelle::detail::LineThrough(m_start, m_end);
+    a = line.a;
+    b = line.b;
+    c = line.c;
 }
 
 bool CGeoSegment::GetXAtY(double& x, double y, bool asLine) const {
-    if (!asLine) {
-        const double ymin = m_start.y < m_end.y ? m_start.y : m_end.y;
-        const double ymax = m_start.y < m_end.y ? m_end.y : m_start.y;
-        if (y > ymax + GEO_EPS || y < ymin - GEO_EPS) return false;
-    }
-    double a = 0.0;
-    double b = 0.0;
-    double c = 0.0;
-    GetLineCoefs(a, b, c);
-    if (a > GEO_EPS || a < -GEO_EPS) {
-        x = -(b * y + c) / a;
-        return true;
-    }
-    // Horizontal: the whole segment lies at one height. A zero-length segment
-    // gives NaN here, which no comparison rejects.
-    const double d = y + c / b;
-    if (d > GEO_EPS || d < -GEO_EPS) return false;
-    x = m_start.x;
-    return true;
+    return kestrelle::detail::SegmentXAtY(m_start, m_end, x, y, asLine);
 }
 
 namespace {

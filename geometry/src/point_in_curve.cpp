@@ -7,6 +7,7 @@
 
 #include "curve_search.h"
 #include "kestrelle/geo_curve.h"
+#include "segment_line.h"
 
 using kestrelle::detail::Passage;
 using kestrelle::detail::PointPlace;
@@ -36,19 +37,30 @@ bool PassesThroughVertex(const CGeoCurve& curve, int segment, double py) {
 
 // The on-boundary test of the ray cast (the segment's x at the point's height within
 // GEO_EPS of the point's x) taken from the segment's start vertex, for a segment that
-// reaches the height (GetXAtY's range test). Offsets from a vertex keep the digits
-// that the line's constant term loses far from the origin, and the test also asks a
-// segment rising by exactly GEO_EPS, which GetXAtY treats as level although the ray
-// cast does not.
-bool LiesOnSegmentFromItsStart(const CGeoPoint& start, const CGeoPoint& end, double px, double py) {
-    if (py > std::max(start.y, end.y) + GEO_EPS || py < std::min(start.y, end.y) - GEO_EPS)
-        return false;
+// reaches the height. Offsets from a vertex keep the digits that the line's constant
+// term loses far from the origin.
+bool LiesOnLineFromItsStart(const CGeoPoint& start, const CGeoPoint& end, double px, double py) {
     const double offsetAtHeight = (end.x - start.x) * (py - start.y) / (end.y - start.y);
     return std::fabs(offsetAtHeight - (px - start.x)) <= GEO_EPS;
 }
 
+// The same for any segment: first GetXAtY's range test. It also asks a segment rising
+// by exactly GEO_EPS, which GetXAtY treats as level although the ray cast does not.
+bool LiesOnSegmentFromItsStart(const CGeoPoint& start, const CGeoPoint& end, double px, double py) {
+    if (py > std::max(start.y, end.y) + GEO_EPS || py < std::min(start.y, end.y) - GEO_EPS)
+        return false;
+    return LiesOnLineFromItsStart(start, end, px, py);
+}
+
 // One segment's part in the ray cast of the point-in-curve test.
 enum class RayStep { kMiss, kCrossing, kOnBoundary };
+
+// The step of a crossing at GetXAtY's x, once the on-boundary test from the start has
+// failed: to the right of the point a crossing, within GEO_EPS of it on the boundary.
+RayStep StepAtCrossingX(double x, double px) {
+    if (x > px + GEO_EPS) return RayStep::kCrossing;
+    return x >= px - GEO_EPS ? RayStep::kOnBoundary : RayStep::kMiss;
+}
 
 // Casts a ray from the point towards increasing x and tells what segment i does with
 // it. A crossing within GEO_EPS of a vertex's height belongs to that vertex: the
@@ -65,65 +77,125 @@ RayStep StepOfSegment(const CGeoCurve& curve, int i, double px, double py) {
     }
     if (LiesOnSegmentFromItsStart(start, end, px, py)) return RayStep::kOnBoundary;
     double x = 0.0;
-    if (!CGeoSegment(start, end).GetXAtY(x, py, false)) return RayStep::kMiss;
-    if (x > px + GEO_EPS) {
-        if (IsOnRayLine(start, py)) return RayStep::kMiss;
-        if (IsOnRayLine(end, py) && !PassesThroughVertex(curve, i, py)) return RayStep::kMiss;
-        return RayStep::kCrossing;
-    }
-    return x >= px - GEO_EPS ? RayStep::kOnBoundary : RayStep::kMiss;
+    if (!kestrelle::detail::SegmentXAtY(start, end, x, py, false)) return RayStep::kMiss;
+    const RayStep step = StepAtCrossingX(x, px);
+    if (step != RayStep::kCrossing) return step;
+    if (IsOnRayLine(start, py)) return RayStep::kMiss;
+    if (IsOnRayLine(end, py) && !PassesThroughVertex(curve, i, py)) return RayStep::kMiss;
+    return RayStep::kCrossing;
 }
 
-// On the boundary when some segment has the point on it, otherwise inside when the
-// ray crosses the curve an odd number of times. Neither depends on the order in
-// which the segments are asked, so any set of segments that holds every segment not
-// missing the point gives the same answer. forEachSegment(visit) calls visit(i) for
-// the segments to ask until visit returns false.
+// The count of the ray cast: on the boundary when some segment has the point on it,
+// otherwise inside when the ray crosses the curve an odd number of times. Neither
+// depends on the order in which the segments are added, so any set of segments that
+// holds every segment not missing the point gives the same answer.
+class RayCount {
+  public:
+    // False once the point lies on the boundary, which settles the answer.
+    bool Add(RayStep step) {
+        m_crossings += step == RayStep::kCrossing ? 1 : 0;
+        m_onBoundary = step == RayStep::kOnBoundary;
+        return !m_onBoundary;
+    }
+    PointPlace Place() const {
+        if (m_onBoundary) return PointPlace::kOnBoundary;
+        return m_crossings % 2 == 1 ? PointPlace::kInside : PointPlace::kOutside;
+    }
+
+  private:
+    int m_crossings = 0;
+    bool m_onBoundary = false;
+};
+
+// The ray cast over the segments that forEachSegment(visit) names by calling visit(i)
+// until visit returns false.
 template <class ForEachSegment>
 PointPlace RayCastPlace(const CGeoCurve& curve, const CGeoPoint& point,
                         ForEachSegment forEachSegment) {
-    int crossings = 0;
-    bool onBoundary = false;
-    forEachSegment([&](int i) {
-        const RayStep step = StepOfSegment(curve, i, point.x, point.y);
-        if (step == RayStep::kCrossing) ++crossings;
-        onBoundary = step == RayStep::kOnBoundary;
-        return !onBoundary;
-    });
-    if (onBoundary) return PointPlace::kOnBoundary;
-    return crossings % 2 == 1 ? PointPlace::kInside : PointPlace::kOutside;
+    RayCount count;
+    forEachSegment([&](int i) { return count.Add(StepOfSegment(curve, i, point.x, point.y)); });
+    return count.Place();
 }
 
-// A segment that the rules of StepOfSegment can only call a miss: both ends left of
-// the point (its first test), or the point more than 4 GEO_EPS above or below both
-// ends, so that every height test fails (the bound of the height index, by the same
-// argument). A segment that can only miss has the point neither across its ray nor on
-// it. A NaN coordinate or height fails every comparison: the segment is kept.
-bool MayMeetRay(const CGeoPoint& start, const CGeoPoint& end, double px, double py) {
-    constexpr double margin = 4.0 * GEO_EPS;
-    const bool left = (start.x < px) & (end.x < px);
-    const bool above = (py > start.y + margin) & (py > end.y + margin);
-    const bool below = (py < start.y - margin) & (py < end.y - margin);
-    return !(left | above | below);
+// The heights beyond which a segment can only miss the ray: a segment with both
+// ends strictly above `above` (py + 4 GEO_EPS) or both strictly below `below`
+// (py - 4 GEO_EPS), both rounded once per point, fails every height test of
+// StepOfSegment. Rounding to nearest makes y > fl(py + 4 GEO_EPS) imply y > py +
+// 4 GEO_EPS exactly, and from there every test that GEO_EPS bounds, each rounded
+// once, still fails, even where the spacing of doubles near py exceeds GEO_EPS
+// (the same bound as the height index). A NaN height or vertex fails both
+// comparisons: such a segment is kept.
+struct RayBand {
+    explicit RayBand(const CGeoPoint& point)
+        : px(point.x),
+          py(point.y),
+          above(point.y + 4.0 * GEO_EPS),
+          below(point.y - 4.0 * GEO_EPS) {}
+    double px;
+    double py;
+    double above;
+    double below;
+};
+
+// Where a vertex lies against the band, as bits, from comparisons only.
+constexpr int kAbove = 1;
+constexpr int kBelow = 2;
+constexpr int kLeft = 4;
+
+int SidesOfVertex(const CGeoPoint& vertex, const RayBand& band) {
+    return (vertex.y > band.above ? kAbove : 0) | (vertex.y < band.below ? kBelow : 0) |
+           (vertex.x < band.px ? kLeft : 0);
 }
 
-// The prefilter asks whole blocks of segments at once, in a loop of fixed length
-// without branches over the contiguous vertices that the compiler vectorises (the
-// flag is a double, so that it shares the coordinates' vector lanes); only blocks
-// with a segment kept go through the rules, segment by segment.
-constexpr int kPrefilterBlock = 32;
+// A segment whose ends share a side can only be called a miss by the rules of
+// StepOfSegment: both ends left of the point (its first test) or both beyond the band.
+bool MayMeetRay(int startSides, int endSides) { return (startSides & endSides) == 0; }
 
-bool BlockMayMeetRay(const CGeoPoint* vertices, double px, double py) {
-    constexpr double margin = 4.0 * GEO_EPS;
-    double allLeft = 1.0;
+// A segment with one end beyond the band on each side, one above and one below. Its ends differ in
+// height by more than 8 GEO_EPS, so it is not level; the point's height lies inside its range, so
+// both range tests pass; and neither end lies on the ray's line. Of the rules of StepOfSegment only
+// the on-boundary test from the start and the side of GetXAtY's x remain, the same arithmetic in
+// the same order.
+bool StraddlesBand(int startSides, int endSides) {
+    return ((startSides | endSides) & (kAbove | kBelow)) == (kAbove | kBelow);
+}
+
+// StepOfSegment for a segment that MayMeetRay and StraddlesBand.
+RayStep StepOfStraddlingSegment(const CGeoPoint& start, const CGeoPoint& end, const RayBand& band) {
+    if (LiesOnLineFromItsStart(start, end, band.px, band.py)) return RayStep::kOnBoundary;
+    const kestrelle::detail::LineCoefs line = kestrelle::detail::LineThrough(start, end);
+    return StepAtCrossingX(-(line.b * band.py + line.c) / line.a, band.px);
+}
+
+// The prefilter asks blocks of up to kBlockSegments segments at once. Consecutive
+// segments share a vertex, so all of a block's segments lie beyond the band exactly
+// when all its vertices lie beyond it on one side: one pass over the contiguous
+// vertices, without branches, that the compiler vectorises (the flags are doubles,
+// so that they share the coordinates' vector lanes). Only the segments of the other
+// blocks are sorted further, from the cache.
+constexpr int kBlockSegments = 32;
+
+bool VerticesBeyondBand(const CGeoPoint* vertices, int count, const RayBand& band) {
     double allAbove = 1.0;
     double allBelow = 1.0;
-    for (int i = 0; i <= kPrefilterBlock; ++i) {
-        allLeft = vertices[i].x < px ? allLeft : 0.0;
-        allAbove = py > vertices[i].y + margin ? allAbove : 0.0;
-        allBelow = py < vertices[i].y - margin ? allBelow : 0.0;
+    for (int i = 0; i < count; ++i) {
+        allAbove = vertices[i].y > band.above ? allAbove : 0.0;
+        allBelow = vertices[i].y < band.below ? allBelow : 0.0;
     }
-    return allLeft == 0.0 && allAbove == 0.0 && allBelow == 0.0;
+    return allAbove != 0.0 || allBelow != 0.0;
+}
+
+// Calls visitBlock(first, count) for each block of count segments from segment first
+// on that the block test keeps, until visitBlock returns false.
+template <class VisitBlock>
+void ForEachBlockNearBand(const CGeoCurve& curve, const RayBand& band, VisitBlock visitBlock) {
+    const CGeoPoint* vertices = curve.GetData();
+    const int segments = curve.GetSegmentCount();
+    for (int first = 0; first < segments; first += kBlockSegments) {
+        const int count = std::min(kBlockSegments, segments - first);
+        if (VerticesBeyondBand(vertices + first, count + 1, band)) continue;
+        if (!visitBlock(first, count)) return;
+    }
 }
 
 // Calls visit(i) for the segments of a closed curve that the prefilter keeps, a set
@@ -131,15 +203,55 @@ bool BlockMayMeetRay(const CGeoPoint* vertices, double px, double py) {
 template <class Visit>
 void ForEachPrefilteredSegment(const CGeoCurve& curve, const CGeoPoint& point, Visit visit) {
     const CGeoPoint* vertices = curve.GetData();
-    const int segments = curve.GetSegmentCount();
-    for (int first = 0; first < segments; first += kPrefilterBlock) {
-        const int last = std::min(segments, first + kPrefilterBlock);
-        if (last - first == kPrefilterBlock && !BlockMayMeetRay(vertices + first, point.x, point.y))
-            continue;
-        for (int i = first; i < last; ++i) {
-            if (MayMeetRay(vertices[i], vertices[i + 1], point.x, point.y) && !visit(i)) return;
+    const RayBand band(point);
+    ForEachBlockNearBand(curve, band, [&](int first, int count) {
+        for (int i = first; i < first + count; ++i) {
+            const bool kept =
+                MayMeetRay(SidesOfVertex(vertices[i], band), SidesOfVertex(vertices[i + 1], band));
+            if (kept && !visit(i)) return false;
         }
-    }
+        return true;
+    });
+}
+
+// Calls visit(step) with the step that StepOfSegment gives for each segment of a
+// closed curve that the prefilter keeps, until visit returns false. The segments
+// that straddle the band take the short path of their rules, the others the full
+// rules; a block's kept segments are sorted into the two lists without branches.
+template <class Visit>
+void ForEachPrefilteredStep(const CGeoCurve& curve, const CGeoPoint& point, Visit visit) {
+    const CGeoPoint* vertices = curve.GetData();
+    const RayBand band(point);
+    ForEachBlockNearBand(curve, band, [&](int first, int count) {
+        int sides[kBlockSegments + 1];
+        int sharedSides = kAbove | kBelow | kLeft;
+        for (int k = 0; k <= count; ++k) {
+            sides[k] = SidesOfVertex(vertices[first + k], band);
+            sharedSides &= sides[k];
+        }
+        // Every vertex on one side (in practice: left of the point): every segment misses.
+        if (sharedSides != 0) return true;
+        int straddling[kBlockSegments];
+        int others[kBlockSegments];
+        int straddlingCount = 0;
+        int otherCount = 0;
+        for (int k = 0; k < count; ++k) {
+            const bool kept = MayMeetRay(sides[k], sides[k + 1]);
+            const bool straddles = StraddlesBand(sides[k], sides[k + 1]);
+            straddling[straddlingCount] = first + k;
+            others[otherCount] = first + k;
+            straddlingCount += kept & straddles ? 1 : 0;
+            otherCount += kept & !straddles ? 1 : 0;
+        }
+        for (int k = 0; k < straddlingCount; ++k) {
+            const int i = straddling[k];
+            if (!visit(StepOfStraddlingSegment(vertices[i], vertices[i + 1], band))) return false;
+        }
+        for (int k = 0; k < otherCount; ++k) {
+            if (!visit(StepOfSegment(curve, others[k], point.x, point.y))) return false;
+        }
+        return true;
+    });
 }
 
 // Below these sizes the plain scan is faster than building the height index.
@@ -150,9 +262,9 @@ constexpr int kIndexedMinPoints = 16;
 
 bool CGeoCurve::ContainsPoint(const CGeoPoint& point) const {
     if (!IsClosed()) return false;
-    return RayCastPlace(*this, point, [this, &point](auto visit) {
-               ForEachPrefilteredSegment(*this, point, visit);
-           }) != PointPlace::kOutside;
+    RayCount count;
+    ForEachPrefilteredStep(*this, point, [&count](RayStep step) { return count.Add(step); });
+    return count.Place() != PointPlace::kOutside;
 }
 
 bool CGeoCurve::ContainsCurve(const CGeoCurve& other) const {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <kestrelle/curve_algorithms.h>
 #include <kestrelle/geo_curve.h>
+#include <kestrelle/point_in_curve.h>
 
 #include <cmath>
 #include <cstring>
@@ -375,6 +376,143 @@ TEST(FastPathsMatchReference, PointInCurve) {
                   kestrelle::detail::ContainsCurve(curve, inside, Search::kIndexed));
         EXPECT_EQ(kestrelle::detail::ContainsCurve(curve, curve, Search::kReference),
                   kestrelle::detail::ContainsCurve(curve, curve, Search::kIndexed));
+    }
+}
+
+// The single point query against the reference ray cast, where its prefilter and
+// short paths decide: heights at and next to the band bounds py +- 4 GEO_EPS and the
+// rules' bounds py +- GEO_EPS, level edges and rises of exactly GEO_EPS, vertices
+// that are not finite, coordinates so large that GEO_EPS vanishes in rounding, and
+// curves of every length up to 70, so that every tail of a block is met.
+
+struct NamedCurve {
+    std::string name;
+    CGeoCurve curve;
+};
+
+// The heights next to y: the rules' and the band's bounds, each with its neighbouring
+// doubles, and a few steps beyond.
+std::vector<double> HeightsNear(double y) {
+    std::vector<double> heights;
+    for (const double steps : {0.0, 1.0, 2.0, 3.0, 4.0, 8.0}) {
+        for (const double sign : {-1.0, 1.0}) {
+            const double h = y + sign * steps * GEO_EPS;
+            heights.push_back(h);
+            heights.push_back(std::nextafter(h, -kInf));
+            heights.push_back(std::nextafter(h, kInf));
+        }
+    }
+    return heights;
+}
+
+// At every vertex's nearby heights: the vertex's x and GEO_EPS either side of it, and
+// a point well left of it whose ray meets the segments there; and points that are
+// not finite.
+std::vector<CGeoPoint> EdgeProbes(const CGeoCurve& curve) {
+    std::vector<CGeoPoint> probes;
+    for (int i = 0; i < curve.GetPointCount(); ++i) {
+        const CGeoPoint v = curve.GetPoint(i);
+        for (const double h : HeightsNear(v.y)) {
+            for (const double x : {v.x, v.x - GEO_EPS, v.x + GEO_EPS, v.x - 3.0}) {
+                probes.emplace_back(x, h);
+            }
+        }
+    }
+    for (const double wild : {kNaN, kInf, -kInf}) {
+        probes.emplace_back(wild, 0.5);
+        probes.emplace_back(0.5, wild);
+    }
+    return probes;
+}
+
+// Corners on a grid of three heights: level edges, shared heights and vertices on
+// the ray's line are common.
+CGeoCurve TerracedCurve(std::mt19937& random, int corners) {
+    std::uniform_int_distribution<int> column(0, 6);
+    std::uniform_int_distribution<int> row(0, 2);
+    CGeoCurve curve;
+    for (int i = 0; i < corners; ++i) curve.AddPoint(CGeoPoint(column(random), row(random)));
+    return corners == 0 ? curve : WithClosingVertex(curve);
+}
+
+// Rises of a few GEO_EPS, exactly and a rounding step either way, round a tall
+// return, so that segments straddle the band by a hair or just fail to.
+CGeoCurve HairlineRises() {
+    CGeoCurve curve;
+    double x = 0.0;
+    for (const double steps : {1.0, 2.0, 4.0, 8.0, 9.0, 16.0}) {
+        for (const double ulps : {-1.0, 0.0, 1.0}) {
+            double rise = steps * GEO_EPS;
+            if (ulps != 0.0) rise = std::nextafter(rise, ulps * kInf);
+            curve.AddPoint(CGeoPoint(x, 1.0));
+            curve.AddPoint(CGeoPoint(x + 0.5, 1.0 + rise));
+            x += 1.0;
+        }
+    }
+    curve.AddPoint(CGeoPoint(x, -2.0));
+    return WithClosingVertex(curve);
+}
+
+std::vector<NamedCurve> SinglePointQueryCurves() {
+    std::mt19937 random(1511);
+    std::vector<NamedCurve> curves;
+    for (int corners = 0; corners <= 70; ++corners) {
+        curves.push_back(
+            {"terraces of " + std::to_string(corners), TerracedCurve(random, corners)});
+    }
+    curves.push_back({"hairline rises", HairlineRises()});
+    CGeoCurve reversed = HairlineRises();
+    reversed.Reverse();
+    curves.push_back({"hairline rises reversed", reversed});
+    // Far from the origin, where the band's 4 GEO_EPS vanishes in rounding, and so
+    // large that the line's coefficients overflow.
+    const CGeoCurve terraces = TerracedCurve(random, 37);
+    for (const double far : {1e8, 1e12, 1e16}) {
+        curves.push_back({"terraces at " + std::to_string(far), Shifted(terraces, far, -far)});
+    }
+    CGeoCurve vast;
+    for (int i = 0; i < terraces.GetPointCount(); ++i) {
+        const CGeoPoint v = terraces.GetPoint(i);
+        vast.AddPoint(CGeoPoint(v.x * 1e307, v.y * 4e307));
+    }
+    curves.push_back({"terraces near the largest double", vast});
+    // Vertices that are not finite at block starts, ends and inside blocks.
+    for (const int at : {0, 5, 15, 16, 17, 30, 31, 32, 33}) {
+        for (const double wild : {kNaN, kInf, -kInf}) {
+            CGeoCurve ring = MakeRing(40, 0.0, 0.0, 3.0, 0.1, 0.2);
+            ring.SetAt(at, CGeoPoint(ring.GetPoint(at).x, wild));
+            ring.SetAt(at + 2, CGeoPoint(wild, ring.GetPoint(at + 2).y));
+            curves.push_back({"wild vertex at " + std::to_string(at), ring});
+        }
+    }
+    // The benchmark's star: long runs of segments straddling one height.
+    curves.push_back({"star", bench::ToCurve(bench::StarRing(300))});
+    return curves;
+}
+
+TEST(FastPathsMatchReference, SinglePointQuery) {
+    std::mt19937 random(21);
+    for (const NamedCurve& named : SinglePointQueryCurves()) {
+        SCOPED_TRACE(named.name);
+        const CGeoCurve& curve = named.curve;
+        const kestrelle::detail::PointInCurve reference(curve, Search::kReference);
+        std::vector<CGeoPoint> probes = EdgeProbes(curve);
+        if (curve.GetPointCount() > 1) {
+            const std::vector<CGeoPoint> more = Probes(curve, random);
+            probes.insert(probes.end(), more.begin(), more.end());
+        }
+        std::vector<bool> expected;
+        for (const CGeoPoint& probe : probes) {
+            expected.push_back(reference.Contains(probe));
+            ASSERT_EQ(expected.back(), curve.ContainsPoint(probe)) << probe.x << ", " << probe.y;
+        }
+        CGrowArray<bool> inside;
+        ContainsPoints(curve, probes.data(), static_cast<int>(probes.size()), inside);
+        ASSERT_EQ(inside.GetSize(), static_cast<int>(probes.size()));
+        for (size_t k = 0; k < probes.size(); ++k) {
+            ASSERT_EQ(expected[k], inside.GetAt(static_cast<int>(k)))
+                << probes[k].x << ", " << probes[k].y;
+        }
     }
 }
 

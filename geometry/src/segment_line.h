@@ -1,0 +1,42 @@
+// The line arithmetic of CGeoSegment::GetLineCoefs and GetXAtY, inline so that the
+// library's hot loops (the point-in-curve test) compute it without a call, with the
+// library's own floating-point flags. Internal to the library; not installed.
+#pragma once
+
+#include "kestrelle/geo_point.h"
+
+namespace kestrelle::detail {
+
+// a x + b y + c = 0 through both end points, as GetLineCoefs documents.
+struct LineCoefs {
+    double a;
+    double b;
+    double c;
+};
+
+inline LineCoefs LineThrough(const CGeoPoint& start, const CGeoPoint& end) {
+    return {start.y - end.y, end.x - start.x, end.y * start.x - end.x * start.y};
+}
+
+// CGeoSegment(start, end).GetXAtY(x, y, asLine).
+inline bool SegmentXAtY(const CGeoPoint& start, const CGeoPoint& end, double& x, double y,
+                        bool asLine) {
+    if (!asLine) {
+        const double ymin = start.y < end.y ? start.y : end.y;
+        const double ymax = start.y < end.y ? end.y : start.y;
+        if (y > ymax + GEO_EPS || y < ymin - GEO_EPS) return false;
+    }
+    const LineCoefs line = LineThrough(start, end);
+    if (line.a > GEO_EPS || line.a < -GEO_EPS) {
+        x = -(line.b * y + line.c) / line.a;
+        return true;
+    }
+    // Horizontal: the whole segment lies at one height. A zero-length segment
+    // gives NaN here, which no comparison rejects.
+    const double d = y + line.c / line.b;
+    if (d > GEO_EPS || d < -GEO_EPS) return false;
+    x = start.x;
+    return true;
+}
+
+}  // namespace kestrelle::detail
