@@ -240,8 +240,8 @@ void ForEachPrefilteredStep(const CGeoCurve& curve, const CGeoPoint& point, Visi
             const bool straddles = StraddlesBand(sides[k], sides[k + 1]);
             straddling[straddlingCount] = first + k;
             others[otherCount] = first + k;
-            straddlingCount += kept & straddles ? 1 : 0;
-            otherCount += kept & !straddles ? 1 : 0;
+            straddlingCount += (kept & straddles) ? 1 : 0;
+            otherCount += (kept & !straddles) ? 1 : 0;
         }
         for (int k = 0; k < straddlingCount; ++k) {
             const int i = straddling[k];
