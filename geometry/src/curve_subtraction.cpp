@@ -132,20 +132,32 @@ void ForEachPathVertex(const OtherPath& path, Visit visit) {
     }
 }
 
-// Whether curve contains every vertex of a path that has one and the midpoint of
-// each of its segments: a path whose vertices all lie on curve's boundary may still
-// run outside it between them. The vertices are read in place, not copied.
-bool HoldsPath(const PointInCurve& curve, const CGeoCurve& other, const OtherPath& path) {
-    const CGeoPoint* previous = nullptr;
+// Whether curve contains every vertex of a path that has one. A path vertex on
+// curve's boundary (where other touches curve) is no sign that the path runs inside
+// between it and its neighbours, the contacts at the path's ends included: each
+// segment that meets such a vertex must have its midpoint in curve too. The vertices
+// are read in place, not copied.
+bool HoldsPath(const PointInCurve& curve, const CGeoCurve& other, const OtherPath& path,
+               const CGeoPoint& enter, const CGeoPoint& leave) {
+    const auto holdsSegment = [&curve](const CGeoPoint& start, const CGeoPoint& end) {
+        return curve.Contains(CGeoSegment(start, end).GetCenter());
+    };
+    const CGeoPoint* previous = &enter;
+    bool previousTouches = false;  // the contact itself is no vertex of the path
+    bool any = false;
     bool all = true;
     ForEachPathVertex(path, [&](int i) {
         const CGeoPoint& vertex = other.ElementAt(i);
-        all = curve.Contains(vertex) &&
-              (previous == nullptr || curve.Contains(CGeoSegment(*previous, vertex).GetCenter()));
+        const PointPlace place = curve.Place(vertex);
+        const bool touches = place == PointPlace::kOnBoundary;
+        all = place != PointPlace::kOutside &&
+              (!(touches || previousTouches) || holdsSegment(*previous, vertex));
         previous = &vertex;
+        previousTouches = touches;
+        any = true;
         return all;
     });
-    return previous != nullptr && all;
+    return any && all && (!previousTouches || holdsSegment(*previous, leave));
 }
 
 CGeoCurve BuildPath(const CGeoCurve& other, const OtherPath& path) {
@@ -158,20 +170,21 @@ CGeoCurve BuildPath(const CGeoCurve& other, const OtherPath& path) {
 }
 
 // The path of other that replaces a stretch of curve inside other, running from
-// the contact on other's segment from to the contact on its segment to. The path
+// the contact enter on other's segment from to the contact leave on its segment to. The path
 // that does not pass other's vertex 0 is preferred; a path is taken only when
 // curve holds it. Empty when neither is taken, or when both contacts lie on one
 // segment. Only the path taken is copied.
-CGeoCurve ChooseInsidePath(const PointInCurve& curve, const CGeoCurve& other, int from, int to) {
+CGeoCurve ChooseInsidePath(const PointInCurve& curve, const CGeoCurve& other, int from, int to,
+                           const CGeoPoint& enter, const CGeoPoint& leave) {
     if (from == to) return CGeoCurve();
     const int lastCorner = other.GetPointCount() - 2;
     const OtherPath shortWay =
         from < to ? OtherPath{{{from + 1, to, true}}, 1} : OtherPath{{{from, to + 1, false}}, 1};
-    if (HoldsPath(curve, other, shortWay)) return BuildPath(other, shortWay);
+    if (HoldsPath(curve, other, shortWay, enter, leave)) return BuildPath(other, shortWay);
     const OtherPath throughZero =
         from < to ? OtherPath{{{from, 0, false}, {lastCorner, to + 1, false}}, 2}
                   : OtherPath{{{from + 1, lastCorner, true}, {0, to, true}}, 2};
-    if (HoldsPath(curve, other, throughZero)) return BuildPath(other, throughZero);
+    if (HoldsPath(curve, other, throughZero, enter, leave)) return BuildPath(other, throughZero);
     return CGeoCurve();
 }
 
@@ -282,7 +295,9 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search) {
         int next = k + 1;
         if (inside[static_cast<size_t>(next)]) {
             while (next < last && inside[static_cast<size_t>(next + 1)]) ++next;
-            result.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(k), segmentOf.GetAt(next)));
+            result.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(k), segmentOf.GetAt(next),
+                                           a.GetPoint(vertexAt.GetAt(k)),
+                                           a.GetPoint(vertexAt.GetAt(next))));
         } else {
             AppendRange(result, a, vertexAt.GetAt(k), vertexAt.GetAt(next) - 1);
         }
@@ -294,7 +309,9 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search) {
     if (headInside && tailInside) {
         // The stretch through vertex 0 lies inside the other curve: follow the
         // other curve there too instead of cutting straight across it.
-        result.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(last), segmentOf.GetAt(first)));
+        result.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(last), segmentOf.GetAt(first),
+                                       a.GetPoint(vertexAt.GetAt(last)),
+                                       a.GetPoint(vertexAt.GetAt(first))));
     }
 
     curve = std::move(result);

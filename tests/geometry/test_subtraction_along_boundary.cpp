@@ -192,6 +192,49 @@ INSTANTIATE_TEST_SUITE_P(
                      MakeClosedCurve({{4, 4}, {6, 4}, {5, 5}, {6, 6}, {4, 6}, {5, 5}})}),
     [](const ::testing::TestParamInfo<TouchingCase>& param) { return param.param.name; });
 
+// Whether a path of the cutter is taken depends on its segments only where they meet
+// a vertex at which the cutter touches the curve. Here the short way from the
+// contact (1.75, 2.25) to (1.87, 2.6) passes the shared vertex (0, 4) and runs
+// outside the curve, so the way round through (2, 2) and (4, 0) is taken. Where
+// the path's vertices lie strictly inside, a path segment that leaves the curve
+// between them does not matter: across the U's notch the path (1, 5)-(9, 5) is
+// taken, as the path rule states.
+TEST(SubtractionAlongBoundaryTest, PathSegmentsMatterOnlyAtVerticesWhereTheCutterTouches) {
+    const CGeoCurve triangle = MakeClosedCurve({{1, 0}, {4, 9}, {4.0005, -113.04296875}, {0, 4}});
+    const CGeoCurve touching = MakeClosedCurve({{2, 2.5}, {0, 4}, {2, 2}, {4, 0}});
+    CGeoCurve difference(triangle);
+    ASSERT_TRUE(difference.Subtract(touching));
+    ExpectVertices(difference, {{1, 0},
+                                {1.75, 2.25},
+                                {2, 2},
+                                {4, 0},
+                                {2, 2.5},
+                                {1.8666666666666667, 2.6},
+                                {4, 9},
+                                {4.0005, -113.04296875},
+                                {0, 4},
+                                {1, 0}});
+    EXPECT_TRUE(AreaDidNotGrow(triangle, difference));
+    EXPECT_TRUE(SecondSubtractionChangesNothing(difference, touching));
+
+    CGeoCurve u =
+        MakeClosedCurve({{0, 0}, {10, 0}, {10, 10}, {6, 10}, {6, 2}, {4, 2}, {4, 10}, {0, 10}});
+    ASSERT_TRUE(u.Subtract(MakeClosedCurve({{1, -1}, {9, -1}, {9, 5}, {1, 5}})));
+    ExpectVertices(u, {{0, 0},
+                       {1, 0},
+                       {1, 5},
+                       {9, 5},
+                       {9, 0},
+                       {10, 0},
+                       {10, 10},
+                       {6, 10},
+                       {6, 5},
+                       {4, 5},
+                       {4, 10},
+                       {0, 10},
+                       {0, 0}});
+}
+
 // A curve inside a triangle, touching it at one vertex, used to run round the hole
 // in the orientation that adds area: the touching contact now stays a contact.
 TEST(SubtractionAlongBoundaryTest, TriangleTouchingFromInsideAtOneVertexLeavesTheSquare) {
