@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "kestrelle/geo_curve.h"
-#include "segments_by_height.h"
+#include "segment_runs.h"
 
 namespace kestrelle::detail {
 
@@ -43,15 +43,16 @@ class PointInCurve {
     bool ContainsAll(const CGeoCurve& other) const;
 
   private:
-    // Calls visit(i) for segments i, a set that holds every segment not missing the
-    // point, until visit returns false. Requires a closed curve.
+    // Calls visit(i) for segments i, until visit returns false, and returns the number
+    // of crossings of the point's ray with the segments it does not visit, among which
+    // the point lies on none. Requires a closed curve.
     template <class Visit>
-    void ForEachSegmentNear(const CGeoPoint& point, Visit visit) const;
+    int ForEachSegmentNear(const CGeoPoint& point, Visit visit) const;
 
     const CGeoCurve& m_curve;
     bool m_closed;
     bool m_reference;
-    std::optional<SegmentsByHeight> m_index;
+    std::optional<SegmentRuns> m_runs;
 };
 
 // kIndexed only where the height index repays its building: a curve of many

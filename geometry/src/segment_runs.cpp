@@ -1,0 +1,102 @@
+#include "segment_runs.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrelle::detail {
+
+SegmentRuns::SegmentRuns(const CGeoCurve& curve, CrossingLimit limit) : m_curve(curve) {
+    m_segments = std::max(0, curve.GetSegmentCount());
+    if (m_segments == 0) return;
+    const CGeoPoint* points = curve.GetData();
+    for (int i = 0; i <= m_segments; ++i) {
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) return;
+    }
+    m_usable = true;
+    const int blocks = (m_segments + kBlock - 1) / kBlock;
+    m_blocks = 1;
+    while (m_blocks < blocks) m_blocks *= 2;
+    m_runs.assign(2 * static_cast<size_t>(m_blocks), Run{});
+    constexpr double margin = 4.0 * GEO_EPS;
+    for (int i = 0; i < m_segments; ++i) {
+        Run& run = m_runs[static_cast<size_t>(m_blocks + i / kBlock)];
+        const CGeoPoint& start = points[i];
+        const CGeoPoint& end = points[i + 1];
+        run.low = std::min(run.low, std::min(start.y, end.y) - margin);
+        run.high = std::max(run.high, std::max(start.y, end.y) + margin);
+        run.right = std::max(run.right, std::max(start.x, end.x));
+        run.limit = std::min(run.limit, limit(start, end));
+    }
+    for (int node = m_blocks - 1; node >= 1; --node) {
+        const Run& a = m_runs[2 * static_cast<size_t>(node)];
+        const Run& b = m_runs[2 * static_cast<size_t>(node) + 1];
+        m_runs[static_cast<size_t>(node)] =
+            Run{std::min(a.low, b.low), std::max(a.high, b.high), std::max(a.right, b.right),
+                std::min(a.limit, b.limit)};
+    }
+    SortVerticesByHeight();
+}
+
+bool SegmentRuns::Covers(const CGeoPoint& point) const {
+    return m_usable && std::isfinite(point.x) && std::isfinite(point.y);
+}
+
+// A node's bounds, computed in doubles, hold those of each of its segments, since
+// rounding is monotone.
+SegmentRuns::Verdict SegmentRuns::Judge(int node, const CGeoPoint& point) const {
+    const Run& run = m_runs[static_cast<size_t>(node)];
+    if (!(run.low <= point.y && point.y <= run.high) || point.x > run.right) return Verdict::kMiss;
+    return point.x <= run.limit ? Verdict::kSettled : Verdict::kOpen;
+}
+
+SegmentRuns::Node SegmentRuns::Child(const Node& node, int which) const {
+    const int width = node.width / 2;
+    const int first = std::min(node.first + which * width * kBlock, m_segments);
+    return Node{2 * node.index + which, width, first, std::min(first + width * kBlock, m_segments)};
+}
+
+// A merge sort of the runs as they come: a curve's heights rise and fall in long
+// monotone runs, so few passes are needed.
+void SegmentRuns::SortVerticesByHeight() {
+    struct Entry {
+        double y;
+        int vertex;
+    };
+    const auto lower = [](const Entry& a, const Entry& b) { return a.y < b.y; };
+    const size_t count = static_cast<size_t>(m_segments) + 1;
+    std::vector<Entry> entries(count);
+    for (size_t i = 0; i < count; ++i)
+        entries[i] = Entry{m_curve.ElementAt(static_cast<int>(i)).y, static_cast<int>(i)};
+    std::vector<size_t> bounds{0};
+    for (size_t first = 0; first < count;) {
+        size_t last = first + 1;
+        if (last < count && lower(entries[last], entries[first])) {
+            while (last < count && lower(entries[last], entries[last - 1])) ++last;
+            std::reverse(entries.begin() + static_cast<std::ptrdiff_t>(first),
+                         entries.begin() + static_cast<std::ptrdiff_t>(last));
+        } else {
+            while (last < count && !lower(entries[last], entries[last - 1])) ++last;
+        }
+        bounds.push_back(last);
+        first = last;
+    }
+    std::vector<Entry> merged(count);
+    while (bounds.size() > 2) {
+        std::vector<size_t> mergedBounds{0};
+        for (size_t r = 0; r + 1 < bounds.size(); r += 2) {
+            const auto at = [&entries](size_t p) {
+                return entries.begin() + static_cast<std::ptrdiff_t>(p);
+            };
+            const size_t end = r + 2 < bounds.size() ? bounds[r + 2] : bounds[r + 1];
+            std::merge(at(bounds[r]), at(bounds[r + 1]), at(bounds[r + 1]), at(end),
+                       merged.begin() + static_cast<std::ptrdiff_t>(bounds[r]), lower);
+            mergedBounds.push_back(end);
+        }
+        entries.swap(merged);
+        bounds.swap(mergedBounds);
+    }
+    m_verticesByHeight.resize(count);
+    for (size_t i = 0; i < count; ++i) m_verticesByHeight[i] = entries[i].vertex;
+}
+
+}  // namespace kestrelle::detail
