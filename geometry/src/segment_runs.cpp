@@ -35,6 +35,68 @@ SegmentRuns::SegmentRuns(const CGeoCurve& curve, CrossingLimit limit) : m_curve(
                 std::min(a.limit, b.limit)};
     }
     SortVerticesByHeight();
+    BuildBands();
+}
+
+SegmentRuns::Node SegmentRuns::Block(int block) const {
+    const int first = block * kBlock;
+    return Node{m_blocks + block, 1, first, std::min(first + kBlock, m_segments)};
+}
+
+// Twice as many bands as blocks over the height of the curve. A band that more than
+// kBandBlocks blocks reach is crowded and lists none; the blocks are listed only in
+// the bands they reach that are not crowded, found by skipping the crowded ones.
+void SegmentRuns::BuildBands() {
+    const int blocks = (m_segments + kBlock - 1) / kBlock;
+    const double bottom = m_runs[1].low;
+    const double range = m_runs[1].high - bottom;
+    const size_t bands = 2 * static_cast<size_t>(blocks);
+    const double scale = static_cast<double>(bands) / range;
+    if (!std::isfinite(range) || !(range > 0.0) || !std::isfinite(scale)) return;
+    m_bottom = bottom;
+    m_bandScale = scale;
+    m_bandStart.assign(bands + 1, 0);
+    m_crowded.assign(bands, false);
+    // Blocks per band, from the changes at the first and past the last band of each.
+    std::vector<long long> change(bands + 1, 0);
+    const auto bandsOf = [this](int block) {
+        const Run& run = m_runs[static_cast<size_t>(m_blocks + block)];
+        return std::pair(Band(run.low), Band(run.high));
+    };
+    for (int b = 0; b < blocks; ++b) {
+        const auto [low, high] = bandsOf(b);
+        ++change[low];
+        --change[high + 1];
+    }
+    long long reaching = 0;
+    std::vector<size_t> nextUncrowded(bands + 1, bands);
+    for (size_t b = 0; b < bands; ++b) {
+        reaching += change[b];
+        m_crowded[b] = reaching > kBandBlocks;
+        m_bandStart[b + 1] = m_bandStart[b] + (m_crowded[b] ? 0 : static_cast<size_t>(reaching));
+    }
+    for (size_t b = bands; b-- > 0;) nextUncrowded[b] = m_crowded[b] ? nextUncrowded[b + 1] : b;
+    m_bandBlocks.resize(m_bandStart.back());
+    std::vector<size_t> fill(m_bandStart.begin(), m_bandStart.end() - 1);
+    for (int block = 0; block < blocks; ++block) {
+        const auto [low, high] = bandsOf(block);
+        for (size_t b = nextUncrowded[low]; b <= high; b = nextUncrowded[b + 1])
+            m_bandBlocks[fill[b]++] = block;
+    }
+}
+
+size_t SegmentRuns::Band(double y) const {
+    const double position = (y - m_bottom) * m_bandScale;
+    const size_t last = m_crowded.size() - 1;
+    if (!(position > 0.0)) return 0;
+    if (position >= static_cast<double>(last)) return last;
+    return static_cast<size_t>(position);
+}
+
+size_t SegmentRuns::BandOf(double y) const {
+    if (m_crowded.empty()) return static_cast<size_t>(-1);
+    const size_t band = Band(y);
+    return m_crowded[band] ? static_cast<size_t>(-1) : band;
 }
 
 bool SegmentRuns::Covers(const CGeoPoint& point) const {

@@ -23,7 +23,8 @@ namespace kestrelle::detail {
 //   since each is crossed exactly when the sides of its ends differ; except the
 //   segments at the near vertices that are not level, which the query asks one by
 //   one, taking back their change of side.
-// Every other run is asked segment by segment.
+// Every other run is asked segment by segment. Where few blocks reach a height, a
+// list of them per band of heights replaces the descent from the root.
 //
 // The caller states the rules through the crossing limits and the ray (Ray: y(),
 // NearLow(), NearHigh(), IsLevel(height), SideAt(vertex), see RayOfPoint in
@@ -49,6 +50,7 @@ class SegmentRuns {
 
   private:
     static constexpr int kBlock = 16;
+    static constexpr int kBandBlocks = 8;  // the most blocks a band lists
     struct Run {
         double low = HUGE_VAL;     // lowest vertex height less 4 GEO_EPS
         double high = -HUGE_VAL;   // highest vertex height plus 4 GEO_EPS
@@ -73,8 +75,26 @@ class SegmentRuns {
     // Whether the query from the root reaches a settled run holding the segment.
     template <class Ray>
     bool IsSettled(int segment, const CGeoPoint& point, const Ray& ray) const;
+    // Judges the run and, when it is settled, adds its side change; returns whether it
+    // is open.
+    template <class Ray>
+    bool IsOpen(const Node& node, const CGeoPoint& point, const Ray& ray, int& crossings,
+                bool& settledAny) const;
+    template <class Ray, class Visit>
+    int ForEachNearUnsettled(const CGeoPoint& point, const Ray& ray, int crossings,
+                             Visit visit) const;
+    // Asks the segments of a settled block at a near vertex that is not level, taking
+    // back their side change, until visit returns false.
+    template <class Ray, class Visit>
+    bool VisitNearInBlock(const Node& block, const Ray& ray, int& crossings, Visit visit) const;
     Node Child(const Node& node, int which) const;
+    Node Block(int block) const;
     void SortVerticesByHeight();
+    void BuildBands();
+    // The band of a height with its list of blocks, -1 when it has none (too many
+    // blocks reach it). Monotone in the height.
+    size_t BandOf(double y) const;
+    size_t Band(double y) const;  // the band that holds a height, crowded or not
 
     const CGeoCurve& m_curve;
     bool m_usable = false;
@@ -82,6 +102,13 @@ class SegmentRuns {
     int m_blocks = 0;                     // a power of two
     std::vector<Run> m_runs;              // node k has children 2k, 2k + 1; blocks from m_blocks
     std::vector<int> m_verticesByHeight;  // vertex indices by ascending height
+    // Bands of equal height from m_bottom: band b lists the blocks
+    // m_bandBlocks[m_bandStart[b] .. m_bandStart[b + 1]] unless it is crowded.
+    double m_bottom = 0.0;
+    double m_bandScale = 0.0;  // bands per unit of height
+    std::vector<size_t> m_bandStart;
+    std::vector<bool> m_crowded;
+    std::vector<int> m_bandBlocks;
 };
 
 template <class Ray>
@@ -109,34 +136,86 @@ bool SegmentRuns::IsSettled(int segment, const CGeoPoint& point, const Ray& ray)
     }
 }
 
+template <class Ray>
+bool SegmentRuns::IsOpen(const Node& node, const CGeoPoint& point, const Ray& ray, int& crossings,
+                         bool& settledAny) const {
+    int change = 0;
+    const Verdict verdict = JudgeWithSides(node, point, ray, change);
+    if (verdict == Verdict::kSettled) {
+        crossings ^= change;
+        settledAny = true;
+    }
+    return verdict == Verdict::kOpen;
+}
+
 template <class Ray, class Visit>
 int SegmentRuns::ForEachUnsettled(const CGeoPoint& point, const Ray& ray, Visit visit) const {
     int crossings = 0;
     bool settledAny = false;
-    Node pending[64];  // depth-first: at most one waiting sibling per level
-    int count = 0;
-    pending[count++] = Node{1, m_blocks, 0, m_segments};
-    while (count > 0) {
-        const Node node = pending[--count];
-        int change = 0;
-        const Verdict verdict = JudgeWithSides(node, point, ray, change);
-        if (verdict == Verdict::kMiss) continue;
-        if (verdict == Verdict::kSettled) {
-            crossings ^= change;
-            settledAny = true;
-        } else if (node.width == 1) {
-            for (int i = node.first; i < node.end; ++i) {
-                if (!visit(i)) return crossings;
+    const auto visitBlock = [&](const Node& block) {
+        for (int i = block.first; i < block.end; ++i) {
+            if (!visit(i)) return false;
+        }
+        return true;
+    };
+    const size_t band = BandOf(point.y);
+    if (band != static_cast<size_t>(-1)) {
+        for (size_t p = m_bandStart[band]; p < m_bandStart[band + 1]; ++p) {
+            const Node block = Block(m_bandBlocks[p]);
+            int change = 0;
+            const Verdict verdict = JudgeWithSides(block, point, ray, change);
+            if (verdict == Verdict::kOpen && !visitBlock(block)) return crossings;
+            if (verdict == Verdict::kSettled) {
+                crossings ^= change;
+                if (!VisitNearInBlock(block, ray, crossings, visit)) return crossings;
             }
-        } else {
-            pending[count++] = Child(node, 1);
-            pending[count++] = Child(node, 0);
+        }
+        return crossings;
+    }
+    {
+        Node pending[64];  // depth-first: at most one waiting sibling per level
+        int count = 0;
+        pending[count++] = Node{1, m_blocks, 0, m_segments};
+        while (count > 0) {
+            const Node node = pending[--count];
+            if (!IsOpen(node, point, ray, crossings, settledAny)) continue;
+            if (node.width == 1) {
+                if (!visitBlock(node)) return crossings;
+            } else {
+                pending[count++] = Child(node, 1);
+                pending[count++] = Child(node, 0);
+            }
         }
     }
     if (!settledAny) return crossings;
-    // The near vertices that are not level lie below and above the level ones. At
-    // each, the segment it starts and, unless the previous vertex is one of them too,
-    // the segment it ends; those in settled runs are asked.
+    return ForEachNearUnsettled(point, ray, crossings, visit);
+}
+
+template <class Ray, class Visit>
+bool SegmentRuns::VisitNearInBlock(const Node& block, const Ray& ray, int& crossings,
+                                   Visit visit) const {
+    const auto isAsked = [&](int vertex) {
+        const double y = m_curve.ElementAt(vertex).y;
+        return ray.NearLow() <= y && y <= ray.NearHigh() && !ray.IsLevel(y);
+    };
+    bool startAsked = isAsked(block.first);
+    for (int i = block.first; i < block.end; ++i) {
+        const bool endAsked = isAsked(i + 1);
+        if (startAsked || endAsked) {
+            crossings ^= ray.SideAt(i) ^ ray.SideAt(i + 1);
+            if (!visit(i)) return false;
+        }
+        startAsked = endAsked;
+    }
+    return true;
+}
+
+// The near vertices that are not level lie below and above the level ones. At each,
+// the segment it starts and, unless the previous vertex is one of them too, the
+// segment it ends; those in settled runs are asked, their side change taken back.
+template <class Ray, class Visit>
+int SegmentRuns::ForEachNearUnsettled(const CGeoPoint& point, const Ray& ray, int crossings,
+                                      Visit visit) const {
     const auto heightOf = [this](int vertex) { return m_curve.ElementAt(vertex).y; };
     const auto isAsked = [&](double y) {
         return ray.NearLow() <= y && y <= ray.NearHigh() && !ray.IsLevel(y);
