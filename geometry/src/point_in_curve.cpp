@@ -259,7 +259,7 @@ class RayOfPoint {
     double m_nearHigh = 0.0;
 };
 
-// Below these sizes the plain scan is faster than building the height index.
+// Below these sizes the plain scan is faster than building the segment runs.
 constexpr int kIndexedMinSegments = 64;
 constexpr int kIndexedMinPoints = 16;
 
