@@ -34,8 +34,10 @@ SegmentRuns::SegmentRuns(const CGeoCurve& curve, CrossingLimit limit) : m_curve(
             Run{std::min(a.low, b.low), std::max(a.high, b.high), std::max(a.right, b.right),
                 std::min(a.limit, b.limit)};
     }
-    SortVerticesByHeight();
     BuildBands();
+    // Only the descent from the root needs the vertices by height, for the near ones.
+    if (m_crowded.empty() || std::find(m_crowded.begin(), m_crowded.end(), true) != m_crowded.end())
+        SortVerticesByHeight();
 }
 
 SegmentRuns::Node SegmentRuns::Block(int block) const {
