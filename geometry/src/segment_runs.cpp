@@ -105,20 +105,6 @@ bool SegmentRuns::Covers(const CGeoPoint& point) const {
     return m_usable && std::isfinite(point.x) && std::isfinite(point.y);
 }
 
-// A node's bounds, computed in doubles, hold those of each of its segments, since
-// rounding is monotone.
-SegmentRuns::Verdict SegmentRuns::Judge(int node, const CGeoPoint& point) const {
-    const Run& run = m_runs[static_cast<size_t>(node)];
-    if (!(run.low <= point.y && point.y <= run.high) || point.x > run.right) return Verdict::kMiss;
-    return point.x <= run.limit ? Verdict::kSettled : Verdict::kOpen;
-}
-
-SegmentRuns::Node SegmentRuns::Child(const Node& node, int which) const {
-    const int width = node.width / 2;
-    const int first = std::min(node.first + which * width * kBlock, m_segments);
-    return Node{2 * node.index + which, width, first, std::min(first + width * kBlock, m_segments)};
-}
-
 // A merge sort of the runs as they come: a curve's heights rise and fall in long
 // monotone runs, so few passes are needed.
 void SegmentRuns::SortVerticesByHeight() {

@@ -49,7 +49,7 @@ class SegmentRuns {
     int ForEachUnsettled(const CGeoPoint& point, const Ray& ray, Visit visit) const;
 
   private:
-    static constexpr int kBlock = 16;
+    static constexpr int kBlock = 8;
     static constexpr int kBandBlocks = 8;  // the most blocks a band lists
     struct Run {
         double low = HUGE_VAL;     // lowest vertex height less 4 GEO_EPS
@@ -110,6 +110,20 @@ class SegmentRuns {
     std::vector<bool> m_crowded;
     std::vector<int> m_bandBlocks;
 };
+
+// A node's bounds, computed in doubles, hold those of each of its segments, since
+// rounding is monotone.
+inline SegmentRuns::Verdict SegmentRuns::Judge(int node, const CGeoPoint& point) const {
+    const Run& run = m_runs[static_cast<size_t>(node)];
+    if (!(run.low <= point.y && point.y <= run.high) || point.x > run.right) return Verdict::kMiss;
+    return point.x <= run.limit ? Verdict::kSettled : Verdict::kOpen;
+}
+
+inline SegmentRuns::Node SegmentRuns::Child(const Node& node, int which) const {
+    const int width = node.width / 2;
+    const int first = std::min(node.first + which * width * kBlock, m_segments);
+    return Node{2 * node.index + which, width, first, std::min(first + width * kBlock, m_segments)};
+}
 
 template <class Ray>
 SegmentRuns::Verdict SegmentRuns::JudgeWithSides(const Node& node, const CGeoPoint& point,
@@ -224,6 +238,7 @@ int SegmentRuns::ForEachNearUnsettled(const CGeoPoint& point, const Ray& ray, in
     const auto end = m_verticesByHeight.end();
     const auto lowest = std::partition_point(
         begin, end, [&](int vertex) { return heightOf(vertex) < ray.NearLow(); });
+    if (lowest == end || heightOf(*lowest) > ray.NearHigh()) return crossings;
     const auto firstLevel = std::partition_point(lowest, end, [&](int vertex) {
         return heightOf(vertex) < ray.y() && !ray.IsLevel(heightOf(vertex));
     });
