@@ -49,7 +49,7 @@ class SegmentRuns {
     int ForEachUnsettled(const CGeoPoint& point, const Ray& ray, Visit visit) const;
 
   private:
-    static constexpr int kBlock = 8;
+    static constexpr int kBlock = 16;
     static constexpr int kBandBlocks = 8;  // the most blocks a band lists
     struct Run {
         double low = HUGE_VAL;     // lowest vertex height less 4 GEO_EPS
