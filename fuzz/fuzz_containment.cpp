@@ -1,4 +1,4 @@
-// Point in curve: the height index answers as the plain test for every probe
+// Point in curve: the segment runs index answers as the plain test for every probe
 // (decoded points, vertices, midpoints and points just beside the vertices), and
 // an open curve contains nothing.
 #include <cstddef>

@@ -5,13 +5,13 @@
 #include <optional>
 
 #include "kestrelle/geo_curve.h"
-#include "segments_by_height.h"
+#include "segment_runs.h"
 
 namespace kestrelle::detail {
 
 // kReference tests every pair of segments and, per point, every segment: the plain
 // searches, kept to check the indexed ones against. kIndexed prunes with the
-// segment-pair sweep and the height index, and gives bit-identical results.
+// segment-pair sweep and the segment runs, and gives bit-identical results.
 enum class Search { kReference, kIndexed };
 
 // Where a point lies against a closed curve: on the boundary means within GEO_EPS
@@ -29,9 +29,9 @@ struct Passage {
 
 // The point-in-curve test of one curve for many points, with the same answers as
 // CGeoCurve::ContainsPoint and ContainsCurve. With kIndexed it asks only the
-// segments near each point's height, or where the height index cannot answer, the
-// segments that ContainsPoint's prefilter keeps; with kReference it asks every
-// segment.
+// segments near each point that the segment runs do not settle, or where the runs
+// cannot answer, the segments that ContainsPoint's prefilter keeps; with kReference
+// it asks every segment.
 class PointInCurve {
   public:
     PointInCurve(const CGeoCurve& curve, Search search);
@@ -43,18 +43,19 @@ class PointInCurve {
     bool ContainsAll(const CGeoCurve& other) const;
 
   private:
-    // Calls visit(i) for segments i, a set that holds every segment not missing the
-    // point, until visit returns false. Requires a closed curve.
+    // Calls visit(i) for segments i, until visit returns false, and returns the number
+    // of crossings of the point's ray with the segments it does not visit, among which
+    // the point lies on none. Requires a closed curve.
     template <class Visit>
-    void ForEachSegmentNear(const CGeoPoint& point, Visit visit) const;
+    int ForEachSegmentNear(const CGeoPoint& point, Visit visit) const;
 
     const CGeoCurve& m_curve;
     bool m_closed;
     bool m_reference;
-    std::optional<SegmentsByHeight> m_index;
+    std::optional<SegmentRuns> m_runs;
 };
 
-// kIndexed only where the height index repays its building: a curve of many
+// kIndexed only where the segment runs repay their building: a curve of many
 // segments asked about several points.
 Search SearchWorthIndexing(Search search, const CGeoCurve& curve, int queries);
 

@@ -3,6 +3,7 @@
 #include "kestrelle/point_in_curve.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "curve_search.h"
@@ -24,14 +25,17 @@ bool IsOnRayLine(const CGeoPoint& vertex, double py) { return std::fabs(py - ver
 // other side from where it came. The walk stops at the latest back at the
 // segment's start vertex, which lies off the line; it is bounded to one turn
 // round the curve all the same.
-bool PassesThroughVertex(const CGeoCurve& curve, int segment, double py) {
-    const double cameFrom = curve.GetPoint(segment).y - py;
-    int k = segment + 1;
+int EndOfRayLineWalk(const CGeoCurve& curve, int k, double py) {
     for (int steps = 0; steps < curve.GetPointCount() && IsOnRayLine(curve.GetPoint(k), py);
          ++steps) {
         k = curve.NextIndex(k);
     }
-    const double goesTo = curve.GetPoint(k).y - py;
+    return k;
+}
+
+bool PassesThroughVertex(const CGeoCurve& curve, int segment, double py) {
+    const double cameFrom = curve.GetPoint(segment).y - py;
+    const double goesTo = curve.GetPoint(EndOfRayLineWalk(curve, segment + 1, py)).y - py;
     return goesTo * cameFrom < 0.0;
 }
 
@@ -39,9 +43,12 @@ bool PassesThroughVertex(const CGeoCurve& curve, int segment, double py) {
 // GEO_EPS of the point's x) taken from the segment's start vertex, for a segment that
 // reaches the height. Offsets from a vertex keep the digits that the line's constant
 // term loses far from the origin.
+double OffsetAtHeight(const CGeoPoint& start, const CGeoPoint& end, double py) {
+    return (end.x - start.x) * (py - start.y) / (end.y - start.y);
+}
+
 bool LiesOnLineFromItsStart(const CGeoPoint& start, const CGeoPoint& end, double px, double py) {
-    const double offsetAtHeight = (end.x - start.x) * (py - start.y) / (end.y - start.y);
-    return std::fabs(offsetAtHeight - (px - start.x)) <= GEO_EPS;
+    return std::fabs(OffsetAtHeight(start, end, py) - (px - start.x)) <= GEO_EPS;
 }
 
 // The same for any segment: first GetXAtY's range test. It also asks a segment rising
@@ -123,7 +130,7 @@ PointPlace RayCastPlace(const CGeoCurve& curve, const CGeoPoint& point,
 // StepOfSegment. Rounding to nearest makes y > fl(py + 4 GEO_EPS) imply y > py +
 // 4 GEO_EPS exactly, and from there every test that GEO_EPS bounds, each rounded
 // once, still fails, even where the spacing of doubles near py exceeds GEO_EPS
-// (the same bound as the height index). A NaN height or vertex fails both
+// (the same bound as the segment runs index). A NaN height or vertex fails both
 // comparisons: such a segment is kept.
 struct RayBand {
     explicit RayBand(const CGeoPoint& point)
@@ -254,7 +261,117 @@ void ForEachPrefilteredStep(const CGeoCurve& curve, const CGeoPoint& point, Visi
     });
 }
 
-// Below these sizes the plain scan is faster than building the height index.
+// The crossing limit of the segment runs (segment_runs.h): an x such that for every
+// point at or left of it, at any height, the segment passes the left test, is not
+// on the horizontal segment's span, and has the x of GetXAtY and the offset of
+// LiesOnSegmentFromItsStart more than GEO_EPS right of the point wherever those are
+// computed: at the heights within the range test, between one GEO_EPS below the
+// segment and one above. Both are monotone in the height, as rounding is, so they lie
+// at or right of their values at one end of that range; the limit is checked against
+// those. Coordinates beyond 1e150, where the products of GetXAtY could overflow to a
+// NaN at some height, get a limit that no point meets.
+double SettledCrossingLimit(const CGeoPoint& start, const CGeoPoint& end) {
+    constexpr double kLargest = 1e150;
+    for (const double v : {start.x, start.y, end.x, end.y}) {
+        if (!(std::fabs(v) <= kLargest)) return -HUGE_VAL;
+    }
+    const double rise = std::fabs(start.y - end.y);
+    const double low = std::min(start.y, end.y) - GEO_EPS;
+    const double high = std::max(start.y, end.y) + GEO_EPS;
+    double nearestX = start.x;  // GetXAtY's answer for a segment rising by GEO_EPS
+    if (rise > GEO_EPS) {
+        const CGeoSegment segment(start, end);
+        double xAtLow = 0.0;
+        double xAtHigh = 0.0;
+        segment.GetXAtY(xAtLow, low, true);
+        segment.GetXAtY(xAtHigh, high, true);
+        nearestX = std::min(xAtLow, xAtHigh);
+    }
+    // A horizontal segment never reaches the offset test.
+    const double nearestOffset = rise < GEO_EPS ? HUGE_VAL
+                                                : std::min(OffsetAtHeight(start, end, low),
+                                                           OffsetAtHeight(start, end, high));
+    const double spanLeft = std::min(start.x, end.x) - GEO_EPS;
+    const double right = std::max(start.x, end.x);
+    const double candidate = std::min({right, nearestX, start.x + nearestOffset, spanLeft});
+    double margin = 2.0 * GEO_EPS + 8.0 * DBL_EPSILON * std::fabs(candidate);
+    for (int attempt = 0; attempt < 64; ++attempt, margin *= 2.0) {
+        const double limit = candidate - margin;
+        if (limit <= right && limit < spanLeft && limit + GEO_EPS < nearestX &&
+            nearestOffset - (limit - start.x) > GEO_EPS)
+            return limit;
+    }
+    return -HUGE_VAL;
+}
+
+// A vertex at this height stays clear of a ray at height py for every test of
+// StepOfSegment: off the ray's line, and beyond the range tests of GetXAtY and
+// LiesOnSegmentFromItsStart on its side of the line.
+bool ClearOfRay(double vertexY, double py) {
+    if (!(std::fabs(py - vertexY) > GEO_EPS)) return false;
+    return vertexY < py ? py > vertexY + GEO_EPS : py < vertexY - GEO_EPS;
+}
+
+// The ray of one point as the segment runs ask it (segment_runs.h).
+//
+// The side of a vertex is the side of the ray's line it lies on (above or not); for a
+// vertex on the line, the side of the vertex where the walk of PassesThroughVertex
+// from it ends. With these sides, each segment of a run settled for a point, whose
+// ends are clear of the ray or level with it, is crossed by the rules exactly when
+// its ends lie on different sides, and never has the point on it:
+// - both ends clear: on one side, every height test fails; on both, the ray crosses
+//   far right of the point, off both vertices;
+// - clear to level: the ray meets the end vertex far right, where PassesThroughVertex
+//   counts it when the walk ends on the other side from the start; a segment that
+//   rises by GEO_EPS or less does not count it, but its start then lies within
+//   3 GEO_EPS of the line, among the near heights, and is asked;
+// - level to anything: the ray meets the start vertex far right and is not counted,
+//   and the walk from the start passes the end when it is level too.
+// Near heights lie within a reach of the line that holds every vertex that is neither
+// clear nor level, and every start of such a low segment; the runs ask the segments
+// at near vertices that are not level.
+class RayOfPoint {
+  public:
+    RayOfPoint(const CGeoCurve& curve, double py) : m_curve(curve), m_py(py) {
+        const double reach = 4.0 * GEO_EPS + 8.0 * DBL_EPSILON * std::fabs(py);
+        m_nearLow = ClearBound(-reach);
+        m_nearHigh = ClearBound(reach);
+    }
+    double y() const { return m_py; }
+    double NearLow() const { return m_nearLow; }
+    double NearHigh() const { return m_nearHigh; }
+
+    // On the ray's line and within the range tests of GetXAtY and
+    // LiesOnSegmentFromItsStart. The level heights form one interval about py.
+    bool IsLevel(double vertexY) const {
+        return IsOnRayLine(CGeoPoint(0.0, vertexY), m_py) && m_py <= vertexY + GEO_EPS &&
+               m_py >= vertexY - GEO_EPS;
+    }
+
+    // 1 above the line, 0 not, -1 when the walk finds no vertex off the line.
+    int SideAt(int vertex) const {
+        const CGeoPoint& at = m_curve.ElementAt(vertex);
+        if (!IsOnRayLine(at, m_py)) return m_py < at.y ? 1 : 0;
+        const CGeoPoint& end = m_curve.ElementAt(EndOfRayLineWalk(m_curve, vertex, m_py));
+        if (IsOnRayLine(end, m_py)) return -1;
+        return m_py < end.y ? 1 : 0;
+    }
+
+  private:
+    // py + reach, moved outwards until it is clear of the ray: by monotone rounding
+    // every height beyond it is clear too.
+    double ClearBound(double reach) const {
+        while (!ClearOfRay(m_py + reach, m_py)) reach *= 2.0;
+        return m_py + reach;
+    }
+
+    const CGeoCurve& m_curve;
+    double m_py;
+    double m_nearLow = 0.0;
+    double m_nearHigh = 0.0;
+};
+
+// Below these sizes the plain scan is faster than building the segment runs.
 constexpr int kIndexedMinSegments = 64;
 constexpr int kIndexedMinPoints = 16;
 
@@ -281,29 +398,33 @@ Search SearchWorthIndexing(Search search, const CGeoCurve& curve, int queries) {
 
 PointInCurve::PointInCurve(const CGeoCurve& curve, Search search)
     : m_curve(curve), m_closed(curve.IsClosed()), m_reference(search == Search::kReference) {
-    if (search == Search::kIndexed && m_closed) m_index.emplace(curve);
+    if (search == Search::kIndexed && m_closed) m_runs.emplace(curve, SettledCrossingLimit);
 }
 
 template <class Visit>
-void PointInCurve::ForEachSegmentNear(const CGeoPoint& point, Visit visit) const {
-    if (m_index && m_index->Covers(point.y)) {
-        m_index->ForEachNear(point.y, visit);
-        return;
+int PointInCurve::ForEachSegmentNear(const CGeoPoint& point, Visit visit) const {
+    if (m_runs && m_runs->Covers(point)) {
+        return m_runs->ForEachUnsettled(point, RayOfPoint(m_curve, point.y), visit);
     }
     if (!m_reference) {
         ForEachPrefilteredSegment(m_curve, point, visit);
-        return;
+        return 0;
     }
     const int segments = m_curve.GetSegmentCount();
     for (int i = 0; i < segments; ++i) {
-        if (!visit(i)) return;
+        if (!visit(i)) break;
     }
+    return 0;
 }
 
 PointPlace PointInCurve::Place(const CGeoPoint& point) const {
     if (!m_closed) return PointPlace::kOutside;
-    return RayCastPlace(m_curve, point,
-                        [this, &point](auto visit) { ForEachSegmentNear(point, visit); });
+    int settledCrossings = 0;
+    const PointPlace place = RayCastPlace(
+        m_curve, point, [&](auto visit) { settledCrossings = ForEachSegmentNear(point, visit); });
+    // An odd number of crossings that the runs settle without asking turns the answer.
+    if (place == PointPlace::kOnBoundary || settledCrossings % 2 == 0) return place;
+    return place == PointPlace::kInside ? PointPlace::kOutside : PointPlace::kInside;
 }
 
 // Every segment with the point on it is asked, so the answer does not depend on the

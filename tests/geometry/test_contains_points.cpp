@@ -1,5 +1,5 @@
 // The many-points query answers every point as ContainsPoint does, through the
-// height index on large curves and the plain ray cast on small ones.
+// segment runs index on large curves and the plain ray cast on small ones.
 #include <gtest/gtest.h>
 #include <kestrelle/geo_curve.h>
 #include <kestrelle/point_in_curve.h>

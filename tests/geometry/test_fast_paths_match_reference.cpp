@@ -516,6 +516,74 @@ TEST(FastPathsMatchReference, SinglePointQuery) {
     }
 }
 
+// Combs whose teeth one horizontal line meets all at once: the index settles the
+// runs of teeth right of a probe and asks the segments at vertices near its height.
+// The teeth carry vertices on their sides at heights about 5, at and around GEO_EPS
+// off it, and flat tops entered by a segment rising by less than GEO_EPS.
+CGeoCurve ToothedComb(int teeth, double dx, double dy) {
+    const double offsets[] = {
+        0.0,           0.5 * GEO_EPS,  GEO_EPS,       std::nextafter(GEO_EPS, 1.0),
+        1.5 * GEO_EPS, -2.5 * GEO_EPS, 3.5 * GEO_EPS, -GEO_EPS};
+    CGeoCurve comb;
+    for (int k = 0; k < teeth; ++k) {
+        const double x = dx + k;
+        const double side = 5.0 + offsets[k % 8];
+        comb.AddPoint(CGeoPoint(x, dy));
+        comb.AddPoint(CGeoPoint(x, dy + side));
+        comb.AddPoint(CGeoPoint(x, dy + 10.0 - 0.6 * GEO_EPS));
+        comb.AddPoint(CGeoPoint(x + 0.25, dy + 10.0));
+        comb.AddPoint(CGeoPoint(x + 0.5, dy + 10.0));
+        comb.AddPoint(CGeoPoint(x + 0.5, dy + 5.0 + offsets[(k + 3) % 8]));
+        comb.AddPoint(CGeoPoint(x + 0.5, dy));
+    }
+    comb.AddPoint(CGeoPoint(dx + teeth, dy - 2.0));
+    comb.AddPoint(CGeoPoint(dx, dy - 2.0));
+    return WithClosingVertex(comb);
+}
+
+TEST(FastPathsMatchReference, PointInCurveOnCombs) {
+    struct Case {
+        const char* name;
+        CGeoCurve curve;
+    };
+    CGeoCurve reversed = ToothedComb(100, 0.0, 0.0);
+    reversed.Reverse();
+    const Case cases[] = {
+        {"comb", ToothedComb(100, 0.0, 0.0)},
+        {"reversed comb", reversed},
+        {"comb away from the origin", ToothedComb(100, 1e6, -3e5)},
+        {"comb far from the origin", ToothedComb(100, 3e11, 1e12)},
+        {"few teeth", ToothedComb(6, 0.0, 0.0)},  // bands of few blocks
+        {"interleaved combs", bench::ToCurve(bench::InterleavedCombB(603))},
+    };
+    const double heightOffsets[] = {
+        0.0,           0.5 * GEO_EPS, GEO_EPS, -GEO_EPS, 1.5 * GEO_EPS, -2.5 * GEO_EPS,
+        3.5 * GEO_EPS, 5.0 * GEO_EPS, -6e-8,   1e-6};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const kestrelle::detail::PointInCurve reference(c.curve, Search::kReference);
+        const kestrelle::detail::PointInCurve indexed(c.curve, Search::kIndexed);
+        const CGeoBox box = c.curve.GetBoundBox();
+        const double left = box.GetMinPoint().x;
+        const double width = box.GetMaxPoint().x - left;
+        int inside = 0;
+        for (int i = 0; i < c.curve.GetPointCount(); i += 5) {
+            const CGeoPoint vertex = c.curve.GetPoint(i);
+            for (const double dy : heightOffsets) {
+                for (const double x :
+                     {left - 1.0, left + 0.3 * width, vertex.x - 0.1, vertex.x, vertex.x + 0.2}) {
+                    const CGeoPoint probe(x, vertex.y + dy);
+                    const kestrelle::detail::PointPlace expected = reference.Place(probe);
+                    ASSERT_EQ(expected, indexed.Place(probe)) << probe.x << ", " << probe.y;
+                    ExpectSamePassage(reference, indexed, probe);
+                    inside += expected == kestrelle::detail::PointPlace::kInside;
+                }
+            }
+        }
+        EXPECT_GT(inside, 0);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Fill contours
 

@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SharedEdgeCase>& param) { return param.param.name; });
 
 // A comb whose eight teeth stand flush on the square's bottom edge, its bar
-// finely divided: enough segments and contacts for the height index. The side
+// finely divided: enough segments and contacts for the segment runs index. The side
 // along each shared stretch is decided from every segment there, so the indexed
 // search gives the reference result bit for bit.
 TEST(SubtractionAlongBoundaryTest, CombFlushWithAnEdgeMatchesTheReference) {

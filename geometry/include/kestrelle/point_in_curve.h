@@ -11,9 +11,9 @@
 /// inside the closed curve or within GEO_EPS of it, false outside, and false for
 /// every point when the curve is open, empty or of one vertex. A point with a NaN
 /// coordinate, or a curve with a NaN vertex, gets the answer of the plain ray cast.
-/// For a curve of many segments asked about many points, the answers come from a
-/// height index of the segments that is built once, so that each point asks only
-/// the segments near its height.
+/// For a curve of many segments asked about many points, the answers come from an
+/// index of the curve's runs of segments that is built once, so that each point asks
+/// only the segments near it, however many of them one horizontal line meets.
 /// @param curve   the curve; only read.
 /// @param points  @p count points; may be null when @p count is 0 or less.
 /// @param count   the number of points; 0 or less appends nothing.
