@@ -27,13 +27,16 @@ struct Passage {
     bool against = false;
 };
 
-// The point-in-curve test of one curve for many points, with the same answers as
-// CGeoCurve::ContainsPoint and ContainsCurve. With kIndexed it asks only the
-// segments near each point that the segment runs do not settle, or where the runs
-// cannot answer, the segments that ContainsPoint's prefilter keeps; with kReference
-// it asks every segment.
+// The point-in-curve test of one curve for about queries points, with the same
+// answers as CGeoCurve::ContainsPoint and ContainsCurve. With kIndexed it asks only
+// the segments near each point that the segment runs do not settle, where the runs
+// repay their building (a curve of many segments asked about several points) and
+// can answer; otherwise the segments that ContainsPoint's prefilter keeps. With
+// kReference it asks every segment.
 class PointInCurve {
   public:
+    PointInCurve(const CGeoCurve& curve, Search search, int queries);
+    // With kIndexed, the segment runs on any closed curve, however few the queries.
     PointInCurve(const CGeoCurve& curve, Search search);
     PointPlace Place(const CGeoPoint& point) const;
     Passage PassageAt(const CGeoPoint& point, const CGeoPoint& direction) const;
@@ -43,6 +46,8 @@ class PointInCurve {
     bool ContainsAll(const CGeoCurve& other) const;
 
   private:
+    PointInCurve(const CGeoCurve& curve, Search search, bool worthIndexing);
+
     // Calls visit(i) for segments i, until visit returns false, and returns the number
     // of crossings of the point's ray with the segments it does not visit, among which
     // the point lies on none. Requires a closed curve.
@@ -54,10 +59,6 @@ class PointInCurve {
     bool m_reference;
     std::optional<SegmentRuns> m_runs;
 };
-
-// kIndexed only where the segment runs repay their building: a curve of many
-// segments asked about several points.
-Search SearchWorthIndexing(Search search, const CGeoCurve& curve, int queries);
 
 bool ContainsCurve(const CGeoCurve& curve, const CGeoCurve& other, Search search);
 int InsertIntersections(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,

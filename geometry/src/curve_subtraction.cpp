@@ -10,7 +10,6 @@ using kestrelle::detail::Passage;
 using kestrelle::detail::PointInCurve;
 using kestrelle::detail::PointPlace;
 using kestrelle::detail::Search;
-using kestrelle::detail::SearchWorthIndexing;
 
 namespace {
 
@@ -268,8 +267,8 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search) {
     if (sameBoundary) SnapContactsToVertices(curve, vertexAt);
 
     const CGeoCurve& a = curve;
-    const PointInCurve inCutter(cutter, SearchWorthIndexing(search, cutter, c + 1));
-    const PointInCurve inA(a, SearchWorthIndexing(search, a, cutter.GetPointCount()));
+    const PointInCurve inCutter(cutter, search, c + 1);
+    const PointInCurve inA(a, search, cutter.GetPointCount());
     const int lastKept = a.GetPointCount() - 2;  // the last vertex repeats vertex 0
     const int turn = SignOf(a.GetArea()) * SignOf(cutter.GetArea());
     CGeoCurve result;

@@ -35,7 +35,7 @@ CGeoCurve JoinArcs(const CGeoCurve& first, CGeoCurve second, bool reverseSecond)
 // A point inside the hole: its centroid when the hole contains it, otherwise the
 // first chord midpoint the hole contains. False when there is none.
 bool FindInnerPoint(const CGeoCurve& hole, CGeoPoint& innerPoint, Search search) {
-    const PointInCurve inHole(hole, SearchWorthIndexing(search, hole, hole.GetPointCount()));
+    const PointInCurve inHole(hole, search, hole.GetPointCount());
     CGeoPoint centroid;
     hole.GetAreaCentroid(centroid);
     if (inHole.Contains(centroid)) {
@@ -371,7 +371,7 @@ struct MergeTask {
 class PieceTest {
   public:
     PieceTest(const CGeoCurve& piece, int queries, Search search, ChangedZone zone)
-        : m_inPiece(piece, SearchWorthIndexing(search, piece, queries)),
+        : m_inPiece(piece, search, queries),
           m_reach(ReachOf(piece)),
           m_zone(zone),
           m_indexed(search == Search::kIndexed) {}
@@ -568,7 +568,7 @@ std::vector<int> CollectHoles(const HoleStore& curves, int i, std::vector<bool>&
                               Search search) {
     const int count = curves.Count();
     const CGeoCurve& outer = curves.Curve(i);
-    const PointInCurve inOuter(outer, SearchWorthIndexing(search, outer, count - i - 1));
+    const PointInCurve inOuter(outer, search, count - i - 1);
     HolesByHeight byHeight(outer, count - i - 1);
     std::vector<int> holes;
     for (int j = i + 1; j < count; ++j) {

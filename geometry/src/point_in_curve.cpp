@@ -371,7 +371,7 @@ class RayOfPoint {
     double m_nearHigh = 0.0;
 };
 
-// Below these sizes the plain scan is faster than building the segment runs.
+// Below these sizes the prefiltered scan is faster than building the segment runs.
 constexpr int kIndexedMinSegments = 64;
 constexpr int kIndexedMinPoints = 16;
 
@@ -390,15 +390,17 @@ bool CGeoCurve::ContainsCurve(const CGeoCurve& other) const {
 
 namespace kestrelle::detail {
 
-Search SearchWorthIndexing(Search search, const CGeoCurve& curve, int queries) {
-    const bool worth =
-        curve.GetSegmentCount() >= kIndexedMinSegments && queries >= kIndexedMinPoints;
-    return worth ? search : Search::kReference;
+PointInCurve::PointInCurve(const CGeoCurve& curve, Search search, int queries)
+    : PointInCurve(curve, search,
+                   curve.GetSegmentCount() >= kIndexedMinSegments && queries >= kIndexedMinPoints) {
 }
 
 PointInCurve::PointInCurve(const CGeoCurve& curve, Search search)
+    : PointInCurve(curve, search, true) {}
+
+PointInCurve::PointInCurve(const CGeoCurve& curve, Search search, bool worthIndexing)
     : m_curve(curve), m_closed(curve.IsClosed()), m_reference(search == Search::kReference) {
-    if (search == Search::kIndexed && m_closed) m_runs.emplace(curve, SettledCrossingLimit);
+    if (!m_reference && m_closed && worthIndexing) m_runs.emplace(curve, SettledCrossingLimit);
 }
 
 template <class Visit>
@@ -457,8 +459,7 @@ bool PointInCurve::ContainsAll(const CGeoCurve& other) const {
 }
 
 bool ContainsCurve(const CGeoCurve& curve, const CGeoCurve& other, Search search) {
-    return PointInCurve(curve, SearchWorthIndexing(search, curve, other.GetPointCount()))
-        .ContainsAll(other);
+    return PointInCurve(curve, search, other.GetPointCount()).ContainsAll(other);
 }
 
 }  // namespace kestrelle::detail
@@ -467,7 +468,6 @@ void ContainsPoints(const CGeoCurve& curve, const CGeoPoint* points, int count,
                     CGrowArray<bool>& inside) {
     if (points == nullptr || count <= 0) return;
     using kestrelle::detail::Search;
-    const kestrelle::detail::PointInCurve test(
-        curve, kestrelle::detail::SearchWorthIndexing(Search::kIndexed, curve, count));
+    const kestrelle::detail::PointInCurve test(curve, Search::kIndexed, count);
     for (int i = 0; i < count; ++i) inside.Add(test.Contains(points[i]));
 }
