@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vertices_by_distance.h"
+#include "parallel_segment_ends.h"
 
 namespace kestrelle::detail {
 
@@ -165,20 +165,21 @@ Ring RingOfLength(double length) {
 
 // The pairs the parallel branch can accept: an argument segment with an end point
 // in the ring round an end point of the receiver whose radius is the receiver's
-// length. Receivers with an end point out of range are paired with all already.
-// Only the argument's vertices in the receivers' box grown by the widest ring are
-// indexed: since rounding is monotone, the grown bounds computed in doubles still
-// hold every vertex in a ring.
+// length, and a direction that the parallel test may class as the receiver's.
+// Receivers with an end point out of range are paired with all already, and so are
+// such arguments. Only the argument's ends in the receivers' box grown by the widest
+// ring are indexed: since rounding is monotone, the grown bounds computed in doubles
+// still hold every end in a ring.
 void SegmentPairs::AddEqualDistancePairs(const CGeoCurve& arguments, const CGeoCurve& receivers,
                                          bool sameCurve, Pairs& pairs) {
     const CGeoPoint* ends = receivers.GetData();
     const int receiverCount = receivers.GetSegmentCount();
     const auto tameReceiver = [ends](int j) { return IsTame(ends[j]) && IsTame(ends[j + 1]); };
     GrownBox reach{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
-    double widest = 0.0;
+    double longest = 0.0;
     for (int j = 0; j < receiverCount; ++j) {
         if (!tameReceiver(j)) continue;
-        widest = std::max(widest, RingOfLength(ends[j].DistanceTo(ends[j + 1])).high);
+        longest = std::max(longest, ends[j].DistanceTo(ends[j + 1]));
         for (const CGeoPoint& end : {ends[j], ends[j + 1]}) {
             reach.loX = std::min(reach.loX, end.x);
             reach.hiX = std::max(reach.hiX, end.x);
@@ -186,20 +187,18 @@ void SegmentPairs::AddEqualDistancePairs(const CGeoCurve& arguments, const CGeoC
             reach.hiY = std::max(reach.hiY, end.y);
         }
     }
-    const VerticesByDistance vertices(arguments, reach.loX - widest, reach.hiX + widest,
-                                      reach.loY - widest, reach.hiY + widest);
-    const int argumentCount = arguments.GetSegmentCount();
+    const double widest = RingOfLength(longest).high;
+    const ParallelSegmentEnds index(arguments, reach.loX - widest, reach.hiX + widest,
+                                    reach.loY - widest, reach.hiY + widest, longest);
     for (int j = 0; j < receiverCount; ++j) {
         if (!tameReceiver(j)) continue;
-        const Ring ring = RingOfLength(ends[j].DistanceTo(ends[j + 1]));
-        // Vertex k ends argument segments k - 1 and k.
-        const auto pairWithSegmentsAt = [&](int k) {
-            for (const int i : {k - 1, k}) {
-                if (i >= 0 && i < argumentCount && !(sameCurve && i == j)) pairs.emplace_back(i, j);
-            }
+        const SegmentDirection direction = DirectionOf(ends[j], ends[j + 1]);
+        const Ring ring = RingOfLength(direction.length);
+        const auto pairWith = [&](int i) {
+            if (!(sameCurve && i == j)) pairs.emplace_back(i, j);
         };
-        vertices.ForEachInRing(ends[j], ring.low, ring.high, pairWithSegmentsAt);
-        vertices.ForEachInRing(ends[j + 1], ring.low, ring.high, pairWithSegmentsAt);
+        index.ForEachInRing(ends[j], ring.low, ring.high, direction, pairWith);
+        index.ForEachInRing(ends[j + 1], ring.low, ring.high, direction, pairWith);
     }
 }
 

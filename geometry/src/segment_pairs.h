@@ -24,8 +24,10 @@ namespace kestrelle::detail {
 //   equal the computed |AB| exactly. Without overflow, each computed distance is
 //   within a relative 1e-15 and an absolute 1e-160 (underflow) of the exact one, so
 //   the exact distance from A or B to P or Q lies within a relative 1e-12 and an
-//   absolute 1e-100 of |AB|. A ring search round A and B over the argument's
-//   vertices finds these pairs, however far apart the segments lie.
+//   absolute 1e-100 of |AB|. It also needs |det| <= GEO_EPS, a bound on the sine of
+//   the angle between the segments (ParallelSegmentEnds). A ring search round A and
+//   B over the argument's segment ends, pruned by direction, finds these pairs,
+//   however far apart the segments lie.
 // A segment with a coordinate that is not finite or exceeds 1e100 is paired with
 // every segment of the other side.
 class SegmentPairs {
