@@ -34,13 +34,57 @@ ParallelSegmentEnds::ParallelSegmentEnds(const CGeoCurve& curve, double loX, dou
         if (inBox(start)) m_order.push_back(2 * i);
         if (inBox(end)) m_order.push_back(2 * i + 1);
     }
-    if (!m_order.empty()) Build(0, static_cast<int>(m_order.size()));
+    if (m_order.empty()) return;
+    m_keys.reserve(m_order.size());
+    Build(0, static_cast<int>(m_order.size()));
+    m_keys = std::vector<KeyedEnd>();
+}
+
+// Whether the middle half of the directions, by a sample of them along one axis,
+// spreads wider than the parallel test's reach for lengths whose product is at most
+// reach: a few segments of other directions alone are not worth a split.
+bool ParallelSegmentEnds::WorthSplittingByDirection(int first, int last, bool alongX,
+                                                    double reach) const {
+    constexpr int kSamples = 33;
+    double sample[kSamples];
+    const int step = std::max(1, (last - first) / kSamples);
+    int count = 0;
+    for (int p = first; p < last && count < kSamples; p += step) {
+        const SegmentDirection& d = DirectionOfEnd(m_order[static_cast<size_t>(p)]);
+        sample[count++] = alongX ? d.x : d.y;
+    }
+    std::sort(sample, sample + count);
+    return (sample[count * 3 / 4] - sample[count / 4]) * reach > 2.0 * GEO_EPS;
+}
+
+// Orders m_keys so that the keys before the returned position are at most those
+// after it. The position is the median moved to the nearer end of its run of equal
+// keys, so that equal keys (ends on one line) stay on one side, unless that leaves
+// less than a quarter on a side.
+int ParallelSegmentEnds::SplitKeys() {
+    const auto less = [](const KeyedEnd& a, const KeyedEnd& b) { return a.first < b.first; };
+    const auto begin = m_keys.begin();
+    const auto end = m_keys.end();
+    const auto middle = begin + (end - begin) / 2;
+    std::nth_element(begin, middle, end, less);
+    const float pivot = middle->first;
+    const auto below =
+        std::partition(begin, middle, [pivot](const KeyedEnd& k) { return k.first < pivot; });
+    const auto above =
+        std::partition(middle, end, [pivot](const KeyedEnd& k) { return k.first == pivot; });
+    const auto quarter = (end - begin) / 4;
+    const bool belowFits = below - begin >= quarter;
+    const bool aboveFits = end - above >= quarter;
+    if (belowFits && (!aboveFits || middle - below <= above - middle))
+        return static_cast<int>(below - begin);
+    if (aboveFits) return static_cast<int>(above - begin);
+    return static_cast<int>(middle - begin);
 }
 
 // Builds the node of m_order[first .. last - 1]; returns the node's index. It splits
 // at the median of the wider side of the direction box while some receiver's parallel
 // test could tell its widest directions apart, else at the median of the wider side
-// of the box of ends. The depth stays below 32.
+// of the box of ends. Each side takes at least a quarter, so the depth stays below 80.
 int ParallelSegmentEnds::Build(int first, int last) {
     const Box empty{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
     Node node{empty, empty, HUGE_VAL, first, last, -1, -1};
@@ -65,23 +109,28 @@ int ParallelSegmentEnds::Build(int first, int last) {
     if (last - first <= kLeafSize) return index;
 
     const Box& turns = node.directions;
-    const double turnWidth = std::max(turns.hiX - turns.loX, turns.hiY - turns.loY);
-    const bool byDirection = turnWidth * longest * m_longestReceiver > 2.0 * GEO_EPS;
+    const bool turnAlongX = turns.hiX - turns.loX >= turns.hiY - turns.loY;
+    const bool byDirection =
+        WorthSplittingByDirection(first, last, turnAlongX, longest * m_longestReceiver);
     const Box& ends = node.ends;
-    const bool alongX = byDirection ? turns.hiX - turns.loX >= turns.hiY - turns.loY
-                                    : ends.hiX - ends.loX >= ends.hiY - ends.loY;
-    const auto key = [this, byDirection, alongX](int end) {
+    const bool alongX = byDirection ? turnAlongX : ends.hiX - ends.loX >= ends.hiY - ends.loY;
+    // The keys side by side, so that the selection runs over contiguous memory.
+    m_keys.clear();
+    for (int p = first; p < last; ++p) {
+        const int end = m_order[static_cast<size_t>(p)];
+        double key = 0.0;
         if (byDirection) {
             const SegmentDirection& direction = DirectionOfEnd(end);
-            return alongX ? direction.x : direction.y;
+            key = alongX ? direction.x : direction.y;
+        } else {
+            const CGeoPoint point = EndPoint(end);
+            key = alongX ? point.x : point.y;
         }
-        const CGeoPoint point = EndPoint(end);
-        return alongX ? point.x : point.y;
-    };
-    const int middle = first + (last - first) / 2;
-    const auto begin = m_order.begin();
-    std::nth_element(begin + first, begin + middle, begin + last,
-                     [&key](int a, int b) { return key(a) < key(b); });
+        m_keys.emplace_back(static_cast<float>(key), end);
+    }
+    const int middle = first + SplitKeys();
+    for (int p = first; p < last; ++p)
+        m_order[static_cast<size_t>(p)] = m_keys[static_cast<size_t>(p - first)].second;
     const int left = Build(first, middle);
     const int right = Build(middle, last);
     m_nodes[static_cast<size_t>(index)].left = left;

@@ -5,18 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "kestrelle/geo_curve.h"
+#include "vertices_by_distance.h"
 
 namespace kestrelle::detail {
-
-// Coordinates of magnitude at most 1e100: their differences, squares and products
-// stay finite. The crossing search treats other points apart.
-inline bool IsTame(const CGeoPoint& p) {
-    constexpr double largestTame = 1e100;
-    return std::fabs(p.x) <= largestTame && std::fabs(p.y) <= largestTame;
-}
 
 // A segment's length (DistanceTo of its ends) and its unit direction, turned into
 // the upper half plane since the parallel test ignores orientation. Segments
@@ -68,7 +63,7 @@ class ParallelSegmentEnds {
                        const SegmentDirection& receiver, Visit visit) const;
 
   private:
-    static constexpr int kLeafSize = 8;
+    static constexpr int kLeafSize = 32;
     struct Box {
         double loX, hiX, loY, hiY;
     };
@@ -85,10 +80,15 @@ class ParallelSegmentEnds {
     const SegmentDirection& DirectionOfEnd(int end) const {
         return m_directions[static_cast<size_t>(end >> 1)];
     }
+    bool WorthSplittingByDirection(int first, int last, bool alongX, double reach) const;
+    int SplitKeys();
     int Build(int first, int last);
+
+    using KeyedEnd = std::pair<float, int>;  // the key only guides the split
 
     const CGeoPoint* m_points;
     std::vector<SegmentDirection> m_directions;  // per segment
+    std::vector<KeyedEnd> m_keys;                // scratch of Build
     std::vector<int> m_order;                    // ends
     std::vector<Node> m_nodes;                   // the root first
     double m_longestReceiver;
@@ -123,7 +123,7 @@ void ParallelSegmentEnds::ForEachInRing(const CGeoPoint& centre, double low, dou
     // conservative.
     const double lowSquare = low < 1e-150 ? 0.0 : low * low;
     const double highSquare = high * high;
-    int pending[64];  // depth-first: at most one waiting sibling per level
+    int pending[128];  // depth-first: at most one waiting sibling per level
     int count = 0;
     pending[count++] = 0;
     while (count > 0) {

@@ -32,11 +32,18 @@ namespace kestrelle::detail {
 // every segment of the other side.
 class SegmentPairs {
   public:
+    // How the ring search indexes the arguments: by vertex, or where a sample of
+    // queries finds the rings crossing the arguments often, by segment end and
+    // direction; or always by direction, so that tests reach that index on small
+    // curves.
+    enum class RingIndex { kChosen, kByDirection };
+
     // Candidates for Intersect(receivers segment j, arguments segment i).
-    static SegmentPairs Between(const CGeoCurve& arguments, const CGeoCurve& receivers);
+    static SegmentPairs Between(const CGeoCurve& arguments, const CGeoCurve& receivers,
+                                RingIndex ringIndex = RingIndex::kChosen);
     // Candidates for Intersect(segment j, segment i) of one curve, i != j; the
     // caller leaves out neighbours.
-    static SegmentPairs Within(const CGeoCurve& curve);
+    static SegmentPairs Within(const CGeoCurve& curve, RingIndex ringIndex = RingIndex::kChosen);
 
     struct Range {
         const int* first;
@@ -51,7 +58,7 @@ class SegmentPairs {
     using Pairs = std::vector<std::pair<int, int>>;  // (argument, receiver)
 
     static void AddEqualDistancePairs(const CGeoCurve& arguments, const CGeoCurve& receivers,
-                                      bool sameCurve, Pairs& pairs);
+                                      bool sameCurve, RingIndex ringIndex, Pairs& pairs);
     static SegmentPairs FromPairs(const Pairs& pairs, int argumentCount);
 
     std::vector<int> m_offsets;    // receivers of argument i: m_offsets[i] .. m_offsets[i+1]

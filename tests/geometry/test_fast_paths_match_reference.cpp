@@ -16,6 +16,7 @@
 #include "bench_shapes.h"
 #include "curve_search.h"
 #include "curve_test_support.h"
+#include "segment_pairs.h"
 
 namespace {
 
@@ -329,6 +330,42 @@ TEST(FastPathsMatchReference, FarParallelFamiliesStraddleTheParallelTest) {
         }
         EXPECT_GT(touching, 2);
         EXPECT_LT(touching, 20);
+    }
+}
+
+// The candidates of the segment-pair search hold every pair for which Intersect
+// returns 1, with the ring search by vertex and by direction alike: the indexed
+// crossing searches then ask Intersect about the same contacts in the same order.
+void ExpectCandidatesCoverContacts(const CGeoCurve& arguments, const CGeoCurve& receivers,
+                                   const kestrelle::detail::SegmentPairs& pairs, bool sameCurve) {
+    for (int i = 0; i < arguments.GetSegmentCount(); ++i) {
+        std::vector<bool> candidate(static_cast<size_t>(receivers.GetSegmentCount()), false);
+        for (const int j : pairs.ReceiversOf(i)) candidate[static_cast<size_t>(j)] = true;
+        const CGeoSegment argument = arguments.GetSegment(i);
+        for (int j = 0; j < receivers.GetSegmentCount(); ++j) {
+            if (sameCurve && j == i) continue;
+            CGeoPoint point;
+            if (receivers.GetSegment(j).Intersect(argument, point, false) == 1) {
+                ASSERT_TRUE(candidate[static_cast<size_t>(j)])
+                    << "argument " << i << " receiver " << j;
+            }
+        }
+    }
+}
+
+TEST(FastPathsMatchReference, CandidatesCoverContacts) {
+    using kestrelle::detail::SegmentPairs;
+    for (const CurvePair& pair : CurvePairs()) {
+        SCOPED_TRACE(pair.name);
+        for (const auto ringIndex :
+             {SegmentPairs::RingIndex::kChosen, SegmentPairs::RingIndex::kByDirection}) {
+            ExpectCandidatesCoverContacts(pair.a, pair.b,
+                                          SegmentPairs::Between(pair.a, pair.b, ringIndex), false);
+            ExpectCandidatesCoverContacts(pair.b, pair.a,
+                                          SegmentPairs::Between(pair.b, pair.a, ringIndex), false);
+            ExpectCandidatesCoverContacts(pair.a, pair.a, SegmentPairs::Within(pair.a, ringIndex),
+                                          true);
+        }
     }
 }
 
