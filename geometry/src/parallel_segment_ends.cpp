@@ -114,19 +114,24 @@ int ParallelSegmentEnds::Build(int first, int last) {
         WorthSplittingByDirection(first, last, turnAlongX, longest * m_longestReceiver);
     const Box& ends = node.ends;
     const bool alongX = byDirection ? turnAlongX : ends.hiX - ends.loX >= ends.hiY - ends.loY;
-    // The keys side by side, so that the selection runs over contiguous memory.
+    // The keys side by side, so that the selection runs over contiguous memory, and
+    // as fractions of the node's width, which floats keep apart down to 1e-7 of it.
+    const Box& box = byDirection ? turns : ends;
+    const double low = alongX ? box.loX : box.loY;
+    const double width = alongX ? box.hiX - box.loX : box.hiY - box.loY;
     m_keys.clear();
     for (int p = first; p < last; ++p) {
         const int end = m_order[static_cast<size_t>(p)];
-        double key = 0.0;
+        double value = 0.0;
         if (byDirection) {
             const SegmentDirection& direction = DirectionOfEnd(end);
-            key = alongX ? direction.x : direction.y;
+            value = alongX ? direction.x : direction.y;
         } else {
             const CGeoPoint point = EndPoint(end);
-            key = alongX ? point.x : point.y;
+            value = alongX ? point.x : point.y;
         }
-        m_keys.emplace_back(static_cast<float>(key), end);
+        const double fraction = width > 0.0 ? (value - low) / width : 0.0;
+        m_keys.emplace_back(static_cast<float>(fraction), end);
     }
     const int middle = first + SplitKeys();
     for (int p = first; p < last; ++p)
