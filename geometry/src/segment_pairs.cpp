@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "parallel_segment_ends.h"
 #include "vertices_by_distance.h"
 
 namespace kestrelle::detail {
@@ -87,12 +89,14 @@ void SweepOverlaps(std::vector<Chunk>& chunks, Accept accept, Report report) {
 
 }  // namespace
 
-SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& receivers) {
+SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& receivers,
+                                   RingIndex ringIndex) {
     std::vector<Chunk> chunks;
     AddChunks(arguments, false, chunks);
     AddChunks(receivers, true, chunks);
 
     Pairs pairs;
+    AddEqualDistancePairs(arguments, receivers, false, ringIndex, pairs);
     SweepOverlaps(
         chunks, [](const Chunk& a, const Chunk& b) { return a.receiver != b.receiver; },
         [&](const Chunk& a, const Chunk& b) {
@@ -109,15 +113,15 @@ SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& 
                 }
             }
         });
-    AddEqualDistancePairs(arguments, receivers, false, pairs);
     return FromPairs(pairs, std::max(arguments.GetSegmentCount(), 0));
 }
 
-SegmentPairs SegmentPairs::Within(const CGeoCurve& curve) {
+SegmentPairs SegmentPairs::Within(const CGeoCurve& curve, RingIndex ringIndex) {
     std::vector<Chunk> chunks;
     AddChunks(curve, false, chunks);
 
     Pairs pairs;
+    AddEqualDistancePairs(curve, curve, true, ringIndex, pairs);
     const auto pairUp = [&pairs](const Chunk& a, const GrownBox* aBoxes, const Chunk& b,
                                  const GrownBox* bBoxes, bool same) {
         for (int i = a.first; i < a.last; ++i) {
@@ -143,7 +147,6 @@ SegmentPairs SegmentPairs::Within(const CGeoCurve& curve) {
             ChunkSegmentBoxes(curve, b, bBoxes);
             pairUp(a, aBoxes, b, bBoxes, false);
         });
-    AddEqualDistancePairs(curve, curve, true, pairs);
     return FromPairs(pairs, std::max(curve.GetSegmentCount(), 0));
 }
 
@@ -165,20 +168,22 @@ Ring RingOfLength(double length) {
 
 // The pairs the parallel branch can accept: an argument segment with an end point
 // in the ring round an end point of the receiver whose radius is the receiver's
-// length. Receivers with an end point out of range are paired with all already.
-// Only the argument's vertices in the receivers' box grown by the widest ring are
-// indexed: since rounding is monotone, the grown bounds computed in doubles still
-// hold every vertex in a ring.
+// length; where the rings cross the arguments often, also with a direction that
+// the parallel test may class as the receiver's.
+// Receivers with an end point out of range are paired with all already, and so are
+// such arguments. Only the argument's ends in the receivers' box grown by the widest
+// ring are indexed: since rounding is monotone, the grown bounds computed in doubles
+// still hold every end in a ring.
 void SegmentPairs::AddEqualDistancePairs(const CGeoCurve& arguments, const CGeoCurve& receivers,
-                                         bool sameCurve, Pairs& pairs) {
+                                         bool sameCurve, RingIndex ringIndex, Pairs& pairs) {
     const CGeoPoint* ends = receivers.GetData();
     const int receiverCount = receivers.GetSegmentCount();
     const auto tameReceiver = [ends](int j) { return IsTame(ends[j]) && IsTame(ends[j + 1]); };
     GrownBox reach{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
-    double widest = 0.0;
+    double longest = 0.0;
     for (int j = 0; j < receiverCount; ++j) {
         if (!tameReceiver(j)) continue;
-        widest = std::max(widest, RingOfLength(ends[j].DistanceTo(ends[j + 1])).high);
+        longest = std::max(longest, ends[j].DistanceTo(ends[j + 1]));
         for (const CGeoPoint& end : {ends[j], ends[j + 1]}) {
             reach.loX = std::min(reach.loX, end.x);
             reach.hiX = std::max(reach.hiX, end.x);
@@ -186,20 +191,60 @@ void SegmentPairs::AddEqualDistancePairs(const CGeoCurve& arguments, const CGeoC
             reach.hiY = std::max(reach.hiY, end.y);
         }
     }
-    const VerticesByDistance vertices(arguments, reach.loX - widest, reach.hiX + widest,
-                                      reach.loY - widest, reach.hiY + widest);
+    const double widest = RingOfLength(longest).high;
+    const double loX = reach.loX - widest;
+    const double hiX = reach.hiX + widest;
+    const double loY = reach.loY - widest;
+    const double hiY = reach.hiY + widest;
+    const auto pairWith = [&](int i, int j) {
+        if (!(sameCurve && i == j)) pairs.emplace_back(i, j);
+    };
     const int argumentCount = arguments.GetSegmentCount();
-    for (int j = 0; j < receiverCount; ++j) {
-        if (!tameReceiver(j)) continue;
-        const Ring ring = RingOfLength(ends[j].DistanceTo(ends[j + 1]));
-        // Vertex k ends argument segments k - 1 and k.
-        const auto pairWithSegmentsAt = [&](int k) {
+    std::optional<VerticesByDistance> vertices(std::in_place, arguments, loX, hiX, loY, hiY);
+    // Vertex k ends argument segments k - 1 and k.
+    const auto pairWithSegmentsAt = [&](int j) {
+        return [&pairWith, argumentCount, j](int k) {
             for (const int i : {k - 1, k}) {
-                if (i >= 0 && i < argumentCount && !(sameCurve && i == j)) pairs.emplace_back(i, j);
+                if (i >= 0 && i < argumentCount) pairWith(i, j);
             }
         };
-        vertices.ForEachInRing(ends[j], ring.low, ring.high, pairWithSegmentsAt);
-        vertices.ForEachInRing(ends[j + 1], ring.low, ring.high, pairWithSegmentsAt);
+    };
+    const auto ringQuery = [&](int j, int vertex, auto visit) {
+        const Ring ring = RingOfLength(ends[j].DistanceTo(ends[j + 1]));
+        return vertices->ForEachInRing(ends[vertex], ring.low, ring.high, visit);
+    };
+
+    // Rings that cross the arguments in many places make each query look at many
+    // nodes; there the index by direction, which leaves out the segments across the
+    // receiver, repays its larger building. A sample of receivers tells.
+    constexpr int kSamples = 64;
+    constexpr long kManyNodes = 250;
+    long sampleNodes = 0;
+    int sampled = 0;
+    for (int k = 0; k < kSamples && receiverCount > 0 && ringIndex == RingIndex::kChosen; ++k) {
+        const int j = static_cast<int>(static_cast<long>(k) * receiverCount / kSamples);
+        if (!tameReceiver(j)) continue;
+        const auto ignore = [](int) {};
+        sampleNodes += ringQuery(j, j, ignore) + ringQuery(j, j + 1, ignore);
+        ++sampled;
+    }
+    if (ringIndex == RingIndex::kChosen && sampleNodes <= kManyNodes * sampled) {
+        for (int j = 0; j < receiverCount; ++j) {
+            if (!tameReceiver(j)) continue;
+            ringQuery(j, j, pairWithSegmentsAt(j));
+            ringQuery(j, j + 1, pairWithSegmentsAt(j));
+        }
+        return;
+    }
+    vertices.reset();  // its memory goes to the larger index
+    const ParallelSegmentEnds index(arguments, loX, hiX, loY, hiY, longest);
+    for (int j = 0; j < receiverCount; ++j) {
+        if (!tameReceiver(j)) continue;
+        const SegmentDirection direction = DirectionOf(ends[j], ends[j + 1]);
+        const Ring ring = RingOfLength(direction.length);
+        const auto pairWithThis = [&](int i) { pairWith(i, j); };
+        index.ForEachInRing(ends[j], ring.low, ring.high, direction, pairWithThis);
+        index.ForEachInRing(ends[j + 1], ring.low, ring.high, direction, pairWithThis);
     }
 }
 

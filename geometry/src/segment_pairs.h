@@ -24,17 +24,26 @@ namespace kestrelle::detail {
 //   equal the computed |AB| exactly. Without overflow, each computed distance is
 //   within a relative 1e-15 and an absolute 1e-160 (underflow) of the exact one, so
 //   the exact distance from A or B to P or Q lies within a relative 1e-12 and an
-//   absolute 1e-100 of |AB|. A ring search round A and B over the argument's
-//   vertices finds these pairs, however far apart the segments lie.
+//   absolute 1e-100 of |AB|. It also needs |det| <= GEO_EPS, a bound on the sine of
+//   the angle between the segments (ParallelSegmentEnds). A ring search round A and
+//   B over the argument's segment ends, pruned by direction, finds these pairs,
+//   however far apart the segments lie.
 // A segment with a coordinate that is not finite or exceeds 1e100 is paired with
 // every segment of the other side.
 class SegmentPairs {
   public:
+    // How the ring search indexes the arguments: by vertex, or where a sample of
+    // queries finds the rings crossing the arguments often, by segment end and
+    // direction; or always by direction, so that tests reach that index on small
+    // curves.
+    enum class RingIndex { kChosen, kByDirection };
+
     // Candidates for Intersect(receivers segment j, arguments segment i).
-    static SegmentPairs Between(const CGeoCurve& arguments, const CGeoCurve& receivers);
+    static SegmentPairs Between(const CGeoCurve& arguments, const CGeoCurve& receivers,
+                                RingIndex ringIndex = RingIndex::kChosen);
     // Candidates for Intersect(segment j, segment i) of one curve, i != j; the
     // caller leaves out neighbours.
-    static SegmentPairs Within(const CGeoCurve& curve);
+    static SegmentPairs Within(const CGeoCurve& curve, RingIndex ringIndex = RingIndex::kChosen);
 
     struct Range {
         const int* first;
@@ -49,7 +58,7 @@ class SegmentPairs {
     using Pairs = std::vector<std::pair<int, int>>;  // (argument, receiver)
 
     static void AddEqualDistancePairs(const CGeoCurve& arguments, const CGeoCurve& receivers,
-                                      bool sameCurve, Pairs& pairs);
+                                      bool sameCurve, RingIndex ringIndex, Pairs& pairs);
     static SegmentPairs FromPairs(const Pairs& pairs, int argumentCount);
 
     std::vector<int> m_offsets;    // receivers of argument i: m_offsets[i] .. m_offsets[i+1]

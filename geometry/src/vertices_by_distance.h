@@ -33,8 +33,9 @@ class VerticesByDistance {
     // 1e-150 <= high, 0 <= low and centre's coordinates at most 1e100 in magnitude,
     // so that no square below overflows or loses precision to underflow where it
     // decides.
+    // Returns the number of nodes looked at: the query's cost.
     template <class Visit>
-    void ForEachInRing(const CGeoPoint& centre, double low, double high, Visit visit) const;
+    int ForEachInRing(const CGeoPoint& centre, double low, double high, Visit visit) const;
 
   private:
     static constexpr int kLeafSize = 8;
@@ -52,9 +53,9 @@ class VerticesByDistance {
 };
 
 template <class Visit>
-void VerticesByDistance::ForEachInRing(const CGeoPoint& centre, double low, double high,
-                                       Visit visit) const {
-    if (m_nodes.empty()) return;
+int VerticesByDistance::ForEachInRing(const CGeoPoint& centre, double low, double high,
+                                      Visit visit) const {
+    if (m_nodes.empty()) return 0;
     // Low bounds this small may square into the subnormal range; 0 keeps them
     // conservative.
     const double lowSquare = low < 1e-150 ? 0.0 : low * low;
@@ -62,7 +63,9 @@ void VerticesByDistance::ForEachInRing(const CGeoPoint& centre, double low, doub
     int pending[64];  // depth-first: at most one waiting sibling per level
     int count = 0;
     pending[count++] = 0;
+    int looked = 0;
     while (count > 0) {
+        ++looked;
         const Node& node = m_nodes[static_cast<size_t>(pending[--count])];
         const double nearX = std::max({node.loX - centre.x, 0.0, centre.x - node.hiX});
         const double nearY = std::max({node.loY - centre.y, 0.0, centre.y - node.hiY});
@@ -83,6 +86,7 @@ void VerticesByDistance::ForEachInRing(const CGeoPoint& centre, double low, doub
             if (square <= highSquare && square >= lowSquare) visit(vertex);
         }
     }
+    return looked;
 }
 
 }  // namespace kestrelle::detail

@@ -8,13 +8,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_shapes.h"
 #include "curve_search.h"
 #include "curve_test_support.h"
+#include "segment_pairs.h"
 
 namespace {
 
@@ -202,9 +205,84 @@ std::vector<CurvePair> SmallCurvePairs() {
     return pairs;
 }
 
+// Receivers A B and arguments P Q far apart, P at exactly the receiver's length from
+// A (a 3-4-5 triangle, turned by a 3-4-5 rotation or not), Q a step along A B and a
+// tilt across it that sweeps the determinant over GEO_EPS: the parallel rule reports
+// B as a contact on one side of the sweep. Some arguments have length zero or below
+// 1e-140. Each curve joins its segments through detours away from the other curve.
+CurvePair FarParallelFamily(double scale, bool turned) {
+    const auto place = [&](double x, double y) {
+        return turned ? CGeoPoint(3.0 * x - 4.0 * y, 4.0 * x + 3.0 * y) : CGeoPoint(x, y);
+    };
+    CGeoCurve receivers;
+    CGeoCurve arguments;
+    const double turn = turned ? 5.0 : 1.0;  // how much place() stretches
+    const double length = 5.0 * turn * scale;
+    for (int k = -12; k <= 12; ++k) {
+        const double x = 64.0 * scale * (k + 12);
+        const double tilt = GEO_EPS / (length * turn) * (1.0 + k * 0x1p-22);
+        const double step = k % 5 == 0 ? 0.0 : k % 7 == 0 ? 1e-150 * scale : scale * (1 + k % 3);
+        receivers.AddPoint(place(x, 0.0));
+        receivers.AddPoint(place(x + 5.0 * scale, 0.0));
+        receivers.AddPoint(place(x + 30.0 * scale, -50.0 * scale));
+        const CGeoPoint p = place(x + 3.0 * scale, 4.0 * scale);
+        const CGeoPoint along = place(step, 0.0);
+        const CGeoPoint across = place(0.0, k % 2 == 0 ? tilt : -tilt);
+        arguments.AddPoint(p);
+        arguments.AddPoint(CGeoPoint(p.x + along.x + across.x, p.y + along.y + across.y));
+        arguments.AddPoint(place(x + 30.0 * scale, 50.0 * scale));
+    }
+    return {"far parallel " + std::to_string(scale) + (turned ? " turned" : ""), receivers,
+            arguments};
+}
+
+// The steep wave and far parallel segments with vertices that are not numbers,
+// infinite, at the largest magnitude the search takes as finite, or just beyond.
+void AddWildFamilies(std::vector<CurvePair>& pairs) {
+    const CGeoCurve wave = bench::ToCurve(bench::SteepWave(600));
+    const double wilds[] = {kNaN, kInf, -kInf, 1e100, 1.0000000000000002e100, 1e300};
+    for (size_t w = 0; w < std::size(wilds); ++w) {
+        CGeoCurve a(wave);
+        a.SetAt(17, CGeoPoint(wilds[w], 0.5));
+        a.SetAt(300, CGeoPoint(1.0, wilds[w]));
+        CGeoCurve b = Shifted(wave, 0.01, 0.2);
+        b.SetAt(b.GetPointCount() - 5, CGeoPoint(wilds[w], wilds[w]));
+        pairs.push_back({"wild wave " + std::to_string(w), a, b});
+        CurvePair far = FarParallelFamily(1.0, w % 2 == 1);
+        far.a.SetAt(4, CGeoPoint(wilds[w], 0.0));
+        far.b.SetAt(7, CGeoPoint(0.0, wilds[w]));
+        far.name = "wild " + far.name + " " + std::to_string(w);
+        pairs.push_back(far);
+    }
+}
+
+// The parallel rule's far contacts at scales from below 1e-140 to near 1e100, and
+// steeper waves than the benchmark's.
+std::vector<CurvePair> ParallelContactPairs() {
+    std::vector<CurvePair> pairs;
+    for (const double scale : {0x1p-480, 0x1p-400, 0x1p-30, 0.25, 1.0, 0x1p20, 0x1p290}) {
+        for (const bool turned : {false, true}) {
+            CurvePair family = FarParallelFamily(scale, turned);
+            // Both in one curve, for the self-contacts.
+            CGeoCurve joined(family.a);
+            for (int i = 0; i < family.b.GetPointCount(); ++i)
+                joined.AddPoint(family.b.GetPoint(i));
+            pairs.push_back(std::move(family));
+            pairs.push_back({"joined " + pairs.back().name, joined, WithClosingVertex(joined)});
+        }
+    }
+    AddWildFamilies(pairs);
+    for (const int crossings : {150, 400}) {
+        const CGeoCurve wave = bench::ToCurve(bench::SelfCrossingRing(1200, crossings));
+        pairs.push_back({"wave " + std::to_string(crossings), wave, Shifted(wave, 0.003, 0.1)});
+    }
+    return pairs;
+}
+
 std::vector<CurvePair> CurvePairs() {
     std::vector<CurvePair> pairs = SmallCurvePairs();
     AddBenchmarkFamilies(pairs, 1500);
+    for (CurvePair& pair : ParallelContactPairs()) pairs.push_back(std::move(pair));
     return pairs;
 }
 
@@ -235,6 +313,61 @@ TEST(FastPathsMatchReference, CrossingInsertion) {
         }
     }
     EXPECT_GT(contacts, 1000);  // the shapes do meet
+}
+
+// The far parallel families meet only through the parallel rule, and the tilt sweep
+// crosses its boundary: some of the exactly placed arguments touch, others do not.
+TEST(FastPathsMatchReference, FarParallelFamiliesStraddleTheParallelTest) {
+    for (const bool turned : {false, true}) {
+        const CurvePair family = FarParallelFamily(1.0, turned);
+        SCOPED_TRACE(family.name);
+        int touching = 0;
+        for (int j = 0; j < family.a.GetSegmentCount(); j += 3) {
+            CGeoPoint point;
+            if (family.a.GetSegment(j).Intersect(family.b.GetSegment(j), point, false) == 1) {
+                EXPECT_TRUE(point.IsEqual(family.a.GetPoint(j + 1)));
+                ++touching;
+            }
+        }
+        EXPECT_GT(touching, 2);
+        EXPECT_LT(touching, 20);
+    }
+}
+
+// The candidates of the segment-pair search hold every pair for which Intersect
+// returns 1, with the ring search by vertex and by direction alike: the indexed
+// crossing searches then ask Intersect about the same contacts in the same order.
+void ExpectCandidatesCoverContacts(const CGeoCurve& arguments, const CGeoCurve& receivers,
+                                   const kestrelle::detail::SegmentPairs& pairs, bool sameCurve) {
+    for (int i = 0; i < arguments.GetSegmentCount(); ++i) {
+        std::vector<bool> candidate(static_cast<size_t>(receivers.GetSegmentCount()), false);
+        for (const int j : pairs.ReceiversOf(i)) candidate[static_cast<size_t>(j)] = true;
+        const CGeoSegment argument = arguments.GetSegment(i);
+        for (int j = 0; j < receivers.GetSegmentCount(); ++j) {
+            if (sameCurve && j == i) continue;
+            CGeoPoint point;
+            if (receivers.GetSegment(j).Intersect(argument, point, false) == 1) {
+                ASSERT_TRUE(candidate[static_cast<size_t>(j)])
+                    << "argument " << i << " receiver " << j;
+            }
+        }
+    }
+}
+
+TEST(FastPathsMatchReference, CandidatesCoverContacts) {
+    using kestrelle::detail::SegmentPairs;
+    for (const CurvePair& pair : CurvePairs()) {
+        SCOPED_TRACE(pair.name);
+        for (const auto ringIndex :
+             {SegmentPairs::RingIndex::kChosen, SegmentPairs::RingIndex::kByDirection}) {
+            ExpectCandidatesCoverContacts(pair.a, pair.b,
+                                          SegmentPairs::Between(pair.a, pair.b, ringIndex), false);
+            ExpectCandidatesCoverContacts(pair.b, pair.a,
+                                          SegmentPairs::Between(pair.b, pair.a, ringIndex), false);
+            ExpectCandidatesCoverContacts(pair.a, pair.a, SegmentPairs::Within(pair.a, ringIndex),
+                                          true);
+        }
+    }
 }
 
 TEST(FastPathsMatchReference, SelfIntersections) {

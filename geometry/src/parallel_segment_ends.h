@@ -1,0 +1,160 @@
+// Index of a curve's segment ends by distance and direction: which segments that
+// Intersect's parallel branch could class as parallel to a given one have an end at
+// about a given distance from a point. Internal to the library; not installed.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "kestrelle/geo_curve.h"
+#include "vertices_by_distance.h"
+
+namespace kestrelle::detail {
+
+// A segment's length (DistanceTo of its ends) and its unit direction, turned into
+// the upper half plane since the parallel test ignores orientation. Segments
+// shorter than 1e-140 get the direction (0, 0): below that their lengths may lose
+// precision to underflow, and they are parallel to everything anyway.
+struct SegmentDirection {
+    double x = 0.0;
+    double y = 0.0;
+    double length = 0.0;
+};
+SegmentDirection DirectionOf(const CGeoPoint& start, const CGeoPoint& end);
+
+// A k-d tree over both ends of every segment with tame ends inside a box, each node
+// holding the box of its ends, the box of its segments' directions and their
+// shortest length. It splits on direction while that can still part segments that
+// the parallel test tells apart, then on position. A query visits only the nodes
+// that reach into the ring and hold a direction that may pass the parallel test,
+// so a ring that crosses the curve in many places costs little where the curve runs
+// across the query's direction.
+//
+// Why no segment the parallel branch accepts is dropped. Let the receiver have
+// computed difference vector d1, computed length L and direction e1, the argument d2,
+// l and e2. Intersect's det is the rounded a1 b2 - b1 a2, whose exact value D is the
+// cross product of d1 and d2; rounding moves it by at most 2u |D| + u |d1| |d2|
+// (u = 2^-53; also a few 1e-324 of underflow). So |det| <= GEO_EPS gives
+// |cross(d1, d2)| / (|d1| |d2|) <= GEO_EPS (1 + 2u) / (|d1| |d2|) + u. L and l lie
+// within 2u of |d1| and |d2| (their squares do not underflow above 1e-140), and the
+// computed unit vectors within 4u of the exact ones, so |cross(e1, e2)| exceeds the
+// exact sine by less than 1e-15. A segment is dropped only when
+// (|cross(e1, e2)| - 1e-13) L l > GEO_EPS (1 + 1e-6), computed with a lower bound
+// of the cross product over a node's direction box; the margins cover all of the
+// above with room to spare.
+class ParallelSegmentEnds {
+  public:
+    // Indexes the ends inside the box from (loX, loY) to (hiX, hiY), bounds included:
+    // the callers ask only about rings inside it. longestReceiver bounds the lengths
+    // of the segments asked about; it only guides the splits.
+    ParallelSegmentEnds(const CGeoCurve& curve, double loX, double hiX, double loY, double hiY,
+                        double longestReceiver);
+
+    // Calls visit(segment) for every indexed segment with an end whose exact
+    // distance from centre lies in [low, high] and whose direction may pass the
+    // parallel test with a receiver of the given direction, and perhaps for some
+    // others; a segment may come once per end. Requires 1e-150 <= high, 0 <= low and
+    // centre's coordinates at most 1e100 in magnitude, so that no square below
+    // overflows or loses precision to underflow where it decides.
+    template <class Visit>
+    void ForEachInRing(const CGeoPoint& centre, double low, double high,
+                       const SegmentDirection& receiver, Visit visit) const;
+
+  private:
+    static constexpr int kLeafSize = 32;
+    struct Box {
+        double loX, hiX, loY, hiY;
+    };
+    struct Node {
+        Box ends;
+        Box directions;
+        double shortest;
+        int first, last;  // m_order[first .. last - 1]
+        int left, right;  // children; -1 at a leaf
+    };
+
+    // An end as 2 segment + side: side 0 is the segment's start, 1 its end.
+    CGeoPoint EndPoint(int end) const { return m_points[(end >> 1) + (end & 1)]; }
+    const SegmentDirection& DirectionOfEnd(int end) const {
+        return m_directions[static_cast<size_t>(end >> 1)];
+    }
+    bool WorthSplittingByDirection(int first, int last, bool alongX, double reach) const;
+    int SplitKeys();
+    int Build(int first, int last);
+
+    using KeyedEnd = std::pair<float, int>;  // the key only guides the split
+
+    const CGeoPoint* m_points;
+    std::vector<SegmentDirection> m_directions;  // per segment
+    std::vector<KeyedEnd> m_keys;                // scratch of Build
+    std::vector<int> m_order;                    // ends
+    std::vector<Node> m_nodes;                   // the root first
+    double m_longestReceiver;
+};
+
+namespace parallel_test {
+
+constexpr double kCrossSlack = 1e-13;
+constexpr double kReach = GEO_EPS * (1.0 + 1e-6);
+
+// False only when no segment of a direction in the box and at least the given
+// length can pass the parallel test with the receiver.
+inline bool MayPass(const SegmentDirection& receiver, double loX, double hiX, double loY,
+                    double hiY, double shortest) {
+    // cross(e1, e) = e1.x e.y - e1.y e.x is linear in e: its range over the box
+    // comes from the ends of each term's range.
+    const double yLow = std::min(receiver.x * loY, receiver.x * hiY);
+    const double yHigh = std::max(receiver.x * loY, receiver.x * hiY);
+    const double xLow = std::min(receiver.y * loX, receiver.y * hiX);
+    const double xHigh = std::max(receiver.y * loX, receiver.y * hiX);
+    const double least = std::max({yLow - xHigh, xLow - yHigh, 0.0});
+    return (least - kCrossSlack) * (receiver.length * shortest) <= kReach;
+}
+
+}  // namespace parallel_test
+
+template <class Visit>
+void ParallelSegmentEnds::ForEachInRing(const CGeoPoint& centre, double low, double high,
+                                        const SegmentDirection& receiver, Visit visit) const {
+    if (m_nodes.empty()) return;
+    // Low bounds this small may square into the subnormal range; 0 keeps them
+    // conservative.
+    const double lowSquare = low < 1e-150 ? 0.0 : low * low;
+    const double highSquare = high * high;
+    int pending[128];  // depth-first: at most one waiting sibling per level
+    int count = 0;
+    pending[count++] = 0;
+    while (count > 0) {
+        const Node& node = m_nodes[static_cast<size_t>(pending[--count])];
+        const Box& box = node.ends;
+        const double nearX = std::max({box.loX - centre.x, 0.0, centre.x - box.hiX});
+        const double nearY = std::max({box.loY - centre.y, 0.0, centre.y - box.hiY});
+        const double farX = std::max(centre.x - box.loX, box.hiX - centre.x);
+        const double farY = std::max(centre.y - box.loY, box.hiY - centre.y);
+        if (nearX * nearX + nearY * nearY > highSquare) continue;
+        if (farX * farX + farY * farY < lowSquare) continue;
+        const Box& turns = node.directions;
+        if (!parallel_test::MayPass(receiver, turns.loX, turns.hiX, turns.loY, turns.hiY,
+                                    node.shortest))
+            continue;
+        if (node.left >= 0) {
+            pending[count++] = node.right;
+            pending[count++] = node.left;
+            continue;
+        }
+        for (int p = node.first; p < node.last; ++p) {
+            const int end = m_order[static_cast<size_t>(p)];
+            const CGeoPoint point = EndPoint(end);
+            const double dx = point.x - centre.x;
+            const double dy = point.y - centre.y;
+            const double square = dx * dx + dy * dy;
+            if (square > highSquare || square < lowSquare) continue;
+            const SegmentDirection& d = DirectionOfEnd(end);
+            if (parallel_test::MayPass(receiver, d.x, d.x, d.y, d.y, d.length)) visit(end >> 1);
+        }
+    }
+}
+
+}  // namespace kestrelle::detail
