@@ -148,18 +148,132 @@ class SplitFinder {
     std::vector<Split> m_splits;
 };
 
-// A segment's box in the sweep's lists of active segments, kept apart from the
-// segments so that scanning the lists stays in cache.
+// A segment's box, grown by the tolerance on every side.
+struct Box {
+    double xLow;
+    double xHigh;
+    double yLow;
+    double yHigh;
+};
+
+std::vector<Box> BoxesOf(const std::vector<Segment>& segments, double tolerance) {
+    std::vector<Box> boxes;
+    boxes.reserve(segments.size());
+    for (const Segment& s : segments) {
+        boxes.push_back({s.left.x - tolerance, s.right.x + tolerance,
+                         std::min(s.left.y, s.right.y) - tolerance,
+                         std::max(s.left.y, s.right.y) + tolerance});
+    }
+    return boxes;
+}
+
+// Bands per box active at a time on average: a few, since boxes crowd at some
+// heights more than at others.
+constexpr size_t kBandsPerActiveBox = 4;
+// Boxes per band at least: narrower bands would hold boxes many times over.
+constexpr size_t kBoxesPerBand = 8;
+// Every how many boxes in sweep order one is sampled for the layout.
+constexpr size_t kSampleStep = 16;
+
+// How many boxes start within the x range of a box, on average over a sample of
+// the boxes, which are sorted by their left sides: about how many are active at a
+// time in an x sweep. Each count is found by galloping from the box itself.
+size_t MeanOverlapsInX(const std::vector<Box>& boxes) {
+    size_t total = 0, sampled = 0;
+    const size_t count = boxes.size();
+    for (size_t i = 0; i < count; i += kSampleStep, ++sampled) {
+        const double xHigh = boxes[i].xHigh;
+        const auto startsInside = [&](size_t k) { return boxes[k].xLow <= xHigh; };
+        size_t inside = i, step = 1;
+        while (inside + step < count && startsInside(inside + step)) {
+            inside += step;
+            step *= 2;
+        }
+        size_t outside = std::min(inside + step, count);
+        while (outside - inside > 1) {
+            const size_t middle = inside + (outside - inside) / 2;
+            (startsInside(middle) ? inside : outside) = middle;
+        }
+        total += inside - i;
+    }
+    return sampled == 0 ? 0 : total / sampled;
+}
+
+// Horizontal bands over the boxes, a few per box active at a time, each holding
+// about equally many of the boxes' low sides (quantiles of a sample taken at even
+// steps of the sweep order), so that crowded heights get narrow bands. A band is
+// found through a table of even cells, each knowing the edges inside it.
+class BandLayout {
+  public:
+    explicit BandLayout(const std::vector<Box>& boxes) {
+        const size_t bands =
+            std::min(kBandsPerActiveBox * MeanOverlapsInX(boxes), boxes.size() / kBoxesPerBand);
+        if (bands <= 1) return;
+        std::vector<double> lows;
+        lows.reserve(boxes.size() / kSampleStep + 1);
+        for (size_t k = 0; k < boxes.size(); k += kSampleStep) lows.push_back(boxes[k].yLow);
+        std::sort(lows.begin(), lows.end());
+        for (size_t band = 1; band < bands; ++band) {
+            const double edge = lows[band * lows.size() / bands];
+            if (m_edges.empty() || edge > m_edges.back()) m_edges.push_back(edge);
+        }
+        const double range = m_edges.back() - m_edges.front();
+        if (!(range > 0.0) || !std::isfinite(range)) return;
+        m_yMin = m_edges.front();
+        m_scale = static_cast<double>(kCellsPerBand * m_edges.size()) / range;
+        m_cellBegin.assign(kCellsPerBand * m_edges.size() + 2, 0);
+        for (double edge : m_edges) ++m_cellBegin[Cell(edge) + 1];
+        for (size_t c = 1; c < m_cellBegin.size(); ++c) m_cellBegin[c] += m_cellBegin[c - 1];
+    }
+
+    size_t Count() const { return m_edges.size() + 1; }
+
+    // The number of edges at or below y: band b holds the heights from edge b - 1
+    // (included) up to edge b. Edges in lower cells lie below y, edges in higher
+    // cells above it, as the cells grow with y.
+    size_t Band(double y) const {
+        if (m_cellBegin.empty()) {
+            return static_cast<size_t>(std::upper_bound(m_edges.begin(), m_edges.end(), y) -
+                                       m_edges.begin());
+        }
+        const size_t cell = Cell(y);
+        const auto begin = m_edges.begin() + static_cast<std::ptrdiff_t>(m_cellBegin[cell]);
+        const auto end = m_edges.begin() + static_cast<std::ptrdiff_t>(m_cellBegin[cell + 1]);
+        return static_cast<size_t>(std::upper_bound(begin, end, y) - m_edges.begin());
+    }
+
+  private:
+    static constexpr size_t kCellsPerBand = 4;
+
+    // Cells 1 .. count hold the edges' span; 0 and count + 1 what lies outside.
+    size_t Cell(double y) const {
+        const double offset = (y - m_yMin) * m_scale;
+        // Not at or above zero also catches not-a-number.
+        if (!(offset >= 0.0)) return 0;
+        const size_t last = m_cellBegin.size() - 2;
+        return offset >= static_cast<double>(last - 1) ? last : static_cast<size_t>(offset) + 1;
+    }
+
+    std::vector<double> m_edges;
+    double m_yMin = 0.0;
+    double m_scale = 0.0;
+    // The edges in cell c are m_edges[m_cellBegin[c] .. m_cellBegin[c + 1]).
+    std::vector<size_t> m_cellBegin;
+};
+
+// A box in the sweep's lists of active boxes, kept apart from the segments so that
+// scanning the lists stays in cache.
 struct ActiveBox {
     double xHigh;
     double yLow;
     double yHigh;
+    // The band of yLow.
+    uint32_t firstBand;
     int index;
 };
 
 // Drops from the list the boxes that end before x and visits those overlapping
-// [yLow, yHigh], with the index and low end of each. Branch-free compaction:
-// whether a box has ended is hard to predict.
+// [yLow, yHigh]. Branch-free compaction: whether a box has ended is hard to predict.
 template <class Visit>
 void ScanActive(std::vector<ActiveBox>& active, double x, double yLow, double yHigh, Visit visit) {
     size_t kept = 0;
@@ -167,63 +281,37 @@ void ScanActive(std::vector<ActiveBox>& active, double x, double yLow, double yH
         const bool alive = box.xHigh >= x;
         active[kept] = box;
         kept += static_cast<size_t>(alive);
-        if (alive & (box.yHigh >= yLow) & (box.yLow <= yHigh)) visit(box.index, box.yLow);
+        if (alive & (box.yHigh >= yLow) & (box.yLow <= yHigh)) visit(box);
     }
     active.resize(kept);
 }
 
-// The active segments of an x sweep, filed by y in horizontal bands, so that a new
-// segment meets only the boxes of the bands it spans. Bands are as high as the
-// segments are on average, so a box is filed in about two bands.
+// The active boxes of an x sweep, filed by y in the bands of the layout, so that a
+// new box meets only the boxes of the bands it spans.
 class ActiveBands {
   public:
-    ActiveBands(const std::vector<Segment>& segments, double tolerance) {
-        double yMax = -std::numeric_limits<double>::infinity(), total = 0.0;
-        for (const Segment& s : segments) {
-            const double low = std::min(s.left.y, s.right.y), high = std::max(s.left.y, s.right.y);
-            m_yMin = std::min(m_yMin, low - tolerance);
-            yMax = std::max(yMax, high + tolerance);
-            total += high - low + 2.0 * tolerance;
-        }
-        const double range = yMax - m_yMin;
-        const double height = total / static_cast<double>(std::max<size_t>(segments.size(), 1));
-        double count = height > 0.0 && range > 0.0 ? std::floor(range / height) : 1.0;
-        count = std::clamp(count, 1.0, kMaxBands);
-        m_scale = range > 0.0 && std::isfinite(range) ? count / range : 0.0;
-        m_last = static_cast<size_t>(count) - 1;
-        m_bands.resize(m_last + 1);
+    explicit ActiveBands(const BandLayout& layout) : m_layout(layout), m_bands(layout.Count()) {}
+
+    void Add(const Box& box, int index) {
+        const size_t first = m_layout.Band(box.yLow), last = m_layout.Band(box.yHigh);
+        const ActiveBox active{box.xHigh, box.yLow, box.yHigh, static_cast<uint32_t>(first), index};
+        for (size_t band = first; band <= last; ++band) m_bands[band].push_back(active);
     }
 
-    void Add(const ActiveBox& box) {
-        for (size_t band = Band(box.yLow), last = Band(box.yHigh); band <= last; ++band) {
-            m_bands[band].push_back(box);
-        }
-    }
-
-    // Visits each box overlapping [yLow, yHigh] and reaching x once, in the band
-    // where the overlap starts.
+    // Visits each box overlapping the given one and reaching its left side once, in
+    // the band where the overlap starts.
     template <class Visit>
-    void Scan(double x, double yLow, double yHigh, Visit visit) {
-        for (size_t band = Band(yLow), last = Band(yHigh); band <= last; ++band) {
-            ScanActive(m_bands[band], x, yLow, yHigh, [&](int j, double boxLow) {
-                if (Band(std::max(boxLow, yLow)) == band) visit(j);
+    void Scan(const Box& box, Visit visit) {
+        const size_t first = m_layout.Band(box.yLow), last = m_layout.Band(box.yHigh);
+        for (size_t band = first; band <= last; ++band) {
+            ScanActive(m_bands[band], box.xLow, box.yLow, box.yHigh, [&](const ActiveBox& other) {
+                if (std::max<size_t>(other.firstBand, first) == band) visit(other.index);
             });
         }
     }
 
   private:
-    static constexpr double kMaxBands = 16384.0;
-
-    size_t Band(double y) const {
-        const double band = std::floor((y - m_yMin) * m_scale);
-        // Not above zero also catches not-a-number, from a range too wide for doubles.
-        if (!(band > 0.0)) return 0;
-        return band >= static_cast<double>(m_last) ? m_last : static_cast<size_t>(band);
-    }
-
-    double m_yMin = std::numeric_limits<double>::infinity();
-    double m_scale = 0.0;
-    size_t m_last = 0;
+    const BandLayout& m_layout;
     std::vector<std::vector<ActiveBox>> m_bands;
 };
 
@@ -234,23 +322,40 @@ class ActiveBands {
 std::vector<Split> FindSplits(const std::vector<Segment>& segments,
                               const std::vector<char>& changed, const Snapping& snapping,
                               size_t limit) {
-    const double tolerance = snapping.tolerance;
     SplitFinder finder(segments, snapping);
-    ActiveBands all(segments, tolerance);
-    ActiveBands changedOnly(segments, tolerance);
+    const std::vector<Box> boxes = BoxesOf(segments, snapping.tolerance);
+    const BandLayout layout(boxes);
+    const bool allChanged = std::all_of(changed.begin(), changed.end(), [](char c) { return c; });
+    ActiveBands all(layout);
+    ActiveBands changedOnly(layout);
     for (size_t i = 0; i < segments.size(); ++i) {
-        const Segment& s = segments[i];
-        const double yLow = std::min(s.left.y, s.right.y) - tolerance;
-        const double yHigh = std::max(s.left.y, s.right.y) + tolerance;
         const int index = static_cast<int>(i);
         const auto examine = [&finder, index](int j) { finder.Examine(j, index); };
-        (changed[i] ? all : changedOnly).Scan(s.left.x - tolerance, yLow, yHigh, examine);
+        (changed[i] ? all : changedOnly).Scan(boxes[i], examine);
         if (finder.SplitCount() > limit) break;
-        const ActiveBox box{s.right.x + tolerance, yLow, yHigh, index};
-        all.Add(box);
-        if (changed[i]) changedOnly.Add(box);
+        all.Add(boxes[i], index);
+        if (changed[i] && !allChanged) changedOnly.Add(boxes[i], index);
     }
     return finder.TakeSplits();
+}
+
+bool SegmentLess(const Segment& a, const Segment& b) {
+    return PointLess(a.left, b.left) || (PointEqual(a.left, b.left) && PointLess(a.right, b.right));
+}
+
+// Appends s to segments sorted by (left, right); a segment equal to the last one is
+// merged into it instead, summing their windings, changed when either part is.
+void AppendMerging(const Segment& s, char isChanged, std::vector<Segment>& segments,
+                   std::vector<char>& changed) {
+    if (!segments.empty() && PointEqual(segments.back().left, s.left) &&
+        PointEqual(segments.back().right, s.right)) {
+        segments.back().winding[0] += s.winding[0];
+        segments.back().winding[1] += s.winding[1];
+        changed.back() = static_cast<char>(changed.back() | isChanged);
+    } else {
+        segments.push_back(s);
+        changed.push_back(isChanged);
+    }
 }
 
 // Appends the piece from a to b of segment s, skipping empty pieces.
@@ -267,14 +372,16 @@ void AppendPiece(const Segment& s, const CGeoPoint& a, const CGeoPoint& b,
     pieces.push_back(piece);
 }
 
-// Replaces every split segment by its pieces; marks which segments are new.
+// Replaces every split segment by its pieces, keeping the segments sorted and
+// merged; marks which segments are new. The unsplit segments stay in order, so
+// only the pieces need sorting.
 void ApplySplits(std::vector<Segment>& segments, std::vector<Split>& splits,
                  std::vector<char>& changed) {
     std::sort(splits.begin(), splits.end(),
               [](const Split& a, const Split& b) { return a.segment < b.segment; });
-    std::vector<Segment> result;
-    std::vector<char> resultChanged;
-    result.reserve(segments.size() + splits.size());
+    std::vector<Segment> unsplit;
+    std::vector<Segment> pieces;
+    unsplit.reserve(segments.size());
     std::vector<CGeoPoint> points;
     size_t next = 0;
     for (size_t i = 0; i < segments.size(); ++i) {
@@ -284,8 +391,7 @@ void ApplySplits(std::vector<Segment>& segments, std::vector<Split>& splits,
             points.push_back(splits[next].point);
         }
         if (points.empty()) {
-            result.push_back(s);
-            resultChanged.push_back(0);
+            unsplit.push_back(s);
             continue;
         }
         const double dx = s.right.x - s.left.x;
@@ -293,49 +399,53 @@ void ApplySplits(std::vector<Segment>& segments, std::vector<Split>& splits,
         const auto along = [&](const CGeoPoint& p) {
             return (p.x - s.left.x) * dx + (p.y - s.left.y) * dy;
         };
-        std::sort(points.begin(), points.end(),
-                  [&](const CGeoPoint& a, const CGeoPoint& b) { return along(a) < along(b); });
+        // Points at the same distance along keep a fixed order, whatever order the
+        // pair search found them in.
+        std::sort(points.begin(), points.end(), [&](const CGeoPoint& a, const CGeoPoint& b) {
+            const double alongA = along(a), alongB = along(b);
+            return alongA < alongB || (alongA == alongB && PointLess(a, b));
+        });
         CGeoPoint from = s.left;
         for (const CGeoPoint& p : points) {
-            AppendPiece(s, from, p, result);
+            AppendPiece(s, from, p, pieces);
             from = p;
         }
-        AppendPiece(s, from, s.right, result);
-        resultChanged.resize(result.size(), 1);
+        AppendPiece(s, from, s.right, pieces);
     }
-    segments.swap(result);
-    changed.swap(resultChanged);
+    std::sort(pieces.begin(), pieces.end(), SegmentLess);
+    segments.clear();
+    changed.clear();
+    segments.reserve(unsplit.size() + pieces.size());
+    changed.reserve(unsplit.size() + pieces.size());
+    size_t piece = 0;
+    for (const Segment& s : unsplit) {
+        for (; piece < pieces.size() && SegmentLess(pieces[piece], s); ++piece) {
+            AppendMerging(pieces[piece], 1, segments, changed);
+        }
+        AppendMerging(s, 0, segments, changed);
+    }
+    for (; piece < pieces.size(); ++piece) AppendMerging(pieces[piece], 1, segments, changed);
 }
 
-// Sorts the segments by (left, right) and merges equal ones, summing their windings;
-// a merged segment has changed when any of its parts has.
-void MergeDuplicates(std::vector<Segment>& segments, std::vector<char>& changed) {
-    std::vector<size_t> order(segments.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&segments](size_t a, size_t b) {
-        const Segment& s = segments[a];
-        const Segment& t = segments[b];
-        return PointLess(s.left, t.left) ||
-               (PointEqual(s.left, t.left) && PointLess(s.right, t.right));
-    });
-    std::vector<Segment> merged;
-    std::vector<char> mergedChanged;
-    merged.reserve(segments.size());
-    mergedChanged.reserve(segments.size());
-    for (size_t i : order) {
-        const Segment& s = segments[i];
-        if (!merged.empty() && PointEqual(merged.back().left, s.left) &&
-            PointEqual(merged.back().right, s.right)) {
-            merged.back().winding[0] += s.winding[0];
-            merged.back().winding[1] += s.winding[1];
-            mergedChanged.back() = static_cast<char>(mergedChanged.back() | changed[i]);
-        } else {
-            merged.push_back(s);
-            mergedChanged.push_back(changed[i]);
-        }
+// Sorts the segments by (left, right) and merges equal ones, summing their
+// windings; every segment counts as changed. Sorted by left end point as keys
+// first, then runs sharing a left end point by their right ones.
+void SortAndMerge(std::vector<Segment>& segments, std::vector<char>& changed) {
+    std::vector<PointKey> keys(segments.size());
+    for (size_t i = 0; i < segments.size(); ++i) keys[i] = {segments[i].left, static_cast<int>(i)};
+    SortByPoint(keys);
+    std::vector<Segment> sorted(segments.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        sorted[i] = segments[static_cast<size_t>(keys[i].index)];
+    for (auto run = sorted.begin(); run != sorted.end();) {
+        auto end = run + 1;
+        while (end != sorted.end() && PointEqual(end->left, run->left)) ++end;
+        if (end - run > 1) std::sort(run, end, SegmentLess);
+        run = end;
     }
-    segments.swap(merged);
-    changed.swap(mergedChanged);
+    segments.clear();
+    changed.clear();
+    for (const Segment& s : sorted) AppendMerging(s, 1, segments, changed);
 }
 
 // The segments with their end points on the grid; those that collapse are dropped.
@@ -356,8 +466,8 @@ std::vector<Segment> RoundToGrid(const std::vector<Segment>& segments, const Sna
 bool SplitUntilSettled(std::vector<Segment>& segments, const Snapping& snapping) {
     const bool onGrid = snapping.pitch > 0.0;
     const int maxRounds = onGrid ? kMaxGridRounds : kMaxRounds;
-    std::vector<char> changed(segments.size(), 1);
-    MergeDuplicates(segments, changed);
+    std::vector<char> changed;
+    SortAndMerge(segments, changed);
     size_t previous = SIZE_MAX;
     for (int round = 0; round < maxRounds; ++round) {
         const bool bounded = !onGrid && round > 0;
@@ -367,12 +477,16 @@ bool SplitUntilSettled(std::vector<Segment>& segments, const Snapping& snapping)
         if (bounded && (splits.size() >= previous || splits.size() > segments.size())) return false;
         previous = round == 0 ? SIZE_MAX - 1 : splits.size();
         ApplySplits(segments, splits, changed);
-        MergeDuplicates(segments, changed);
     }
     return false;
 }
 
 }  // namespace
+
+void SortByPoint(std::vector<PointKey>& keys) {
+    std::sort(keys.begin(), keys.end(),
+              [](const PointKey& a, const PointKey& b) { return PointLess(a.point, b.point); });
+}
 
 Segment MakeSegment(const CGeoPoint& from, const CGeoPoint& to, int operand) {
     Segment s;

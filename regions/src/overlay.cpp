@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory_resource>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -139,11 +140,11 @@ struct SegmentLabel {
 
 // Indices of the segments in the order of their right end points.
 std::vector<int> ByRightEnd(const std::vector<Segment>& segments) {
-    std::vector<int> byRight(segments.size());
-    for (size_t i = 0; i < byRight.size(); ++i) byRight[i] = static_cast<int>(i);
-    std::sort(byRight.begin(), byRight.end(), [&segments](int a, int b) {
-        return PointLess(segments[At(a)].right, segments[At(b)].right);
-    });
+    std::vector<PointKey> keys(segments.size());
+    for (size_t i = 0; i < keys.size(); ++i) keys[i] = {segments[i].right, static_cast<int>(i)};
+    SortByPoint(keys);
+    std::vector<int> byRight(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) byRight[i] = keys[i].index;
     return byRight;
 }
 
@@ -152,16 +153,26 @@ std::vector<SegmentLabel> Sweep(const std::vector<Segment>& segments,
     const size_t count = segments.size();
 
     std::vector<SegmentLabel> labels(count);
-    std::set<int, BelowInSweep> status{BelowInSweep(segments)};
-    std::vector<std::set<int, BelowInSweep>::iterator> position(count);
+    // The status changes by one node per segment start and end: pooled nodes.
+    std::pmr::unsynchronized_pool_resource pool;
+    using Status = std::pmr::set<int, BelowInSweep>;
+    Status status{BelowInSweep(segments), &pool};
+    std::vector<Status::iterator> position(count);
     size_t ended = 0;
     for (size_t next = 0; next < count;) {
         const CGeoPoint event = segments[next].left;
+        // The segments ending at the event lie together in the status, and the ones
+        // starting there take their place: right below the one the last removal
+        // leaves next, which makes that a sure hint for the insertions.
+        Status::iterator vacated = status.end();
+        bool endsHere = false;
         for (; ended < count && !PointLess(event, segments[At(byRight[ended])].right); ++ended) {
-            status.erase(position[At(byRight[ended])]);
+            vacated = status.erase(position[At(byRight[ended])]);
+            endsHere = PointEqual(event, segments[At(byRight[ended])].right);
         }
         for (; next < count && PointEqual(segments[next].left, event); ++next) {
-            const auto inserted = status.insert(static_cast<int>(next)).first;
+            const auto inserted = endsHere ? status.emplace_hint(vacated, static_cast<int>(next))
+                                           : status.insert(static_cast<int>(next)).first;
             position[next] = inserted;
             SegmentLabel& label = labels[next];
             if (inserted != status.begin()) {
