@@ -261,80 +261,144 @@ class BandLayout {
     std::vector<size_t> m_cellBegin;
 };
 
-// A box in the sweep's lists of active boxes, kept apart from the segments so that
-// scanning the lists stays in cache.
-struct ActiveBox {
-    double xHigh;
+// The bands a box spans.
+struct BandSpan {
+    size_t first;
+    size_t last;
+};
+
+// A box in the lists of the pair search, kept apart from the segments so that
+// scanning the lists stays in cache: the sweep's active boxes keep their right
+// side, the boxes still to come their left one.
+struct ListedBox {
+    double x;
     double yLow;
     double yHigh;
-    // The band of yLow.
     uint32_t firstBand;
     int index;
 };
 
-// Drops from the list the boxes that end before x and visits those overlapping
-// [yLow, yHigh]. Branch-free compaction: whether a box has ended is hard to predict.
-template <class Visit>
-void ScanActive(std::vector<ActiveBox>& active, double x, double yLow, double yHigh, Visit visit) {
-    size_t kept = 0;
-    for (const ActiveBox& box : active) {
-        const bool alive = box.xHigh >= x;
-        active[kept] = box;
-        kept += static_cast<size_t>(alive);
-        if (alive & (box.yHigh >= yLow) & (box.yLow <= yHigh)) visit(box);
-    }
-    active.resize(kept);
+// True when the boxes overlap in y and the overlap starts in this band, so that a
+// pair filed together in several bands counts once.
+bool MeetInBand(const ListedBox& listed, const Box& box, BandSpan span, size_t band) {
+    return listed.yHigh >= box.yLow && listed.yLow <= box.yHigh &&
+           std::max<size_t>(listed.firstBand, span.first) == band;
 }
 
-// The active boxes of an x sweep, filed by y in the bands of the layout, so that a
-// new box meets only the boxes of the bands it spans.
+// The active boxes of an x sweep, filed in the bands they span, so that a new box
+// meets only the boxes of its own bands.
 class ActiveBands {
   public:
-    explicit ActiveBands(const BandLayout& layout) : m_layout(layout), m_bands(layout.Count()) {}
+    explicit ActiveBands(size_t bandCount) : m_bands(bandCount) {}
 
-    void Add(const Box& box, int index) {
-        const size_t first = m_layout.Band(box.yLow), last = m_layout.Band(box.yHigh);
-        const ActiveBox active{box.xHigh, box.yLow, box.yHigh, static_cast<uint32_t>(first), index};
-        for (size_t band = first; band <= last; ++band) m_bands[band].push_back(active);
+    void Add(const Box& box, BandSpan span, int index) {
+        const ListedBox listed{box.xHigh, box.yLow, box.yHigh, static_cast<uint32_t>(span.first),
+                               index};
+        for (size_t band = span.first; band <= span.last; ++band) m_bands[band].push_back(listed);
     }
 
-    // Visits each box overlapping the given one and reaching its left side once, in
-    // the band where the overlap starts.
+    // Drops the boxes that end before the given one starts and visits each active
+    // box overlapping it once. Branch-free compaction: whether a box has ended is
+    // hard to predict.
     template <class Visit>
-    void Scan(const Box& box, Visit visit) {
-        const size_t first = m_layout.Band(box.yLow), last = m_layout.Band(box.yHigh);
-        for (size_t band = first; band <= last; ++band) {
-            ScanActive(m_bands[band], box.xLow, box.yLow, box.yHigh, [&](const ActiveBox& other) {
-                if (std::max<size_t>(other.firstBand, first) == band) visit(other.index);
-            });
+    void Scan(const Box& box, BandSpan span, Visit visit) {
+        for (size_t band = span.first; band <= span.last; ++band) {
+            std::vector<ListedBox>& active = m_bands[band];
+            size_t kept = 0;
+            for (const ListedBox& listed : active) {
+                const bool alive = listed.x >= box.xLow;
+                active[kept] = listed;
+                kept += static_cast<size_t>(alive);
+                if (alive && MeetInBand(listed, box, span, band)) visit(listed.index);
+            }
+            active.resize(kept);
         }
     }
 
   private:
-    const BandLayout& m_layout;
-    std::vector<std::vector<ActiveBox>> m_bands;
+    std::vector<std::vector<ListedBox>> m_bands;
+};
+
+// Some of the boxes, filed in the bands they span in sweep order, all in one
+// array, so that a box can meet those that start after it within its x range.
+class LaterBoxes {
+  public:
+    template <class Filed, class SpanOf>
+    LaterBoxes(const std::vector<Box>& boxes, size_t bandCount, Filed filed, SpanOf spanOf)
+        : m_begin(bandCount + 1, 0) {
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (!filed(i)) continue;
+            const BandSpan span = spanOf(boxes[i]);
+            for (size_t band = span.first; band <= span.last; ++band) ++m_begin[band + 1];
+        }
+        for (size_t band = 0; band < bandCount; ++band) m_begin[band + 1] += m_begin[band];
+        m_listed.resize(m_begin.back());
+        m_next.assign(m_begin.begin(), m_begin.end() - 1);
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (!filed(i)) continue;
+            const Box& box = boxes[i];
+            const BandSpan span = spanOf(box);
+            const ListedBox listed{box.xLow, box.yLow, box.yHigh, static_cast<uint32_t>(span.first),
+                                   static_cast<int>(i)};
+            for (size_t band = span.first; band <= span.last; ++band) {
+                m_listed[m_next[band]++] = listed;
+            }
+        }
+        m_next.assign(m_begin.begin(), m_begin.end() - 1);
+    }
+
+    // Visits each filed box after box i in sweep order that overlaps it, once.
+    // Calls must come in sweep order.
+    template <class Visit>
+    void ScanAfter(int i, const Box& box, BandSpan span, Visit visit) {
+        for (size_t band = span.first; band <= span.last; ++band) {
+            const size_t end = m_begin[band + 1];
+            size_t k = m_next[band];
+            while (k < end && m_listed[k].index <= i) ++k;
+            m_next[band] = k;
+            for (; k < end && m_listed[k].x <= box.xHigh; ++k) {
+                if (MeetInBand(m_listed[k], box, span, band)) visit(m_listed[k].index);
+            }
+        }
+    }
+
+  private:
+    // Band b's boxes are m_listed[m_begin[b] .. m_begin[b + 1]).
+    std::vector<size_t> m_begin;
+    std::vector<ListedBox> m_listed;
+    // Per band, the first box that the sweep has not passed yet.
+    std::vector<size_t> m_next;
 };
 
 // Sweeps the segments, sorted by left end point, by x and examines every pair whose
 // boxes (grown by the tolerance) overlap and of which at least one changed in the
-// last round: a changed segment meets every active one, an unchanged one only the
-// active changed ones. Stops early, with more than the limit, once it is passed.
+// last round. Only the changed boxes are kept active: each box meets the active
+// ones, and an unchanged box also the changed ones starting within its x range.
+// Stops early, with more than the limit, once it is passed.
 std::vector<Split> FindSplits(const std::vector<Segment>& segments,
                               const std::vector<char>& changed, const Snapping& snapping,
                               size_t limit) {
     SplitFinder finder(segments, snapping);
     const std::vector<Box> boxes = BoxesOf(segments, snapping.tolerance);
     const BandLayout layout(boxes);
+    const auto spanOf = [&layout](const Box& box) {
+        return BandSpan{layout.Band(box.yLow), layout.Band(box.yHigh)};
+    };
     const bool allChanged = std::all_of(changed.begin(), changed.end(), [](char c) { return c; });
-    ActiveBands all(layout);
-    ActiveBands changedOnly(layout);
+    ActiveBands activeChanged(layout.Count());
+    LaterBoxes laterChanged(
+        boxes, layout.Count(), [&](size_t i) { return !allChanged && changed[i]; }, spanOf);
     for (size_t i = 0; i < segments.size(); ++i) {
         const int index = static_cast<int>(i);
-        const auto examine = [&finder, index](int j) { finder.Examine(j, index); };
-        (changed[i] ? all : changedOnly).Scan(boxes[i], examine);
+        const BandSpan span = spanOf(boxes[i]);
+        activeChanged.Scan(boxes[i], span, [&finder, index](int j) { finder.Examine(j, index); });
+        if (changed[i]) {
+            activeChanged.Add(boxes[i], span, index);
+        } else {
+            laterChanged.ScanAfter(index, boxes[i], span,
+                                   [&finder, index](int j) { finder.Examine(index, j); });
+        }
         if (finder.SplitCount() > limit) break;
-        all.Add(boxes[i], index);
-        if (changed[i] && !allChanged) changedOnly.Add(boxes[i], index);
     }
     return finder.TakeSplits();
 }

@@ -102,16 +102,18 @@ void SortForSweep(std::vector<Segment>& segments) {
     }
 }
 
-// Order of the segments crossing the sweep line, lowest first. Noded segments do
-// not cross, so comparing the later-starting one with the other's line decides.
+// Order of the slots of the sweep line, lowest first, by the segments they hold.
+// Noded segments do not cross, so comparing the later-starting one with the
+// other's line decides.
 class BelowInSweep {
   public:
-    explicit BelowInSweep(const std::vector<Segment>& segments) : m_segments(&segments) {}
+    BelowInSweep(const std::vector<Segment>& segments, const std::vector<int>& slotSegment)
+        : m_segments(&segments), m_slotSegment(&slotSegment) {}
 
-    bool operator()(int i, int j) const {
-        if (i == j) return false;
-        const Segment& s = (*m_segments)[At(i)];
-        const Segment& t = (*m_segments)[At(j)];
+    bool operator()(int slotA, int slotB) const {
+        if (slotA == slotB) return false;
+        const Segment& s = (*m_segments)[At((*m_slotSegment)[At(slotA)])];
+        const Segment& t = (*m_segments)[At((*m_slotSegment)[At(slotB)])];
         if (!PointLess(t.left, s.left)) return SideOf(s, t) > 0;
         return SideOf(t, s) < 0;
     }
@@ -124,6 +126,7 @@ class BelowInSweep {
     }
 
     const std::vector<Segment>* m_segments;
+    const std::vector<int>* m_slotSegment;
 };
 
 // What the sweep learns of one segment.
@@ -148,35 +151,62 @@ std::vector<int> ByRightEnd(const std::vector<Segment>& segments) {
     return byRight;
 }
 
+// The sweep line holds slots ordered from bottom to top, each with the segment
+// crossing the line there. The segments ending at an event lie together on the
+// line, and the ones starting there take their place: nothing lies between, so
+// they take over those slots in order, and further ones go right above them.
 std::vector<SegmentLabel> Sweep(const std::vector<Segment>& segments,
                                 const std::vector<int>& byRight, const Selection& selection) {
     const size_t count = segments.size();
 
     std::vector<SegmentLabel> labels(count);
-    // The status changes by one node per segment start and end: pooled nodes.
+    // A slot is named after the segment it was made for.
+    std::vector<int> slotSegment(count);
+    for (size_t i = 0; i < count; ++i) slotSegment[i] = static_cast<int>(i);
+    // Slots come and go at segment starts and ends: pooled nodes.
     std::pmr::unsynchronized_pool_resource pool;
     using Status = std::pmr::set<int, BelowInSweep>;
-    Status status{BelowInSweep(segments), &pool};
+    Status status{BelowInSweep(segments, slotSegment), &pool};
     std::vector<Status::iterator> position(count);
+    std::vector<Status::iterator> endingHere;
+    const auto segmentAt = [&](Status::iterator slot) -> const Segment& {
+        return segments[At(slotSegment[At(*slot)])];
+    };
     size_t ended = 0;
     for (size_t next = 0; next < count;) {
         const CGeoPoint event = segments[next].left;
-        // The segments ending at the event lie together in the status, and the ones
-        // starting there take their place: right below the one the last removal
-        // leaves next, which makes that a sure hint for the insertions.
-        Status::iterator vacated = status.end();
-        bool endsHere = false;
+        endingHere.clear();
         for (; ended < count && !PointLess(event, segments[At(byRight[ended])].right); ++ended) {
-            vacated = status.erase(position[At(byRight[ended])]);
-            endsHere = PointEqual(event, segments[At(byRight[ended])].right);
+            const Status::iterator slot = position[At(byRight[ended])];
+            if (PointEqual(event, segmentAt(slot).right)) {
+                endingHere.push_back(slot);
+            } else {
+                status.erase(slot);
+            }
         }
+        Status::iterator slot = status.end();
+        if (!endingHere.empty()) {
+            slot = endingHere.front();
+            while (slot != status.begin() && PointEqual(event, segmentAt(std::prev(slot)).right)) {
+                --slot;
+            }
+        }
+        size_t vacant = endingHere.size();
         for (; next < count && PointEqual(segments[next].left, event); ++next) {
-            const auto inserted = endsHere ? status.emplace_hint(vacated, static_cast<int>(next))
-                                           : status.insert(static_cast<int>(next)).first;
-            position[next] = inserted;
+            Status::iterator taken;
+            if (vacant > 0) {
+                taken = slot++;
+                --vacant;
+                slotSegment[At(*taken)] = static_cast<int>(next);
+            } else if (!endingHere.empty()) {
+                taken = status.emplace_hint(slot, static_cast<int>(next));
+            } else {
+                taken = status.insert(static_cast<int>(next)).first;
+            }
+            position[next] = taken;
             SegmentLabel& label = labels[next];
-            if (inserted != status.begin()) {
-                label.segmentBelow = *std::prev(inserted);
+            if (taken != status.begin()) {
+                label.segmentBelow = slotSegment[At(*std::prev(taken))];
                 const SegmentLabel& under = labels[At(label.segmentBelow)];
                 const Segment& underSegment = segments[At(label.segmentBelow)];
                 label.below = {under.below[0] + underSegment.winding[0],
@@ -191,6 +221,7 @@ std::vector<SegmentLabel> Sweep(const std::vector<Segment>& segments,
                     ? static_cast<int>(next)
                     : (label.segmentBelow < 0 ? -1 : labels[At(label.segmentBelow)].boundaryBelow);
         }
+        for (; vacant > 0; --vacant) slot = status.erase(slot);
     }
     return labels;
 }

@@ -189,15 +189,25 @@ int ExactInCircle(const CGeoPoint& a, const CGeoPoint& b, const CGeoPoint& c, co
     return det.Sign();
 }
 
-}  // namespace
-
-int Orient2D(const CGeoPoint& a, const CGeoPoint& b, const CGeoPoint& c) {
+// The orientation where the double evaluation cannot tell: kept out of Orient2D,
+// so that the common case does not pay for its registers.
+int OrientNearlyCollinear(const CGeoPoint& a, const CGeoPoint& b, const CGeoPoint& c) {
     const double acx = a.x - c.x;
     const double bcy = b.y - c.y;
     const double acy = a.y - c.y;
     const double bcx = b.x - c.x;
-    const double left = acx * bcy;
-    const double right = acy * bcx;
+    if (DifferenceIsExact(a.x, c.x, acx) && DifferenceIsExact(b.y, c.y, bcy) &&
+        DifferenceIsExact(a.y, c.y, acy) && DifferenceIsExact(b.x, c.x, bcx)) {
+        return OrientOfExactDifferences(acx, bcy, acy, bcx);
+    }
+    return ExactOrient(a, b, c);
+}
+
+}  // namespace
+
+int Orient2D(const CGeoPoint& a, const CGeoPoint& b, const CGeoPoint& c) {
+    const double left = (a.x - c.x) * (b.y - c.y);
+    const double right = (a.y - c.y) * (b.x - c.x);
     const double det = left - right;
     // Products of opposite signs (or a zero one): the sign of det is already exact.
     if ((left > 0.0 && right <= 0.0) || (left < 0.0 && right >= 0.0) || left == 0.0) {
@@ -205,11 +215,7 @@ int Orient2D(const CGeoPoint& a, const CGeoPoint& b, const CGeoPoint& c) {
     }
     const double bound = kOrientBound * (std::fabs(left) + std::fabs(right));
     if (det > bound || -det > bound) return SignOf(det);
-    if (DifferenceIsExact(a.x, c.x, acx) && DifferenceIsExact(b.y, c.y, bcy) &&
-        DifferenceIsExact(a.y, c.y, acy) && DifferenceIsExact(b.x, c.x, bcx)) {
-        return OrientOfExactDifferences(acx, bcy, acy, bcx);
-    }
-    return ExactOrient(a, b, c);
+    return OrientNearlyCollinear(a, b, c);
 }
 
 int InCircle(const CGeoPoint& a, const CGeoPoint& b, const CGeoPoint& c, const CGeoPoint& d) {
