@@ -20,6 +20,9 @@ constexpr int kMaxGridRounds = 100;
 constexpr int kFirstGridBits = 42;
 constexpr int kGridBitSteps[] = {0, 4, 8, 12};
 
+// Keys per bucket, on average, of the sort of points.
+constexpr size_t kKeysPerBucket = 4;
+
 struct Split {
     int segment;
     CGeoPoint point;
@@ -74,6 +77,13 @@ CGeoPoint CrossingPoint(const Segment& first, const Segment& second) {
     return CGeoPoint(std::clamp(x, xLow, xHigh), std::clamp(y, yLow, yHigh));
 }
 
+// The side of the line of s on which p lies; an end point of s (as at the shared
+// vertex of neighbouring edges, the most common pair) lies on it.
+int SideOf(const Segment& s, const CGeoPoint& p) {
+    if (PointEqual(p, s.left) || PointEqual(p, s.right)) return 0;
+    return Orient2D(s.left, s.right, p);
+}
+
 // True when p, known to lie on the line of s, lies strictly between its end points.
 bool StrictlyInside(const Segment& s, const CGeoPoint& p) {
     return PointLess(s.left, p) && PointLess(p, s.right);
@@ -101,8 +111,8 @@ class SplitFinder {
         const Segment& s = m_segments[static_cast<size_t>(i)];
         const Segment& t = m_segments[static_cast<size_t>(j)];
         if (PointEqual(s.left, t.left) && PointEqual(s.right, t.right)) return;
-        const int o1 = Orient2D(s.left, s.right, t.left);
-        const int o2 = Orient2D(s.left, s.right, t.right);
+        const int o1 = SideOf(s, t.left);
+        const int o2 = SideOf(s, t.right);
         if (o1 == 0 && o2 == 0) {
             SplitOnLine(i, t.left);
             SplitOnLine(i, t.right);
@@ -110,8 +120,8 @@ class SplitFinder {
             SplitOnLine(j, s.right);
             return;
         }
-        const int o3 = Orient2D(t.left, t.right, s.left);
-        const int o4 = Orient2D(t.left, t.right, s.right);
+        const int o3 = SideOf(t, s.left);
+        const int o4 = SideOf(t, s.right);
         if (o1 * o2 < 0 && o3 * o4 < 0) {
             const CGeoPoint crossing = m_snapping.Round(CrossingPoint(s, t));
             SplitAt(i, crossing);
@@ -407,14 +417,19 @@ bool SegmentLess(const Segment& a, const Segment& b) {
     return PointLess(a.left, b.left) || (PointEqual(a.left, b.left) && PointLess(a.right, b.right));
 }
 
+// Merges s into last when both have the same end points, summing their windings.
+bool MergeInto(Segment& last, const Segment& s) {
+    if (!PointEqual(last.left, s.left) || !PointEqual(last.right, s.right)) return false;
+    last.winding[0] += s.winding[0];
+    last.winding[1] += s.winding[1];
+    return true;
+}
+
 // Appends s to segments sorted by (left, right); a segment equal to the last one is
-// merged into it instead, summing their windings, changed when either part is.
+// merged into it instead, changed when either part is.
 void AppendMerging(const Segment& s, char isChanged, std::vector<Segment>& segments,
                    std::vector<char>& changed) {
-    if (!segments.empty() && PointEqual(segments.back().left, s.left) &&
-        PointEqual(segments.back().right, s.right)) {
-        segments.back().winding[0] += s.winding[0];
-        segments.back().winding[1] += s.winding[1];
+    if (!segments.empty() && MergeInto(segments.back(), s)) {
         changed.back() = static_cast<char>(changed.back() | isChanged);
     } else {
         segments.push_back(s);
@@ -436,80 +451,89 @@ void AppendPiece(const Segment& s, const CGeoPoint& a, const CGeoPoint& b,
     pieces.push_back(piece);
 }
 
+// The pieces of segment s between the split points, which lie on it.
+void AppendPieces(const Segment& s, std::vector<CGeoPoint>& points, std::vector<Segment>& pieces) {
+    const double dx = s.right.x - s.left.x;
+    const double dy = s.right.y - s.left.y;
+    const auto along = [&](const CGeoPoint& p) {
+        return (p.x - s.left.x) * dx + (p.y - s.left.y) * dy;
+    };
+    // Points at the same distance along keep a fixed order, whatever order the pair
+    // search found them in.
+    std::sort(points.begin(), points.end(), [&](const CGeoPoint& a, const CGeoPoint& b) {
+        const double alongA = along(a), alongB = along(b);
+        return alongA < alongB || (alongA == alongB && PointLess(a, b));
+    });
+    CGeoPoint from = s.left;
+    for (const CGeoPoint& p : points) {
+        AppendPiece(s, from, p, pieces);
+        from = p;
+    }
+    AppendPiece(s, from, s.right, pieces);
+}
+
 // Replaces every split segment by its pieces, keeping the segments sorted and
 // merged; marks which segments are new. The unsplit segments stay in order, so
-// only the pieces need sorting.
+// only the pieces need sorting before both are merged.
 void ApplySplits(std::vector<Segment>& segments, std::vector<Split>& splits,
                  std::vector<char>& changed) {
     std::sort(splits.begin(), splits.end(),
               [](const Split& a, const Split& b) { return a.segment < b.segment; });
-    std::vector<Segment> unsplit;
     std::vector<Segment> pieces;
-    unsplit.reserve(segments.size());
     std::vector<CGeoPoint> points;
-    size_t next = 0;
-    for (size_t i = 0; i < segments.size(); ++i) {
-        const Segment& s = segments[i];
+    for (size_t next = 0; next < splits.size();) {
+        const int segment = splits[next].segment;
         points.clear();
-        for (; next < splits.size() && static_cast<size_t>(splits[next].segment) == i; ++next) {
+        for (; next < splits.size() && splits[next].segment == segment; ++next) {
             points.push_back(splits[next].point);
         }
-        if (points.empty()) {
-            unsplit.push_back(s);
-            continue;
-        }
-        const double dx = s.right.x - s.left.x;
-        const double dy = s.right.y - s.left.y;
-        const auto along = [&](const CGeoPoint& p) {
-            return (p.x - s.left.x) * dx + (p.y - s.left.y) * dy;
-        };
-        // Points at the same distance along keep a fixed order, whatever order the
-        // pair search found them in.
-        std::sort(points.begin(), points.end(), [&](const CGeoPoint& a, const CGeoPoint& b) {
-            const double alongA = along(a), alongB = along(b);
-            return alongA < alongB || (alongA == alongB && PointLess(a, b));
-        });
-        CGeoPoint from = s.left;
-        for (const CGeoPoint& p : points) {
-            AppendPiece(s, from, p, pieces);
-            from = p;
-        }
-        AppendPiece(s, from, s.right, pieces);
+        AppendPieces(segments[static_cast<size_t>(segment)], points, pieces);
     }
     std::sort(pieces.begin(), pieces.end(), SegmentLess);
-    segments.clear();
+    std::vector<Segment> result;
+    result.reserve(segments.size() + pieces.size());
     changed.clear();
-    segments.reserve(unsplit.size() + pieces.size());
-    changed.reserve(unsplit.size() + pieces.size());
-    size_t piece = 0;
-    for (const Segment& s : unsplit) {
-        for (; piece < pieces.size() && SegmentLess(pieces[piece], s); ++piece) {
-            AppendMerging(pieces[piece], 1, segments, changed);
+    changed.reserve(segments.size() + pieces.size());
+    size_t piece = 0, split = 0;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (split < splits.size() && static_cast<size_t>(splits[split].segment) == i) {
+            while (split < splits.size() && static_cast<size_t>(splits[split].segment) == i)
+                ++split;
+            continue;
         }
-        AppendMerging(s, 0, segments, changed);
+        for (; piece < pieces.size() && SegmentLess(pieces[piece], segments[i]); ++piece) {
+            AppendMerging(pieces[piece], 1, result, changed);
+        }
+        AppendMerging(segments[i], 0, result, changed);
     }
-    for (; piece < pieces.size(); ++piece) AppendMerging(pieces[piece], 1, segments, changed);
+    for (; piece < pieces.size(); ++piece) AppendMerging(pieces[piece], 1, result, changed);
+    segments.swap(result);
 }
 
-// Sorts the segments by (left, right) and merges equal ones, summing their
-// windings; every segment counts as changed. Sorted by left end point as keys
-// first, then runs sharing a left end point by their right ones.
-void SortAndMerge(std::vector<Segment>& segments, std::vector<char>& changed) {
-    std::vector<PointKey> keys(segments.size());
-    for (size_t i = 0; i < segments.size(); ++i) keys[i] = {segments[i].left, static_cast<int>(i)};
+// The segments sorted by (left, right), equal ones merged, every one changed:
+// sorted by left end point as keys first, then runs sharing a left end point by
+// their right ones.
+void SortAndMerge(const std::vector<Segment>& input, std::vector<Segment>& segments,
+                  std::vector<char>& changed) {
+    std::vector<PointKey> keys(input.size());
+    for (size_t i = 0; i < input.size(); ++i) keys[i] = {input[i].left, static_cast<int>(i)};
     SortByPoint(keys);
-    std::vector<Segment> sorted(segments.size());
+    segments.resize(input.size());
     for (size_t i = 0; i < keys.size(); ++i)
-        sorted[i] = segments[static_cast<size_t>(keys[i].index)];
-    for (auto run = sorted.begin(); run != sorted.end();) {
+        segments[i] = input[static_cast<size_t>(keys[i].index)];
+    for (auto run = segments.begin(); run != segments.end();) {
         auto end = run + 1;
-        while (end != sorted.end() && PointEqual(end->left, run->left)) ++end;
+        while (end != segments.end() && PointEqual(end->left, run->left)) ++end;
         if (end - run > 1) std::sort(run, end, SegmentLess);
         run = end;
     }
-    segments.clear();
-    changed.clear();
-    for (const Segment& s : sorted) AppendMerging(s, 1, segments, changed);
+    size_t kept = 0;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (kept == 0 || !MergeInto(segments[kept - 1], segments[i]))
+            segments[kept++] = segments[i];
+    }
+    segments.resize(kept);
+    changed.assign(kept, 1);
 }
 
 // The segments with their end points on the grid; those that collapse are dropped.
@@ -522,16 +546,17 @@ std::vector<Segment> RoundToGrid(const std::vector<Segment>& segments, const Sna
     return rounded;
 }
 
-// Splits until no contact is left; false when the rounds do not settle. Without a
-// grid, after the first round only the contacts that rounding made remain: they
-// must be sparse and become fewer each round; when they do not, points are
-// clustering closer than rounding to doubles resolves. On a grid the rounds settle
-// as snap rounding does, given rounds enough.
-bool SplitUntilSettled(std::vector<Segment>& segments, const Snapping& snapping) {
+// Nodes the input into segments: splits until no contact is left; false when the
+// rounds do not settle. Without a grid, after the first round only the contacts
+// that rounding made remain: they must be sparse and become fewer each round; when
+// they do not, points are clustering closer than rounding to doubles resolves. On
+// a grid the rounds settle as snap rounding does, given rounds enough.
+bool SplitUntilSettled(const std::vector<Segment>& input, const Snapping& snapping,
+                       std::vector<Segment>& segments) {
     const bool onGrid = snapping.pitch > 0.0;
     const int maxRounds = onGrid ? kMaxGridRounds : kMaxRounds;
     std::vector<char> changed;
-    SortAndMerge(segments, changed);
+    SortAndMerge(input, segments, changed);
     size_t previous = SIZE_MAX;
     for (int round = 0; round < maxRounds; ++round) {
         const bool bounded = !onGrid && round > 0;
@@ -547,9 +572,42 @@ bool SplitUntilSettled(std::vector<Segment>& segments, const Snapping& snapping)
 
 }  // namespace
 
+// A bucket sort: the keys go to buckets of even widths in x, a few keys to a bucket
+// on average, and each bucket is sorted on its own, in cache. Buckets follow x, so
+// keys far apart in x need no comparison; crowded buckets cost what a sort of them
+// costs.
 void SortByPoint(std::vector<PointKey>& keys) {
-    std::sort(keys.begin(), keys.end(),
-              [](const PointKey& a, const PointKey& b) { return PointLess(a.point, b.point); });
+    const auto lessByPoint = [](const PointKey& a, const PointKey& b) {
+        return PointLess(a.point, b.point);
+    };
+    double xMin = std::numeric_limits<double>::infinity();
+    double xMax = -std::numeric_limits<double>::infinity();
+    for (const PointKey& key : keys) {
+        xMin = std::min(xMin, key.point.x);
+        xMax = std::max(xMax, key.point.x);
+    }
+    const size_t buckets = keys.size() / kKeysPerBucket;
+    const double scale = static_cast<double>(buckets) / (xMax - xMin);
+    if (buckets < 2 || !(scale > 0.0) || !std::isfinite(scale)) {
+        std::sort(keys.begin(), keys.end(), lessByPoint);
+        return;
+    }
+    // Grows with x, as the subtraction and product round monotonically.
+    const auto bucketOf = [&](double x) {
+        const double offset = (x - xMin) * scale;
+        return offset >= static_cast<double>(buckets - 1) ? buckets - 1
+                                                          : static_cast<size_t>(offset);
+    };
+    std::vector<uint32_t> begin(buckets + 1, 0);
+    for (const PointKey& key : keys) ++begin[bucketOf(key.point.x) + 1];
+    for (size_t bucket = 0; bucket < buckets; ++bucket) begin[bucket + 1] += begin[bucket];
+    std::vector<uint32_t> next(begin.begin(), begin.end() - 1);
+    std::vector<PointKey> sorted(keys.size());
+    for (const PointKey& key : keys) sorted[next[bucketOf(key.point.x)]++] = key;
+    for (size_t bucket = 0; bucket < buckets; ++bucket) {
+        std::sort(sorted.begin() + begin[bucket], sorted.begin() + begin[bucket + 1], lessByPoint);
+    }
+    keys.swap(sorted);
 }
 
 Segment MakeSegment(const CGeoPoint& from, const CGeoPoint& to, int operand) {
@@ -565,13 +623,12 @@ std::vector<Segment> NodeSegments(std::vector<Segment> segments) {
     const double largest = LargestCoordinate(segments);
     if (largest == 0.0) return {};
     // First crossing points rounded to doubles alone, then ever coarser grids.
-    std::vector<Segment> noded = segments;
-    if (SplitUntilSettled(noded, Snapping{0.0, std::ldexp(largest, -50)})) return noded;
+    std::vector<Segment> noded;
+    if (SplitUntilSettled(segments, Snapping{0.0, std::ldexp(largest, -50)}, noded)) return noded;
     for (int step : kGridBitSteps) {
         const double pitch = std::ldexp(1.0, std::ilogb(largest) - kFirstGridBits + step);
         const Snapping snapping{pitch, pitch / 2.0};
-        noded = RoundToGrid(segments, snapping);
-        if (SplitUntilSettled(noded, snapping)) return noded;
+        if (SplitUntilSettled(RoundToGrid(segments, snapping), snapping, noded)) return noded;
     }
     throw std::runtime_error("regions: the crossings of the input could not be resolved");
 }
