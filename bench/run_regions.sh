@@ -5,7 +5,9 @@
 # Clipper works on 64-bit integers: its inputs are the same shapes scaled by 1e8.
 # Boost.Geometry and Clipper take minutes per run on the combs, and GEOS is the
 # fastest peer there by far; they run on the combs only with BENCH_SLOW_PEERS=1.
-# Extra arguments go to the benchmark program.
+# RegionNormalise.CrowdedTeeth (long edges crowded at one height) is ours alone, at
+# three sizes, to show how the time grows. Extra arguments go to the benchmark
+# program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
