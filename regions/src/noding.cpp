@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "kestrelle/regions/predicates.h"
 
@@ -380,21 +381,71 @@ class LaterBoxes {
     std::vector<size_t> m_next;
 };
 
-// Sweeps the segments, sorted by left end point, by x and examines every pair whose
-// boxes (grown by the tolerance) overlap and of which at least one changed in the
-// last round. Only the changed boxes are kept active: each box meets the active
-// ones, and an unchanged box also the changed ones starting within its x range.
-// Stops early, with more than the limit, once it is passed.
+// The range of boxes, sorted by their left sides, that start from the widest
+// box's width before the given box up to its right side: all that can overlap it
+// in x.
+std::pair<size_t, size_t> XWindow(const std::vector<Box>& boxes, const Box& box, double widest) {
+    const auto startsBefore = [](const Box& other, double x) { return other.xLow < x; };
+    const auto startsAfter = [](double x, const Box& other) { return x < other.xLow; };
+    const auto first =
+        std::lower_bound(boxes.begin(), boxes.end(), box.xLow - widest, startsBefore);
+    const auto end = std::upper_bound(first, boxes.end(), box.xHigh, startsAfter);
+    return {static_cast<size_t>(first - boxes.begin()), static_cast<size_t>(end - boxes.begin())};
+}
+
+// Examines the pairs of the changed boxes with the boxes in their x windows, when
+// those windows hold no more boxes than a sweep would visit; false, having done
+// nothing, otherwise. After the first round few boxes have changed and, with
+// short segments, their windows are small.
+bool ExamineNearChanged(const std::vector<Box>& boxes, const std::vector<char>& changed,
+                        SplitFinder& finder, size_t limit) {
+    double widest = 0.0;
+    std::vector<size_t> changedBoxes;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        widest = std::max(widest, boxes[i].xHigh - boxes[i].xLow);
+        if (changed[i]) changedBoxes.push_back(i);
+    }
+    size_t visits = 0;
+    for (size_t c : changedBoxes) {
+        const auto [first, end] = XWindow(boxes, boxes[c], widest);
+        visits += end - first;
+        if (visits > boxes.size()) return false;
+    }
+    for (size_t c : changedBoxes) {
+        const Box& box = boxes[c];
+        const auto [first, end] = XWindow(boxes, box, widest);
+        for (size_t j = first; j < end; ++j) {
+            // A pair of changed boxes is examined from the first of them.
+            if (j == c || (changed[j] && j < c)) continue;
+            const Box& other = boxes[j];
+            if (other.xHigh >= box.xLow && other.yHigh >= box.yLow && other.yLow <= box.yHigh) {
+                finder.Examine(static_cast<int>(std::min(c, j)), static_cast<int>(std::max(c, j)));
+            }
+        }
+        if (finder.SplitCount() > limit) break;
+    }
+    return true;
+}
+
+// Examines every pair of segments, sorted by left end point, whose boxes (grown by
+// the tolerance) overlap and of which at least one changed in the last round:
+// through the changed boxes' x windows when they are small, otherwise by an x
+// sweep that keeps only the changed boxes active: each box meets the active ones,
+// and an unchanged box also the changed ones starting within its x range. Stops
+// early, with more than the limit, once it is passed.
 std::vector<Split> FindSplits(const std::vector<Segment>& segments,
                               const std::vector<char>& changed, const Snapping& snapping,
                               size_t limit) {
     SplitFinder finder(segments, snapping);
     const std::vector<Box> boxes = BoxesOf(segments, snapping.tolerance);
+    const bool allChanged = std::all_of(changed.begin(), changed.end(), [](char c) { return c; });
+    if (!allChanged && ExamineNearChanged(boxes, changed, finder, limit)) {
+        return finder.TakeSplits();
+    }
     const BandLayout layout(boxes);
     const auto spanOf = [&layout](const Box& box) {
         return BandSpan{layout.Band(box.yLow), layout.Band(box.yHigh)};
     };
-    const bool allChanged = std::all_of(changed.begin(), changed.end(), [](char c) { return c; });
     ActiveBands activeChanged(layout.Count());
     LaterBoxes laterChanged(
         boxes, layout.Count(), [&](size_t i) { return !allChanged && changed[i]; }, spanOf);
@@ -518,9 +569,9 @@ void SortAndMerge(const std::vector<Segment>& input, std::vector<Segment>& segme
     std::vector<PointKey> keys(input.size());
     for (size_t i = 0; i < input.size(); ++i) keys[i] = {input[i].left, static_cast<int>(i)};
     SortByPoint(keys);
-    segments.resize(input.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        segments[i] = input[static_cast<size_t>(keys[i].index)];
+    segments.clear();
+    segments.reserve(input.size());
+    for (const PointKey& key : keys) segments.push_back(input[static_cast<size_t>(key.index)]);
     for (auto run = segments.begin(); run != segments.end();) {
         auto end = run + 1;
         while (end != segments.end() && PointEqual(end->left, run->left)) ++end;

@@ -6,6 +6,7 @@
 #include "overlay.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory_resource>
 #include <set>
@@ -264,19 +265,15 @@ class RingTracer {
     const std::vector<int>& RingOfSegment() const { return m_ringOf; }
 
   private:
-    int From(int edge) const {
-        return m_labels[At(edge)].resultAbove ? m_left[At(edge)] : m_right[At(edge)];
-    }
-    int To(int edge) const {
-        return m_labels[At(edge)].resultAbove ? m_right[At(edge)] : m_left[At(edge)];
-    }
+    int From(int edge) const { return m_ends[At(edge)][0]; }
+    int To(int edge) const { return m_ends[At(edge)][1]; }
 
     // Vertex ids in lexicographic order, by merging the left ends (the segments'
-    // order) with the right ends (sorted by them).
+    // order) with the right ends (sorted by them); each edge's ends then go in the
+    // direction that keeps the result on its left.
     void NumberVertices(const std::vector<int>& byRight) {
         const size_t count = m_segments.size();
-        m_left.resize(count);
-        m_right.resize(count);
+        m_ends.resize(count);
         for (size_t i = 0, j = 0; i < count || j < count;) {
             const bool takeLeft =
                 j == count ||
@@ -285,15 +282,18 @@ class RingTracer {
             if (m_vertices.empty() || !PointEqual(m_vertices.back(), p)) m_vertices.push_back(p);
             const int id = static_cast<int>(m_vertices.size()) - 1;
             if (takeLeft) {
-                m_left[i++] = id;
+                m_ends[i++][0] = id;
             } else {
-                m_right[At(byRight[j++])] = id;
+                m_ends[At(byRight[j++])][1] = id;
             }
+        }
+        for (size_t e = 0; e < count; ++e) {
+            if (!m_labels[e].resultAbove) std::swap(m_ends[e][0], m_ends[e][1]);
         }
     }
 
     int OtherEnd(int edge, int vertex) const {
-        return m_left[At(edge)] == vertex ? m_right[At(edge)] : m_left[At(edge)];
+        return From(edge) == vertex ? To(edge) : From(edge);
     }
 
     // Both ends of every boundary edge, grouped by vertex (counting sort) and ordered
@@ -302,16 +302,16 @@ class RingTracer {
         m_groupBegin.assign(m_vertices.size() + 1, 0);
         for (size_t e = 0; e < m_segments.size(); ++e) {
             if (!m_labels[e].boundary) continue;
-            ++m_groupBegin[At(m_left[e]) + 1];
-            ++m_groupBegin[At(m_right[e]) + 1];
+            ++m_groupBegin[At(m_ends[e][0]) + 1];
+            ++m_groupBegin[At(m_ends[e][1]) + 1];
         }
         for (size_t v = 0; v < m_vertices.size(); ++v) m_groupBegin[v + 1] += m_groupBegin[v];
         m_aroundEdge.assign(m_groupBegin.back(), -1);
         std::vector<size_t> fill(m_groupBegin.begin(), m_groupBegin.end() - 1);
         for (size_t e = 0; e < m_segments.size(); ++e) {
             if (!m_labels[e].boundary) continue;
-            m_aroundEdge[fill[At(m_left[e])]++] = static_cast<int>(e);
-            m_aroundEdge[fill[At(m_right[e])]++] = static_cast<int>(e);
+            m_aroundEdge[fill[At(m_ends[e][0])]++] = static_cast<int>(e);
+            m_aroundEdge[fill[At(m_ends[e][1])]++] = static_cast<int>(e);
         }
         m_arrivalPosition.assign(m_segments.size(), -1);
         for (size_t v = 0; v < m_vertices.size(); ++v) {
@@ -378,8 +378,8 @@ class RingTracer {
     const std::vector<Segment>& m_segments;
     const std::vector<SegmentLabel>& m_labels;
     std::vector<CGeoPoint> m_vertices;
-    std::vector<int> m_left;
-    std::vector<int> m_right;
+    // Per edge, the ids of the vertices it leaves and reaches.
+    std::vector<std::array<int, 2>> m_ends;
     std::vector<int> m_aroundEdge;
     // Vertex v's edges are m_aroundEdge[m_groupBegin[v] .. m_groupBegin[v + 1]).
     std::vector<size_t> m_groupBegin;
