@@ -256,7 +256,8 @@ class BandLayout {
   private:
     static constexpr size_t kCellsPerBand = 4;
 
-    // Cells 1 .. count hold the edges' span; 0 and count + 1 what lies outside.
+    // Cell 0 holds what lies below the lowest edge, the cells above it even parts of
+    // the edges' span, the last one also what lies above the highest edge.
     size_t Cell(double y) const {
         const double offset = (y - m_yMin) * m_scale;
         // Not at or above zero also catches not-a-number.

@@ -189,8 +189,7 @@ int ExactInCircle(const CGeoPoint& a, const CGeoPoint& b, const CGeoPoint& c, co
     return det.Sign();
 }
 
-// The orientation where the double evaluation cannot tell: kept out of Orient2D,
-// so that the common case does not pay for its registers.
+// The exact orientation, for when the double evaluation of Orient2D cannot tell.
 int OrientNearlyCollinear(const CGeoPoint& a, const CGeoPoint& b, const CGeoPoint& c) {
     const double acx = a.x - c.x;
     const double bcy = b.y - c.y;
