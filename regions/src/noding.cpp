@@ -217,16 +217,29 @@ size_t MeanOverlapsInX(const std::vector<Box>& boxes) {
 class BandLayout {
   public:
     explicit BandLayout(const std::vector<Box>& boxes) {
-        const size_t bands =
+        size_t bands =
             std::min(kBandsPerActiveBox * MeanOverlapsInX(boxes), boxes.size() / kBoxesPerBand);
         if (bands <= 1) return;
+        std::vector<Box> sample;
+        sample.reserve(boxes.size() / kSampleStep + 1);
+        for (size_t k = 0; k < boxes.size(); k += kSampleStep) sample.push_back(boxes[k]);
         std::vector<double> lows;
-        lows.reserve(boxes.size() / kSampleStep + 1);
-        for (size_t k = 0; k < boxes.size(); k += kSampleStep) lows.push_back(boxes[k].yLow);
+        lows.reserve(sample.size());
+        for (const Box& box : sample) lows.push_back(box.yLow);
         std::sort(lows.begin(), lows.end());
-        for (size_t band = 1; band < bands; ++band) {
-            const double edge = lows[band * lows.size() / bands];
-            if (m_edges.empty() || edge > m_edges.back()) m_edges.push_back(edge);
+        // Fewer bands while the boxes would each be filed in too many: tall boxes
+        // gain nothing from narrow bands.
+        for (; bands > 1; bands /= 2) {
+            m_edges.clear();
+            for (size_t band = 1; band < bands; ++band) {
+                const double edge = lows[band * lows.size() / bands];
+                if (m_edges.empty() || edge > m_edges.back()) m_edges.push_back(edge);
+            }
+            if (MeanSpan(sample) <= kMaxMeanSpan) break;
+        }
+        if (bands <= 1) {
+            m_edges.clear();
+            return;
         }
         const double range = m_edges.back() - m_edges.front();
         if (!(range > 0.0) || !std::isfinite(range)) return;
@@ -255,6 +268,20 @@ class BandLayout {
 
   private:
     static constexpr size_t kCellsPerBand = 4;
+    // Bands a box is filed in, on average, at most.
+    static constexpr double kMaxMeanSpan = 4.0;
+
+    // The number of bands the boxes span, on average, by the edges alone.
+    double MeanSpan(const std::vector<Box>& sample) const {
+        const auto bandOf = [this](double y) {
+            return std::upper_bound(m_edges.begin(), m_edges.end(), y) - m_edges.begin();
+        };
+        double total = 0.0;
+        for (const Box& box : sample) {
+            total += static_cast<double>(bandOf(box.yHigh) - bandOf(box.yLow) + 1);
+        }
+        return total / static_cast<double>(sample.size());
+    }
 
     // Cell 0 holds what lies below the lowest edge, the cells above it even parts of
     // the edges' span, the last one also what lies above the highest edge.
