@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "kestrelle/regions/predicates.h"
+#include "orientation.h"
 
 namespace kestrelle::regions {
 namespace {
@@ -82,7 +82,7 @@ CGeoPoint CrossingPoint(const Segment& first, const Segment& second) {
 // vertex of neighbouring edges, the most common pair) lies on it.
 int SideOf(const Segment& s, const CGeoPoint& p) {
     if (PointEqual(p, s.left) || PointEqual(p, s.right)) return 0;
-    return Orient2D(s.left, s.right, p);
+    return OrientFiltered(s.left, s.right, p);
 }
 
 // True when p, known to lie on the line of s, lies strictly between its end points.

@@ -15,6 +15,7 @@
 
 #include "kestrelle/regions/predicates.h"
 #include "noding.h"
+#include "orientation.h"
 
 namespace kestrelle::regions {
 namespace {
@@ -96,7 +97,7 @@ void SortForSweep(std::vector<Segment>& segments) {
         while (end != segments.end() && PointEqual(end->left, run->left)) ++end;
         if (end - run > 1) {
             std::sort(run, end, [](const Segment& a, const Segment& b) {
-                return Orient2D(a.left, a.right, b.right) > 0;
+                return OrientFiltered(a.left, a.right, b.right) > 0;
             });
         }
         run = end;
@@ -122,8 +123,8 @@ class BelowInSweep {
   private:
     // Side of s on which t, starting on or after s's start, lies.
     static int SideOf(const Segment& s, const Segment& t) {
-        const int side = Orient2D(s.left, s.right, t.left);
-        return side != 0 ? side : Orient2D(s.left, s.right, t.right);
+        const int side = OrientFiltered(s.left, s.right, t.left);
+        return side != 0 ? side : OrientFiltered(s.left, s.right, t.right);
     }
 
     const std::vector<Segment>* m_segments;
@@ -365,7 +366,7 @@ class RingTracer {
         const int leaving = edges[lowest];
         Ring ring;
         ring.outer =
-            Orient2D(Vertex(From(arriving)), Vertex(From(leaving)), Vertex(To(leaving))) > 0;
+            OrientFiltered(Vertex(From(arriving)), Vertex(From(leaving)), Vertex(To(leaving))) > 0;
         ring.lowestSegment = std::min(arriving, leaving);
         for (size_t k = 0; k < edges.size(); ++k) {
             const int e = edges[(lowest + k) % edges.size()];
@@ -430,7 +431,7 @@ CGeoCurve ToCurve(const Ring& ring, const RingTracer& tracer) {
     for (size_t k = 1; k < count; ++k) {
         const CGeoPoint& point = tracer.Vertex(ring.vertices[k]);
         const CGeoPoint& next = tracer.Vertex(ring.vertices[(k + 1) % count]);
-        if (Orient2D(kept, point, next) != 0) {
+        if (OrientFiltered(kept, point, next) != 0) {
             curve.AddPoint(point);
             kept = point;
         }
