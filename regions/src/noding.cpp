@@ -167,14 +167,15 @@ struct Box {
     double yHigh;
 };
 
+Box BoxOf(const Segment& s, double tolerance) {
+    return {s.left.x - tolerance, s.right.x + tolerance, std::min(s.left.y, s.right.y) - tolerance,
+            std::max(s.left.y, s.right.y) + tolerance};
+}
+
 std::vector<Box> BoxesOf(const std::vector<Segment>& segments, double tolerance) {
     std::vector<Box> boxes;
     boxes.reserve(segments.size());
-    for (const Segment& s : segments) {
-        boxes.push_back({s.left.x - tolerance, s.right.x + tolerance,
-                         std::min(s.left.y, s.right.y) - tolerance,
-                         std::max(s.left.y, s.right.y) + tolerance});
-    }
+    for (const Segment& s : segments) boxes.push_back(BoxOf(s, tolerance));
     return boxes;
 }
 
@@ -409,43 +410,52 @@ class LaterBoxes {
     std::vector<size_t> m_next;
 };
 
-// The range of boxes, sorted by their left sides, that start from the widest
-// box's width before the given box up to its right side: all that can overlap it
-// in x.
-std::pair<size_t, size_t> XWindow(const std::vector<Box>& boxes, const Box& box, double widest) {
-    const auto startsBefore = [](const Box& other, double x) { return other.xLow < x; };
-    const auto startsAfter = [](double x, const Box& other) { return x < other.xLow; };
+// The range of segments, sorted by left end point, whose boxes start from the
+// widest box's width before the given box up to its right side: all whose boxes
+// can overlap it in x.
+std::pair<size_t, size_t> XWindow(const std::vector<Segment>& segments, double tolerance,
+                                  const Box& box, double widest) {
+    const auto startsBefore = [tolerance](const Segment& s, double x) {
+        return s.left.x - tolerance < x;
+    };
+    const auto startsAfter = [tolerance](double x, const Segment& s) {
+        return x < s.left.x - tolerance;
+    };
     const auto first =
-        std::lower_bound(boxes.begin(), boxes.end(), box.xLow - widest, startsBefore);
-    const auto end = std::upper_bound(first, boxes.end(), box.xHigh, startsAfter);
-    return {static_cast<size_t>(first - boxes.begin()), static_cast<size_t>(end - boxes.begin())};
+        std::lower_bound(segments.begin(), segments.end(), box.xLow - widest, startsBefore);
+    const auto end = std::upper_bound(first, segments.end(), box.xHigh, startsAfter);
+    return {static_cast<size_t>(first - segments.begin()),
+            static_cast<size_t>(end - segments.begin())};
 }
 
-// Examines the pairs of the changed boxes with the boxes in their x windows, when
-// those windows hold no more boxes than a sweep would visit; false, having done
-// nothing, otherwise. After the first round few boxes have changed and, with
-// short segments, their windows are small.
-bool ExamineNearChanged(const std::vector<Box>& boxes, const std::vector<char>& changed,
-                        SplitFinder& finder, size_t limit) {
+// Examines the pairs of the changed segments with the segments in their boxes' x
+// windows, when those windows hold no more segments than a sweep would visit;
+// false, having done nothing, otherwise. After the first round few segments have
+// changed and, with short segments, their windows are small. Boxes are made as
+// they are needed.
+bool ExamineNearChanged(const std::vector<Segment>& segments, const std::vector<char>& changed,
+                        double tolerance, SplitFinder& finder, size_t limit) {
     double widest = 0.0;
-    std::vector<size_t> changedBoxes;
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        widest = std::max(widest, boxes[i].xHigh - boxes[i].xLow);
-        if (changed[i]) changedBoxes.push_back(i);
+    std::vector<size_t> changedSegments;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const Box box = BoxOf(segments[i], tolerance);
+        widest = std::max(widest, box.xHigh - box.xLow);
+        if (changed[i]) changedSegments.push_back(i);
     }
     size_t visits = 0;
-    for (size_t c : changedBoxes) {
-        const auto [first, end] = XWindow(boxes, boxes[c], widest);
+    for (size_t c : changedSegments) {
+        const auto [first, end] =
+            XWindow(segments, tolerance, BoxOf(segments[c], tolerance), widest);
         visits += end - first;
-        if (visits > boxes.size()) return false;
+        if (visits > segments.size()) return false;
     }
-    for (size_t c : changedBoxes) {
-        const Box& box = boxes[c];
-        const auto [first, end] = XWindow(boxes, box, widest);
+    for (size_t c : changedSegments) {
+        const Box box = BoxOf(segments[c], tolerance);
+        const auto [first, end] = XWindow(segments, tolerance, box, widest);
         for (size_t j = first; j < end; ++j) {
-            // A pair of changed boxes is examined from the first of them.
+            // A pair of changed segments is examined from the first of them.
             if (j == c || (changed[j] && j < c)) continue;
-            const Box& other = boxes[j];
+            const Box other = BoxOf(segments[j], tolerance);
             if (other.xHigh >= box.xLow && other.yHigh >= box.yLow && other.yLow <= box.yHigh) {
                 finder.Examine(static_cast<int>(std::min(c, j)), static_cast<int>(std::max(c, j)));
             }
@@ -465,11 +475,11 @@ std::vector<Split> FindSplits(const std::vector<Segment>& segments,
                               const std::vector<char>& changed, const Snapping& snapping,
                               size_t limit) {
     SplitFinder finder(segments, snapping);
-    const std::vector<Box> boxes = BoxesOf(segments, snapping.tolerance);
     const bool allChanged = std::all_of(changed.begin(), changed.end(), [](char c) { return c; });
-    if (!allChanged && ExamineNearChanged(boxes, changed, finder, limit)) {
+    if (!allChanged && ExamineNearChanged(segments, changed, snapping.tolerance, finder, limit)) {
         return finder.TakeSplits();
     }
+    const std::vector<Box> boxes = BoxesOf(segments, snapping.tolerance);
     const BandLayout layout(boxes);
     const auto spanOf = [&layout](const Box& box) {
         return BandSpan{layout.Band(box.yLow), layout.Band(box.yHigh)};
