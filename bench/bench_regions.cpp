@@ -3,11 +3,13 @@
 #include <benchmark/benchmark.h>
 #include <kestrelle/regions/region_operations.h>
 
+#include "region_fixtures.h"
 #include "region_pairs.h"
 
 namespace {
 
 using kestrelle::regions::Difference;
+using kestrelle::regions::Normalise;
 using kestrelle::regions::Union;
 
 template <CGeoPolygonSet (*Operation)(const CGeoPolygonSet&, const CGeoPolygonSet&,
@@ -21,6 +23,21 @@ void RegionOperation(benchmark::State& state, const char* shape) {
         benchmark::DoNotOptimize(result.GetRingCount());
     }
 }
+
+// Long edges crowded at one height, n vertices: the pair search should grow as
+// n log n here too.
+void NormaliseCrowdedTeeth(benchmark::State& state) {
+    const CGeoPolygonSet region = regions_test::CrowdedTeeth(static_cast<int>(state.range(0)) / 4);
+    for (auto _ : state) {
+        const CGeoPolygonSet result = Normalise(region, kestrelle::regions::FillRule::EvenOdd);
+        benchmark::DoNotOptimize(result.GetRingCount());
+    }
+}
+BENCHMARK(NormaliseCrowdedTeeth)
+    ->Name("RegionNormalise.CrowdedTeeth/kestrelle")
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond);
 
 [[maybe_unused]] const bool registered = bench::RegisterRegionWorkloads(
     "kestrelle", RegionOperation<Union>, RegionOperation<Difference>);

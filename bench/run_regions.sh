@@ -5,7 +5,9 @@
 # Clipper works on 64-bit integers: its inputs are the same shapes scaled by 1e8.
 # Boost.Geometry and Clipper take minutes per run on the combs, and GEOS is the
 # fastest peer there by far; they run on the combs only with BENCH_SLOW_PEERS=1.
-# Extra arguments go to the benchmark program.
+# RegionNormalise.CrowdedTeeth (long edges crowded at one height) is ours alone, at
+# three sizes, to show how the time grows. Extra arguments go to the benchmark
+# program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
@@ -46,13 +48,13 @@ $1 ~ /_median"$/ {
     peers[workload] = peers[workload] sprintf(" %s %.1f ms", impl, time)
 }
 END {
-    printf "%-24s %12s   %-8s %12s %8s   %s\n", "workload (median)", "kestrelle", "fastest", "its time", "ratio", "all peers"
+    printf "%-38s %12s   %-8s %12s %8s   %s\n", "workload (median)", "kestrelle", "fastest", "its time", "ratio", "all peers"
     for (r = 1; r <= rows; ++r) {
         w = order[r]
         if (w in best) {
-            printf "%-24s %9.1f ms   %-8s %9.1f ms %8.2f  %s\n", w, ours[w], fastest[w], best[w], ours[w] / best[w], peers[w]
+            printf "%-38s %9.1f ms   %-8s %9.1f ms %8.2f  %s\n", w, ours[w], fastest[w], best[w], ours[w] / best[w], peers[w]
         } else {
-            printf "%-24s %9.1f ms   %-8s %12s %8s\n", w, ours[w], "-", "-", "-"
+            printf "%-38s %9.1f ms   %-8s %12s %8s\n", w, ours[w], "-", "-", "-"
         }
     }
 }' "$results"

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
-#include "kestrelle/regions/predicates.h"
+#include "orientation.h"
 
 namespace kestrelle::regions {
 namespace {
@@ -19,6 +20,9 @@ constexpr int kMaxGridRounds = 100;
 // largest coordinate, each attempt coarser.
 constexpr int kFirstGridBits = 42;
 constexpr int kGridBitSteps[] = {0, 4, 8, 12};
+
+// Keys per bucket, on average, of the sort of points.
+constexpr size_t kKeysPerBucket = 4;
 
 struct Split {
     int segment;
@@ -74,6 +78,13 @@ CGeoPoint CrossingPoint(const Segment& first, const Segment& second) {
     return CGeoPoint(std::clamp(x, xLow, xHigh), std::clamp(y, yLow, yHigh));
 }
 
+// The side of the line of s on which p lies; an end point of s (as at the shared
+// vertex of neighbouring edges, the most common pair) lies on it.
+int SideOf(const Segment& s, const CGeoPoint& p) {
+    if (PointEqual(p, s.left) || PointEqual(p, s.right)) return 0;
+    return OrientFiltered(s.left, s.right, p);
+}
+
 // True when p, known to lie on the line of s, lies strictly between its end points.
 bool StrictlyInside(const Segment& s, const CGeoPoint& p) {
     return PointLess(s.left, p) && PointLess(p, s.right);
@@ -101,8 +112,8 @@ class SplitFinder {
         const Segment& s = m_segments[static_cast<size_t>(i)];
         const Segment& t = m_segments[static_cast<size_t>(j)];
         if (PointEqual(s.left, t.left) && PointEqual(s.right, t.right)) return;
-        const int o1 = Orient2D(s.left, s.right, t.left);
-        const int o2 = Orient2D(s.left, s.right, t.right);
+        const int o1 = SideOf(s, t.left);
+        const int o2 = SideOf(s, t.right);
         if (o1 == 0 && o2 == 0) {
             SplitOnLine(i, t.left);
             SplitOnLine(i, t.right);
@@ -110,8 +121,8 @@ class SplitFinder {
             SplitOnLine(j, s.right);
             return;
         }
-        const int o3 = Orient2D(t.left, t.right, s.left);
-        const int o4 = Orient2D(t.left, t.right, s.right);
+        const int o3 = SideOf(t, s.left);
+        const int o4 = SideOf(t, s.right);
         if (o1 * o2 < 0 && o3 * o4 < 0) {
             const CGeoPoint crossing = m_snapping.Round(CrossingPoint(s, t));
             SplitAt(i, crossing);
@@ -148,109 +159,371 @@ class SplitFinder {
     std::vector<Split> m_splits;
 };
 
-// A segment's box in the sweep's lists of active segments, kept apart from the
-// segments so that scanning the lists stays in cache.
-struct ActiveBox {
+// A segment's box, grown by the tolerance on every side.
+struct Box {
+    double xLow;
     double xHigh;
     double yLow;
     double yHigh;
+};
+
+Box BoxOf(const Segment& s, double tolerance) {
+    return {s.left.x - tolerance, s.right.x + tolerance, std::min(s.left.y, s.right.y) - tolerance,
+            std::max(s.left.y, s.right.y) + tolerance};
+}
+
+std::vector<Box> BoxesOf(const std::vector<Segment>& segments, double tolerance) {
+    std::vector<Box> boxes;
+    boxes.reserve(segments.size());
+    for (const Segment& s : segments) boxes.push_back(BoxOf(s, tolerance));
+    return boxes;
+}
+
+// Bands per box active at a time on average: a few, since boxes crowd at some
+// heights more than at others.
+constexpr size_t kBandsPerActiveBox = 4;
+// Boxes per band at least: narrower bands would hold boxes many times over.
+constexpr size_t kBoxesPerBand = 8;
+// Every how many boxes in sweep order one is sampled for the layout.
+constexpr size_t kSampleStep = 16;
+
+// How many boxes start within the x range of a box, on average over a sample of
+// the boxes, which are sorted by their left sides: about how many are active at a
+// time in an x sweep. Each count is found by galloping from the box itself.
+size_t MeanOverlapsInX(const std::vector<Box>& boxes) {
+    size_t total = 0, sampled = 0;
+    const size_t count = boxes.size();
+    for (size_t i = 0; i < count; i += kSampleStep, ++sampled) {
+        const double xHigh = boxes[i].xHigh;
+        const auto startsInside = [&](size_t k) { return boxes[k].xLow <= xHigh; };
+        size_t inside = i, step = 1;
+        while (inside + step < count && startsInside(inside + step)) {
+            inside += step;
+            step *= 2;
+        }
+        size_t outside = std::min(inside + step, count);
+        while (outside - inside > 1) {
+            const size_t middle = inside + (outside - inside) / 2;
+            (startsInside(middle) ? inside : outside) = middle;
+        }
+        total += inside - i;
+    }
+    return sampled == 0 ? 0 : total / sampled;
+}
+
+// Horizontal bands over the boxes, a few per box active at a time, each holding
+// about equally many of the boxes' low sides (quantiles of a sample taken at even
+// steps of the sweep order), so that crowded heights get narrow bands. A band is
+// found through a table of even cells, each knowing the edges inside it.
+class BandLayout {
+  public:
+    explicit BandLayout(const std::vector<Box>& boxes) {
+        size_t bands =
+            std::min(kBandsPerActiveBox * MeanOverlapsInX(boxes), boxes.size() / kBoxesPerBand);
+        if (bands <= 1) return;
+        std::vector<Box> sample;
+        sample.reserve(boxes.size() / kSampleStep + 1);
+        for (size_t k = 0; k < boxes.size(); k += kSampleStep) sample.push_back(boxes[k]);
+        std::vector<double> lows;
+        lows.reserve(sample.size());
+        for (const Box& box : sample) lows.push_back(box.yLow);
+        std::sort(lows.begin(), lows.end());
+        // Fewer bands while the boxes would each be filed in too many: tall boxes
+        // gain nothing from narrow bands.
+        for (; bands > 1; bands /= 2) {
+            m_edges.clear();
+            for (size_t band = 1; band < bands; ++band) {
+                const double edge = lows[band * lows.size() / bands];
+                if (m_edges.empty() || edge > m_edges.back()) m_edges.push_back(edge);
+            }
+            if (MeanSpan(sample) <= kMaxMeanSpan) break;
+        }
+        if (bands <= 1) {
+            m_edges.clear();
+            return;
+        }
+        const double range = m_edges.back() - m_edges.front();
+        if (!(range > 0.0) || !std::isfinite(range)) return;
+        m_yMin = m_edges.front();
+        m_scale = static_cast<double>(kCellsPerBand * m_edges.size()) / range;
+        m_cellBegin.assign(kCellsPerBand * m_edges.size() + 2, 0);
+        for (double edge : m_edges) ++m_cellBegin[Cell(edge) + 1];
+        for (size_t c = 1; c < m_cellBegin.size(); ++c) m_cellBegin[c] += m_cellBegin[c - 1];
+    }
+
+    size_t Count() const { return m_edges.size() + 1; }
+
+    // The number of edges at or below y: band b holds the heights from edge b - 1
+    // (included) up to edge b. Edges in lower cells lie below y, edges in higher
+    // cells above it, as the cells grow with y.
+    size_t Band(double y) const {
+        if (m_cellBegin.empty()) {
+            return static_cast<size_t>(std::upper_bound(m_edges.begin(), m_edges.end(), y) -
+                                       m_edges.begin());
+        }
+        const size_t cell = Cell(y);
+        const auto begin = m_edges.begin() + static_cast<std::ptrdiff_t>(m_cellBegin[cell]);
+        const auto end = m_edges.begin() + static_cast<std::ptrdiff_t>(m_cellBegin[cell + 1]);
+        return static_cast<size_t>(std::upper_bound(begin, end, y) - m_edges.begin());
+    }
+
+  private:
+    static constexpr size_t kCellsPerBand = 4;
+    // Bands a box is filed in, on average, at most.
+    static constexpr double kMaxMeanSpan = 4.0;
+
+    // The number of bands the boxes span, on average, by the edges alone.
+    double MeanSpan(const std::vector<Box>& sample) const {
+        const auto bandOf = [this](double y) {
+            return std::upper_bound(m_edges.begin(), m_edges.end(), y) - m_edges.begin();
+        };
+        double total = 0.0;
+        for (const Box& box : sample) {
+            total += static_cast<double>(bandOf(box.yHigh) - bandOf(box.yLow) + 1);
+        }
+        return total / static_cast<double>(sample.size());
+    }
+
+    // Cell 0 holds what lies below the lowest edge, the cells above it even parts of
+    // the edges' span, the last one also what lies above the highest edge.
+    size_t Cell(double y) const {
+        const double offset = (y - m_yMin) * m_scale;
+        // Not at or above zero also catches not-a-number.
+        if (!(offset >= 0.0)) return 0;
+        const size_t last = m_cellBegin.size() - 2;
+        return offset >= static_cast<double>(last - 1) ? last : static_cast<size_t>(offset) + 1;
+    }
+
+    std::vector<double> m_edges;
+    double m_yMin = 0.0;
+    double m_scale = 0.0;
+    // The edges in cell c are m_edges[m_cellBegin[c] .. m_cellBegin[c + 1]).
+    std::vector<size_t> m_cellBegin;
+};
+
+// The bands a box spans.
+struct BandSpan {
+    size_t first;
+    size_t last;
+};
+
+// A box in the lists of the pair search, kept apart from the segments so that
+// scanning the lists stays in cache: the sweep's active boxes keep their right
+// side, the boxes still to come their left one.
+struct ListedBox {
+    double x;
+    double yLow;
+    double yHigh;
+    uint32_t firstBand;
     int index;
 };
 
-// Drops from the list the boxes that end before x and visits those overlapping
-// [yLow, yHigh], with the index and low end of each. Branch-free compaction:
-// whether a box has ended is hard to predict.
-template <class Visit>
-void ScanActive(std::vector<ActiveBox>& active, double x, double yLow, double yHigh, Visit visit) {
-    size_t kept = 0;
-    for (const ActiveBox& box : active) {
-        const bool alive = box.xHigh >= x;
-        active[kept] = box;
-        kept += static_cast<size_t>(alive);
-        if (alive & (box.yHigh >= yLow) & (box.yLow <= yHigh)) visit(box.index, box.yLow);
-    }
-    active.resize(kept);
+// True when the boxes overlap in y and the overlap starts in this band, so that a
+// pair filed together in several bands counts once.
+bool MeetInBand(const ListedBox& listed, const Box& box, BandSpan span, size_t band) {
+    return listed.yHigh >= box.yLow && listed.yLow <= box.yHigh &&
+           std::max<size_t>(listed.firstBand, span.first) == band;
 }
 
-// The active segments of an x sweep, filed by y in horizontal bands, so that a new
-// segment meets only the boxes of the bands it spans. Bands are as high as the
-// segments are on average, so a box is filed in about two bands.
+// The active boxes of an x sweep, filed in the bands they span, so that a new box
+// meets only the boxes of its own bands.
 class ActiveBands {
   public:
-    ActiveBands(const std::vector<Segment>& segments, double tolerance) {
-        double yMax = -std::numeric_limits<double>::infinity(), total = 0.0;
-        for (const Segment& s : segments) {
-            const double low = std::min(s.left.y, s.right.y), high = std::max(s.left.y, s.right.y);
-            m_yMin = std::min(m_yMin, low - tolerance);
-            yMax = std::max(yMax, high + tolerance);
-            total += high - low + 2.0 * tolerance;
-        }
-        const double range = yMax - m_yMin;
-        const double height = total / static_cast<double>(std::max<size_t>(segments.size(), 1));
-        double count = height > 0.0 && range > 0.0 ? std::floor(range / height) : 1.0;
-        count = std::clamp(count, 1.0, kMaxBands);
-        m_scale = range > 0.0 && std::isfinite(range) ? count / range : 0.0;
-        m_last = static_cast<size_t>(count) - 1;
-        m_bands.resize(m_last + 1);
+    explicit ActiveBands(size_t bandCount) : m_bands(bandCount) {}
+
+    void Add(const Box& box, BandSpan span, int index) {
+        const ListedBox listed{box.xHigh, box.yLow, box.yHigh, static_cast<uint32_t>(span.first),
+                               index};
+        for (size_t band = span.first; band <= span.last; ++band) m_bands[band].push_back(listed);
     }
 
-    void Add(const ActiveBox& box) {
-        for (size_t band = Band(box.yLow), last = Band(box.yHigh); band <= last; ++band) {
-            m_bands[band].push_back(box);
-        }
-    }
-
-    // Visits each box overlapping [yLow, yHigh] and reaching x once, in the band
-    // where the overlap starts.
+    // Drops the boxes that end before the given one starts and visits each active
+    // box overlapping it once. Branch-free compaction: whether a box has ended is
+    // hard to predict.
     template <class Visit>
-    void Scan(double x, double yLow, double yHigh, Visit visit) {
-        for (size_t band = Band(yLow), last = Band(yHigh); band <= last; ++band) {
-            ScanActive(m_bands[band], x, yLow, yHigh, [&](int j, double boxLow) {
-                if (Band(std::max(boxLow, yLow)) == band) visit(j);
-            });
+    void Scan(const Box& box, BandSpan span, Visit visit) {
+        for (size_t band = span.first; band <= span.last; ++band) {
+            std::vector<ListedBox>& active = m_bands[band];
+            size_t kept = 0;
+            for (const ListedBox& listed : active) {
+                const bool alive = listed.x >= box.xLow;
+                active[kept] = listed;
+                kept += static_cast<size_t>(alive);
+                if (alive && MeetInBand(listed, box, span, band)) visit(listed.index);
+            }
+            active.resize(kept);
         }
     }
 
   private:
-    static constexpr double kMaxBands = 16384.0;
-
-    size_t Band(double y) const {
-        const double band = std::floor((y - m_yMin) * m_scale);
-        // Not above zero also catches not-a-number, from a range too wide for doubles.
-        if (!(band > 0.0)) return 0;
-        return band >= static_cast<double>(m_last) ? m_last : static_cast<size_t>(band);
-    }
-
-    double m_yMin = std::numeric_limits<double>::infinity();
-    double m_scale = 0.0;
-    size_t m_last = 0;
-    std::vector<std::vector<ActiveBox>> m_bands;
+    std::vector<std::vector<ListedBox>> m_bands;
 };
 
-// Sweeps the segments, sorted by left end point, by x and examines every pair whose
-// boxes (grown by the tolerance) overlap and of which at least one changed in the
-// last round: a changed segment meets every active one, an unchanged one only the
-// active changed ones. Stops early, with more than the limit, once it is passed.
+// Some of the boxes, filed in the bands they span in sweep order, all in one
+// array, so that a box can meet those that start after it within its x range.
+class LaterBoxes {
+  public:
+    template <class Filed, class SpanOf>
+    LaterBoxes(const std::vector<Box>& boxes, size_t bandCount, Filed filed, SpanOf spanOf)
+        : m_begin(bandCount + 1, 0) {
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (!filed(i)) continue;
+            const BandSpan span = spanOf(boxes[i]);
+            for (size_t band = span.first; band <= span.last; ++band) ++m_begin[band + 1];
+        }
+        for (size_t band = 0; band < bandCount; ++band) m_begin[band + 1] += m_begin[band];
+        m_listed.resize(m_begin.back());
+        m_next.assign(m_begin.begin(), m_begin.end() - 1);
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (!filed(i)) continue;
+            const Box& box = boxes[i];
+            const BandSpan span = spanOf(box);
+            const ListedBox listed{box.xLow, box.yLow, box.yHigh, static_cast<uint32_t>(span.first),
+                                   static_cast<int>(i)};
+            for (size_t band = span.first; band <= span.last; ++band) {
+                m_listed[m_next[band]++] = listed;
+            }
+        }
+        m_next.assign(m_begin.begin(), m_begin.end() - 1);
+    }
+
+    // Visits each filed box after box i in sweep order that overlaps it, once.
+    // Calls must come in sweep order.
+    template <class Visit>
+    void ScanAfter(int i, const Box& box, BandSpan span, Visit visit) {
+        for (size_t band = span.first; band <= span.last; ++band) {
+            const size_t end = m_begin[band + 1];
+            size_t k = m_next[band];
+            while (k < end && m_listed[k].index <= i) ++k;
+            m_next[band] = k;
+            for (; k < end && m_listed[k].x <= box.xHigh; ++k) {
+                if (MeetInBand(m_listed[k], box, span, band)) visit(m_listed[k].index);
+            }
+        }
+    }
+
+  private:
+    // Band b's boxes are m_listed[m_begin[b] .. m_begin[b + 1]).
+    std::vector<size_t> m_begin;
+    std::vector<ListedBox> m_listed;
+    // Per band, the first box that the sweep has not passed yet.
+    std::vector<size_t> m_next;
+};
+
+// The range of segments, sorted by left end point, whose boxes start from the
+// widest box's width before the given box up to its right side: all whose boxes
+// can overlap it in x.
+std::pair<size_t, size_t> XWindow(const std::vector<Segment>& segments, double tolerance,
+                                  const Box& box, double widest) {
+    const auto startsBefore = [tolerance](const Segment& s, double x) {
+        return s.left.x - tolerance < x;
+    };
+    const auto startsAfter = [tolerance](double x, const Segment& s) {
+        return x < s.left.x - tolerance;
+    };
+    const auto first =
+        std::lower_bound(segments.begin(), segments.end(), box.xLow - widest, startsBefore);
+    const auto end = std::upper_bound(first, segments.end(), box.xHigh, startsAfter);
+    return {static_cast<size_t>(first - segments.begin()),
+            static_cast<size_t>(end - segments.begin())};
+}
+
+// Examines the pairs of the changed segments with the segments in their boxes' x
+// windows, when those windows hold no more segments than a sweep would visit;
+// false, having done nothing, otherwise. After the first round few segments have
+// changed and, with short segments, their windows are small. Boxes are made as
+// they are needed.
+bool ExamineNearChanged(const std::vector<Segment>& segments, const std::vector<char>& changed,
+                        double tolerance, SplitFinder& finder, size_t limit) {
+    double widest = 0.0;
+    std::vector<size_t> changedSegments;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const Box box = BoxOf(segments[i], tolerance);
+        widest = std::max(widest, box.xHigh - box.xLow);
+        if (changed[i]) changedSegments.push_back(i);
+    }
+    size_t visits = 0;
+    for (size_t c : changedSegments) {
+        const auto [first, end] =
+            XWindow(segments, tolerance, BoxOf(segments[c], tolerance), widest);
+        visits += end - first;
+        if (visits > segments.size()) return false;
+    }
+    for (size_t c : changedSegments) {
+        const Box box = BoxOf(segments[c], tolerance);
+        const auto [first, end] = XWindow(segments, tolerance, box, widest);
+        for (size_t j = first; j < end; ++j) {
+            // A pair of changed segments is examined from the first of them.
+            if (j == c || (changed[j] && j < c)) continue;
+            const Box other = BoxOf(segments[j], tolerance);
+            if (other.xHigh >= box.xLow && other.yHigh >= box.yLow && other.yLow <= box.yHigh) {
+                finder.Examine(static_cast<int>(std::min(c, j)), static_cast<int>(std::max(c, j)));
+            }
+        }
+        if (finder.SplitCount() > limit) break;
+    }
+    return true;
+}
+
+// Examines every pair of segments, sorted by left end point, whose boxes (grown by
+// the tolerance) overlap and of which at least one changed in the last round:
+// through the changed boxes' x windows when they are small, otherwise by an x
+// sweep that keeps only the changed boxes active: each box meets the active ones,
+// and an unchanged box also the changed ones starting within its x range. Stops
+// early, with more than the limit, once it is passed.
 std::vector<Split> FindSplits(const std::vector<Segment>& segments,
                               const std::vector<char>& changed, const Snapping& snapping,
                               size_t limit) {
-    const double tolerance = snapping.tolerance;
     SplitFinder finder(segments, snapping);
-    ActiveBands all(segments, tolerance);
-    ActiveBands changedOnly(segments, tolerance);
+    const bool allChanged = std::all_of(changed.begin(), changed.end(), [](char c) { return c; });
+    if (!allChanged && ExamineNearChanged(segments, changed, snapping.tolerance, finder, limit)) {
+        return finder.TakeSplits();
+    }
+    const std::vector<Box> boxes = BoxesOf(segments, snapping.tolerance);
+    const BandLayout layout(boxes);
+    const auto spanOf = [&layout](const Box& box) {
+        return BandSpan{layout.Band(box.yLow), layout.Band(box.yHigh)};
+    };
+    ActiveBands activeChanged(layout.Count());
+    LaterBoxes laterChanged(
+        boxes, layout.Count(), [&](size_t i) { return !allChanged && changed[i]; }, spanOf);
     for (size_t i = 0; i < segments.size(); ++i) {
-        const Segment& s = segments[i];
-        const double yLow = std::min(s.left.y, s.right.y) - tolerance;
-        const double yHigh = std::max(s.left.y, s.right.y) + tolerance;
         const int index = static_cast<int>(i);
-        const auto examine = [&finder, index](int j) { finder.Examine(j, index); };
-        (changed[i] ? all : changedOnly).Scan(s.left.x - tolerance, yLow, yHigh, examine);
+        const BandSpan span = spanOf(boxes[i]);
+        activeChanged.Scan(boxes[i], span, [&finder, index](int j) { finder.Examine(j, index); });
+        if (changed[i]) {
+            activeChanged.Add(boxes[i], span, index);
+        } else {
+            laterChanged.ScanAfter(index, boxes[i], span,
+                                   [&finder, index](int j) { finder.Examine(index, j); });
+        }
         if (finder.SplitCount() > limit) break;
-        const ActiveBox box{s.right.x + tolerance, yLow, yHigh, index};
-        all.Add(box);
-        if (changed[i]) changedOnly.Add(box);
     }
     return finder.TakeSplits();
+}
+
+bool SegmentLess(const Segment& a, const Segment& b) {
+    return PointLess(a.left, b.left) || (PointEqual(a.left, b.left) && PointLess(a.right, b.right));
+}
+
+// Merges s into last when both have the same end points, summing their windings.
+bool MergeInto(Segment& last, const Segment& s) {
+    if (!PointEqual(last.left, s.left) || !PointEqual(last.right, s.right)) return false;
+    last.winding[0] += s.winding[0];
+    last.winding[1] += s.winding[1];
+    return true;
+}
+
+// Appends s to segments sorted by (left, right); a segment equal to the last one is
+// merged into it instead, changed when either part is.
+void AppendMerging(const Segment& s, char isChanged, std::vector<Segment>& segments,
+                   std::vector<char>& changed) {
+    if (!segments.empty() && MergeInto(segments.back(), s)) {
+        changed.back() = static_cast<char>(changed.back() | isChanged);
+    } else {
+        segments.push_back(s);
+        changed.push_back(isChanged);
+    }
 }
 
 // Appends the piece from a to b of segment s, skipping empty pieces.
@@ -267,75 +540,89 @@ void AppendPiece(const Segment& s, const CGeoPoint& a, const CGeoPoint& b,
     pieces.push_back(piece);
 }
 
-// Replaces every split segment by its pieces; marks which segments are new.
+// The pieces of segment s between the split points, which lie on it.
+void AppendPieces(const Segment& s, std::vector<CGeoPoint>& points, std::vector<Segment>& pieces) {
+    const double dx = s.right.x - s.left.x;
+    const double dy = s.right.y - s.left.y;
+    const auto along = [&](const CGeoPoint& p) {
+        return (p.x - s.left.x) * dx + (p.y - s.left.y) * dy;
+    };
+    // Points at the same distance along keep a fixed order, whatever order the pair
+    // search found them in.
+    std::sort(points.begin(), points.end(), [&](const CGeoPoint& a, const CGeoPoint& b) {
+        const double alongA = along(a), alongB = along(b);
+        return alongA < alongB || (alongA == alongB && PointLess(a, b));
+    });
+    CGeoPoint from = s.left;
+    for (const CGeoPoint& p : points) {
+        AppendPiece(s, from, p, pieces);
+        from = p;
+    }
+    AppendPiece(s, from, s.right, pieces);
+}
+
+// Replaces every split segment by its pieces, keeping the segments sorted and
+// merged; marks which segments are new. The unsplit segments stay in order, so
+// only the pieces need sorting before both are merged.
 void ApplySplits(std::vector<Segment>& segments, std::vector<Split>& splits,
                  std::vector<char>& changed) {
     std::sort(splits.begin(), splits.end(),
               [](const Split& a, const Split& b) { return a.segment < b.segment; });
-    std::vector<Segment> result;
-    std::vector<char> resultChanged;
-    result.reserve(segments.size() + splits.size());
+    std::vector<Segment> pieces;
     std::vector<CGeoPoint> points;
-    size_t next = 0;
-    for (size_t i = 0; i < segments.size(); ++i) {
-        const Segment& s = segments[i];
+    for (size_t next = 0; next < splits.size();) {
+        const int segment = splits[next].segment;
         points.clear();
-        for (; next < splits.size() && static_cast<size_t>(splits[next].segment) == i; ++next) {
+        for (; next < splits.size() && splits[next].segment == segment; ++next) {
             points.push_back(splits[next].point);
         }
-        if (points.empty()) {
-            result.push_back(s);
-            resultChanged.push_back(0);
+        AppendPieces(segments[static_cast<size_t>(segment)], points, pieces);
+    }
+    std::sort(pieces.begin(), pieces.end(), SegmentLess);
+    std::vector<Segment> result;
+    result.reserve(segments.size() + pieces.size());
+    changed.clear();
+    changed.reserve(segments.size() + pieces.size());
+    size_t piece = 0, split = 0;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (split < splits.size() && static_cast<size_t>(splits[split].segment) == i) {
+            while (split < splits.size() && static_cast<size_t>(splits[split].segment) == i)
+                ++split;
             continue;
         }
-        const double dx = s.right.x - s.left.x;
-        const double dy = s.right.y - s.left.y;
-        const auto along = [&](const CGeoPoint& p) {
-            return (p.x - s.left.x) * dx + (p.y - s.left.y) * dy;
-        };
-        std::sort(points.begin(), points.end(),
-                  [&](const CGeoPoint& a, const CGeoPoint& b) { return along(a) < along(b); });
-        CGeoPoint from = s.left;
-        for (const CGeoPoint& p : points) {
-            AppendPiece(s, from, p, result);
-            from = p;
+        for (; piece < pieces.size() && SegmentLess(pieces[piece], segments[i]); ++piece) {
+            AppendMerging(pieces[piece], 1, result, changed);
         }
-        AppendPiece(s, from, s.right, result);
-        resultChanged.resize(result.size(), 1);
+        AppendMerging(segments[i], 0, result, changed);
     }
+    for (; piece < pieces.size(); ++piece) AppendMerging(pieces[piece], 1, result, changed);
     segments.swap(result);
-    changed.swap(resultChanged);
 }
 
-// Sorts the segments by (left, right) and merges equal ones, summing their windings;
-// a merged segment has changed when any of its parts has.
-void MergeDuplicates(std::vector<Segment>& segments, std::vector<char>& changed) {
-    std::vector<size_t> order(segments.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&segments](size_t a, size_t b) {
-        const Segment& s = segments[a];
-        const Segment& t = segments[b];
-        return PointLess(s.left, t.left) ||
-               (PointEqual(s.left, t.left) && PointLess(s.right, t.right));
-    });
-    std::vector<Segment> merged;
-    std::vector<char> mergedChanged;
-    merged.reserve(segments.size());
-    mergedChanged.reserve(segments.size());
-    for (size_t i : order) {
-        const Segment& s = segments[i];
-        if (!merged.empty() && PointEqual(merged.back().left, s.left) &&
-            PointEqual(merged.back().right, s.right)) {
-            merged.back().winding[0] += s.winding[0];
-            merged.back().winding[1] += s.winding[1];
-            mergedChanged.back() = static_cast<char>(mergedChanged.back() | changed[i]);
-        } else {
-            merged.push_back(s);
-            mergedChanged.push_back(changed[i]);
-        }
+// The segments sorted by (left, right), equal ones merged, every one changed:
+// sorted by left end point as keys first, then runs sharing a left end point by
+// their right ones.
+void SortAndMerge(const std::vector<Segment>& input, std::vector<Segment>& segments,
+                  std::vector<char>& changed) {
+    std::vector<PointKey> keys(input.size());
+    for (size_t i = 0; i < input.size(); ++i) keys[i] = {input[i].left, static_cast<int>(i)};
+    SortByPoint(keys);
+    segments.clear();
+    segments.reserve(input.size());
+    for (const PointKey& key : keys) segments.push_back(input[static_cast<size_t>(key.index)]);
+    for (auto run = segments.begin(); run != segments.end();) {
+        auto end = run + 1;
+        while (end != segments.end() && PointEqual(end->left, run->left)) ++end;
+        if (end - run > 1) std::sort(run, end, SegmentLess);
+        run = end;
     }
-    segments.swap(merged);
-    changed.swap(mergedChanged);
+    size_t kept = 0;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (kept == 0 || !MergeInto(segments[kept - 1], segments[i]))
+            segments[kept++] = segments[i];
+    }
+    segments.resize(kept);
+    changed.assign(kept, 1);
 }
 
 // The segments with their end points on the grid; those that collapse are dropped.
@@ -348,16 +635,17 @@ std::vector<Segment> RoundToGrid(const std::vector<Segment>& segments, const Sna
     return rounded;
 }
 
-// Splits until no contact is left; false when the rounds do not settle. Without a
-// grid, after the first round only the contacts that rounding made remain: they
-// must be sparse and become fewer each round; when they do not, points are
-// clustering closer than rounding to doubles resolves. On a grid the rounds settle
-// as snap rounding does, given rounds enough.
-bool SplitUntilSettled(std::vector<Segment>& segments, const Snapping& snapping) {
+// Nodes the input into segments: splits until no contact is left; false when the
+// rounds do not settle. Without a grid, after the first round only the contacts
+// that rounding made remain: they must be sparse and become fewer each round; when
+// they do not, points are clustering closer than rounding to doubles resolves. On
+// a grid the rounds settle as snap rounding does, given rounds enough.
+bool SplitUntilSettled(const std::vector<Segment>& input, const Snapping& snapping,
+                       std::vector<Segment>& segments) {
     const bool onGrid = snapping.pitch > 0.0;
     const int maxRounds = onGrid ? kMaxGridRounds : kMaxRounds;
-    std::vector<char> changed(segments.size(), 1);
-    MergeDuplicates(segments, changed);
+    std::vector<char> changed;
+    SortAndMerge(input, segments, changed);
     size_t previous = SIZE_MAX;
     for (int round = 0; round < maxRounds; ++round) {
         const bool bounded = !onGrid && round > 0;
@@ -367,12 +655,49 @@ bool SplitUntilSettled(std::vector<Segment>& segments, const Snapping& snapping)
         if (bounded && (splits.size() >= previous || splits.size() > segments.size())) return false;
         previous = round == 0 ? SIZE_MAX - 1 : splits.size();
         ApplySplits(segments, splits, changed);
-        MergeDuplicates(segments, changed);
     }
     return false;
 }
 
 }  // namespace
+
+// A bucket sort: the keys go to buckets of even widths in x, a few keys to a bucket
+// on average, and each bucket is sorted on its own, in cache. Buckets follow x, so
+// keys far apart in x need no comparison; crowded buckets cost what a sort of them
+// costs.
+void SortByPoint(std::vector<PointKey>& keys) {
+    const auto lessByPoint = [](const PointKey& a, const PointKey& b) {
+        return PointLess(a.point, b.point);
+    };
+    double xMin = std::numeric_limits<double>::infinity();
+    double xMax = -std::numeric_limits<double>::infinity();
+    for (const PointKey& key : keys) {
+        xMin = std::min(xMin, key.point.x);
+        xMax = std::max(xMax, key.point.x);
+    }
+    const size_t buckets = keys.size() / kKeysPerBucket;
+    const double scale = static_cast<double>(buckets) / (xMax - xMin);
+    if (buckets < 2 || !(scale > 0.0) || !std::isfinite(scale)) {
+        std::sort(keys.begin(), keys.end(), lessByPoint);
+        return;
+    }
+    // Grows with x, as the subtraction and product round monotonically.
+    const auto bucketOf = [&](double x) {
+        const double offset = (x - xMin) * scale;
+        return offset >= static_cast<double>(buckets - 1) ? buckets - 1
+                                                          : static_cast<size_t>(offset);
+    };
+    std::vector<uint32_t> begin(buckets + 1, 0);
+    for (const PointKey& key : keys) ++begin[bucketOf(key.point.x) + 1];
+    for (size_t bucket = 0; bucket < buckets; ++bucket) begin[bucket + 1] += begin[bucket];
+    std::vector<uint32_t> next(begin.begin(), begin.end() - 1);
+    std::vector<PointKey> sorted(keys.size());
+    for (const PointKey& key : keys) sorted[next[bucketOf(key.point.x)]++] = key;
+    for (size_t bucket = 0; bucket < buckets; ++bucket) {
+        std::sort(sorted.begin() + begin[bucket], sorted.begin() + begin[bucket + 1], lessByPoint);
+    }
+    keys.swap(sorted);
+}
 
 Segment MakeSegment(const CGeoPoint& from, const CGeoPoint& to, int operand) {
     Segment s;
@@ -387,13 +712,12 @@ std::vector<Segment> NodeSegments(std::vector<Segment> segments) {
     const double largest = LargestCoordinate(segments);
     if (largest == 0.0) return {};
     // First crossing points rounded to doubles alone, then ever coarser grids.
-    std::vector<Segment> noded = segments;
-    if (SplitUntilSettled(noded, Snapping{0.0, std::ldexp(largest, -50)})) return noded;
+    std::vector<Segment> noded;
+    if (SplitUntilSettled(segments, Snapping{0.0, std::ldexp(largest, -50)}, noded)) return noded;
     for (int step : kGridBitSteps) {
         const double pitch = std::ldexp(1.0, std::ilogb(largest) - kFirstGridBits + step);
         const Snapping snapping{pitch, pitch / 2.0};
-        noded = RoundToGrid(segments, snapping);
-        if (SplitUntilSettled(noded, snapping)) return noded;
+        if (SplitUntilSettled(RoundToGrid(segments, snapping), snapping, noded)) return noded;
     }
     throw std::runtime_error("regions: the crossings of the input could not be resolved");
 }

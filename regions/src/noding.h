@@ -16,6 +16,16 @@ inline bool PointLess(const CGeoPoint& a, const CGeoPoint& b) {
 }
 inline bool PointEqual(const CGeoPoint& a, const CGeoPoint& b) { return a.x == b.x && a.y == b.y; }
 
+// A point with the position of what it belongs to, for sorting compact keys
+// instead of what they stand for.
+struct PointKey {
+    CGeoPoint point;
+    int index;
+};
+
+// Sorts the keys by point, lexicographically; keys with equal points in any order.
+void SortByPoint(std::vector<PointKey>& keys);
+
 // An undirected segment from its lexicographically smaller end point to its larger
 // one, with the winding it adds per operand: +1 for each input edge running from
 // left to right, -1 for each one running the other way.

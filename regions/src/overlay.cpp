@@ -6,13 +6,16 @@
 #include "overlay.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory_resource>
 #include <set>
 #include <stdexcept>
 #include <vector>
 
 #include "kestrelle/regions/predicates.h"
 #include "noding.h"
+#include "orientation.h"
 
 namespace kestrelle::regions {
 namespace {
@@ -94,23 +97,25 @@ void SortForSweep(std::vector<Segment>& segments) {
         while (end != segments.end() && PointEqual(end->left, run->left)) ++end;
         if (end - run > 1) {
             std::sort(run, end, [](const Segment& a, const Segment& b) {
-                return Orient2D(a.left, a.right, b.right) > 0;
+                return OrientFiltered(a.left, a.right, b.right) > 0;
             });
         }
         run = end;
     }
 }
 
-// Order of the segments crossing the sweep line, lowest first. Noded segments do
-// not cross, so comparing the later-starting one with the other's line decides.
+// Order of the slots of the sweep line, lowest first, by the segments they hold.
+// Noded segments do not cross, so comparing the later-starting one with the
+// other's line decides.
 class BelowInSweep {
   public:
-    explicit BelowInSweep(const std::vector<Segment>& segments) : m_segments(&segments) {}
+    BelowInSweep(const std::vector<Segment>& segments, const std::vector<int>& slotSegment)
+        : m_segments(&segments), m_slotSegment(&slotSegment) {}
 
-    bool operator()(int i, int j) const {
-        if (i == j) return false;
-        const Segment& s = (*m_segments)[At(i)];
-        const Segment& t = (*m_segments)[At(j)];
+    bool operator()(int slotA, int slotB) const {
+        if (slotA == slotB) return false;
+        const Segment& s = (*m_segments)[At((*m_slotSegment)[At(slotA)])];
+        const Segment& t = (*m_segments)[At((*m_slotSegment)[At(slotB)])];
         if (!PointLess(t.left, s.left)) return SideOf(s, t) > 0;
         return SideOf(t, s) < 0;
     }
@@ -118,11 +123,12 @@ class BelowInSweep {
   private:
     // Side of s on which t, starting on or after s's start, lies.
     static int SideOf(const Segment& s, const Segment& t) {
-        const int side = Orient2D(s.left, s.right, t.left);
-        return side != 0 ? side : Orient2D(s.left, s.right, t.right);
+        const int side = OrientFiltered(s.left, s.right, t.left);
+        return side != 0 ? side : OrientFiltered(s.left, s.right, t.right);
     }
 
     const std::vector<Segment>* m_segments;
+    const std::vector<int>* m_slotSegment;
 };
 
 // What the sweep learns of one segment.
@@ -139,33 +145,70 @@ struct SegmentLabel {
 
 // Indices of the segments in the order of their right end points.
 std::vector<int> ByRightEnd(const std::vector<Segment>& segments) {
-    std::vector<int> byRight(segments.size());
-    for (size_t i = 0; i < byRight.size(); ++i) byRight[i] = static_cast<int>(i);
-    std::sort(byRight.begin(), byRight.end(), [&segments](int a, int b) {
-        return PointLess(segments[At(a)].right, segments[At(b)].right);
-    });
+    std::vector<PointKey> keys(segments.size());
+    for (size_t i = 0; i < keys.size(); ++i) keys[i] = {segments[i].right, static_cast<int>(i)};
+    SortByPoint(keys);
+    std::vector<int> byRight(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) byRight[i] = keys[i].index;
     return byRight;
 }
 
+// The sweep line holds slots ordered from bottom to top, each with the segment
+// crossing the line there. The segments ending at an event lie together on the
+// line, and the ones starting there take their place: nothing lies between, so
+// they take over those slots in order, and further ones go right above them.
 std::vector<SegmentLabel> Sweep(const std::vector<Segment>& segments,
                                 const std::vector<int>& byRight, const Selection& selection) {
     const size_t count = segments.size();
 
     std::vector<SegmentLabel> labels(count);
-    std::set<int, BelowInSweep> status{BelowInSweep(segments)};
-    std::vector<std::set<int, BelowInSweep>::iterator> position(count);
+    // A slot is named after the segment it was made for.
+    std::vector<int> slotSegment(count);
+    for (size_t i = 0; i < count; ++i) slotSegment[i] = static_cast<int>(i);
+    // Slots come and go at segment starts and ends: pooled nodes.
+    std::pmr::unsynchronized_pool_resource pool;
+    using Status = std::pmr::set<int, BelowInSweep>;
+    Status status{BelowInSweep(segments, slotSegment), &pool};
+    std::vector<Status::iterator> position(count);
+    std::vector<Status::iterator> endingHere;
+    const auto segmentAt = [&](Status::iterator slot) -> const Segment& {
+        return segments[At(slotSegment[At(*slot)])];
+    };
     size_t ended = 0;
     for (size_t next = 0; next < count;) {
         const CGeoPoint event = segments[next].left;
+        endingHere.clear();
         for (; ended < count && !PointLess(event, segments[At(byRight[ended])].right); ++ended) {
-            status.erase(position[At(byRight[ended])]);
+            const Status::iterator slot = position[At(byRight[ended])];
+            if (PointEqual(event, segmentAt(slot).right)) {
+                endingHere.push_back(slot);
+            } else {
+                status.erase(slot);
+            }
         }
+        Status::iterator slot = status.end();
+        if (!endingHere.empty()) {
+            slot = endingHere.front();
+            while (slot != status.begin() && PointEqual(event, segmentAt(std::prev(slot)).right)) {
+                --slot;
+            }
+        }
+        size_t vacant = endingHere.size();
         for (; next < count && PointEqual(segments[next].left, event); ++next) {
-            const auto inserted = status.insert(static_cast<int>(next)).first;
-            position[next] = inserted;
+            Status::iterator taken;
+            if (vacant > 0) {
+                taken = slot++;
+                --vacant;
+                slotSegment[At(*taken)] = static_cast<int>(next);
+            } else if (!endingHere.empty()) {
+                taken = status.emplace_hint(slot, static_cast<int>(next));
+            } else {
+                taken = status.insert(static_cast<int>(next)).first;
+            }
+            position[next] = taken;
             SegmentLabel& label = labels[next];
-            if (inserted != status.begin()) {
-                label.segmentBelow = *std::prev(inserted);
+            if (taken != status.begin()) {
+                label.segmentBelow = slotSegment[At(*std::prev(taken))];
                 const SegmentLabel& under = labels[At(label.segmentBelow)];
                 const Segment& underSegment = segments[At(label.segmentBelow)];
                 label.below = {under.below[0] + underSegment.winding[0],
@@ -180,6 +223,7 @@ std::vector<SegmentLabel> Sweep(const std::vector<Segment>& segments,
                     ? static_cast<int>(next)
                     : (label.segmentBelow < 0 ? -1 : labels[At(label.segmentBelow)].boundaryBelow);
         }
+        for (; vacant > 0; --vacant) slot = status.erase(slot);
     }
     return labels;
 }
@@ -222,19 +266,15 @@ class RingTracer {
     const std::vector<int>& RingOfSegment() const { return m_ringOf; }
 
   private:
-    int From(int edge) const {
-        return m_labels[At(edge)].resultAbove ? m_left[At(edge)] : m_right[At(edge)];
-    }
-    int To(int edge) const {
-        return m_labels[At(edge)].resultAbove ? m_right[At(edge)] : m_left[At(edge)];
-    }
+    int From(int edge) const { return m_ends[At(edge)][0]; }
+    int To(int edge) const { return m_ends[At(edge)][1]; }
 
     // Vertex ids in lexicographic order, by merging the left ends (the segments'
-    // order) with the right ends (sorted by them).
+    // order) with the right ends (sorted by them); each edge's ends then go in the
+    // direction that keeps the result on its left.
     void NumberVertices(const std::vector<int>& byRight) {
         const size_t count = m_segments.size();
-        m_left.resize(count);
-        m_right.resize(count);
+        m_ends.resize(count);
         for (size_t i = 0, j = 0; i < count || j < count;) {
             const bool takeLeft =
                 j == count ||
@@ -243,15 +283,18 @@ class RingTracer {
             if (m_vertices.empty() || !PointEqual(m_vertices.back(), p)) m_vertices.push_back(p);
             const int id = static_cast<int>(m_vertices.size()) - 1;
             if (takeLeft) {
-                m_left[i++] = id;
+                m_ends[i++][0] = id;
             } else {
-                m_right[At(byRight[j++])] = id;
+                m_ends[At(byRight[j++])][1] = id;
             }
+        }
+        for (size_t e = 0; e < count; ++e) {
+            if (!m_labels[e].resultAbove) std::swap(m_ends[e][0], m_ends[e][1]);
         }
     }
 
     int OtherEnd(int edge, int vertex) const {
-        return m_left[At(edge)] == vertex ? m_right[At(edge)] : m_left[At(edge)];
+        return From(edge) == vertex ? To(edge) : From(edge);
     }
 
     // Both ends of every boundary edge, grouped by vertex (counting sort) and ordered
@@ -260,16 +303,16 @@ class RingTracer {
         m_groupBegin.assign(m_vertices.size() + 1, 0);
         for (size_t e = 0; e < m_segments.size(); ++e) {
             if (!m_labels[e].boundary) continue;
-            ++m_groupBegin[At(m_left[e]) + 1];
-            ++m_groupBegin[At(m_right[e]) + 1];
+            ++m_groupBegin[At(m_ends[e][0]) + 1];
+            ++m_groupBegin[At(m_ends[e][1]) + 1];
         }
         for (size_t v = 0; v < m_vertices.size(); ++v) m_groupBegin[v + 1] += m_groupBegin[v];
         m_aroundEdge.assign(m_groupBegin.back(), -1);
         std::vector<size_t> fill(m_groupBegin.begin(), m_groupBegin.end() - 1);
         for (size_t e = 0; e < m_segments.size(); ++e) {
             if (!m_labels[e].boundary) continue;
-            m_aroundEdge[fill[At(m_left[e])]++] = static_cast<int>(e);
-            m_aroundEdge[fill[At(m_right[e])]++] = static_cast<int>(e);
+            m_aroundEdge[fill[At(m_ends[e][0])]++] = static_cast<int>(e);
+            m_aroundEdge[fill[At(m_ends[e][1])]++] = static_cast<int>(e);
         }
         m_arrivalPosition.assign(m_segments.size(), -1);
         for (size_t v = 0; v < m_vertices.size(); ++v) {
@@ -323,7 +366,7 @@ class RingTracer {
         const int leaving = edges[lowest];
         Ring ring;
         ring.outer =
-            Orient2D(Vertex(From(arriving)), Vertex(From(leaving)), Vertex(To(leaving))) > 0;
+            OrientFiltered(Vertex(From(arriving)), Vertex(From(leaving)), Vertex(To(leaving))) > 0;
         ring.lowestSegment = std::min(arriving, leaving);
         for (size_t k = 0; k < edges.size(); ++k) {
             const int e = edges[(lowest + k) % edges.size()];
@@ -336,8 +379,8 @@ class RingTracer {
     const std::vector<Segment>& m_segments;
     const std::vector<SegmentLabel>& m_labels;
     std::vector<CGeoPoint> m_vertices;
-    std::vector<int> m_left;
-    std::vector<int> m_right;
+    // Per edge, the ids of the vertices it leaves and reaches.
+    std::vector<std::array<int, 2>> m_ends;
     std::vector<int> m_aroundEdge;
     // Vertex v's edges are m_aroundEdge[m_groupBegin[v] .. m_groupBegin[v + 1]).
     std::vector<size_t> m_groupBegin;
@@ -388,7 +431,7 @@ CGeoCurve ToCurve(const Ring& ring, const RingTracer& tracer) {
     for (size_t k = 1; k < count; ++k) {
         const CGeoPoint& point = tracer.Vertex(ring.vertices[k]);
         const CGeoPoint& next = tracer.Vertex(ring.vertices[(k + 1) % count]);
-        if (Orient2D(kept, point, next) != 0) {
+        if (OrientFiltered(kept, point, next) != 0) {
             curve.AddPoint(point);
             kept = point;
         }

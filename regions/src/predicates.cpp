@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "orientation.h"
+
 namespace kestrelle::regions {
 namespace {
 
@@ -15,8 +17,7 @@ namespace {
 constexpr double kEpsilon = 0x1p-53;
 // Splits a double into two halves of 26 bits for exact products.
 constexpr double kSplitter = 0x1p27 + 1.0;
-// Error bounds of the plain double evaluations.
-constexpr double kOrientBound = (3.0 + 16.0 * kEpsilon) * kEpsilon;
+// Error bound of the plain double evaluation of the in-circle test.
 constexpr double kInCircleBound = (10.0 + 96.0 * kEpsilon) * kEpsilon;
 
 int SignOf(double value) { return (value > 0.0) - (value < 0.0); }
@@ -191,25 +192,20 @@ int ExactInCircle(const CGeoPoint& a, const CGeoPoint& b, const CGeoPoint& c, co
 
 }  // namespace
 
-int Orient2D(const CGeoPoint& a, const CGeoPoint& b, const CGeoPoint& c) {
+int OrientNearlyCollinear(const CGeoPoint& a, const CGeoPoint& b, const CGeoPoint& c) {
     const double acx = a.x - c.x;
     const double bcy = b.y - c.y;
     const double acy = a.y - c.y;
     const double bcx = b.x - c.x;
-    const double left = acx * bcy;
-    const double right = acy * bcx;
-    const double det = left - right;
-    // Products of opposite signs (or a zero one): the sign of det is already exact.
-    if ((left > 0.0 && right <= 0.0) || (left < 0.0 && right >= 0.0) || left == 0.0) {
-        return SignOf(det);
-    }
-    const double bound = kOrientBound * (std::fabs(left) + std::fabs(right));
-    if (det > bound || -det > bound) return SignOf(det);
     if (DifferenceIsExact(a.x, c.x, acx) && DifferenceIsExact(b.y, c.y, bcy) &&
         DifferenceIsExact(a.y, c.y, acy) && DifferenceIsExact(b.x, c.x, bcx)) {
         return OrientOfExactDifferences(acx, bcy, acy, bcx);
     }
     return ExactOrient(a, b, c);
+}
+
+int Orient2D(const CGeoPoint& a, const CGeoPoint& b, const CGeoPoint& c) {
+    return OrientFiltered(a, b, c);
 }
 
 int InCircle(const CGeoPoint& a, const CGeoPoint& b, const CGeoPoint& c, const CGeoPoint& d) {

@@ -46,6 +46,22 @@ CGeoCurve RandomStar(uint64_t seed, int vertexCount, double cx, double cy, doubl
     return Ring(points);
 }
 
+CGeoPolygonSet CrowdedTeeth(int teeth) {
+    const double pitch = 0.001 / teeth;
+    std::vector<CGeoPoint> comb{{0.0, 0.0}};
+    for (int i = 0; i < teeth; ++i) {
+        const double y = pitch * i;
+        comb.insert(
+            comb.end(),
+            {{100.0, y}, {100.0, y + pitch / 2.0}, {1.0, y + pitch / 2.0}, {1.0, y + pitch}});
+    }
+    comb.emplace_back(0.0, 0.001);
+    CGeoPolygonSet set;
+    set.AddPolygon(Ring(comb));
+    set.AddPolygon(Box(200.0, -100.0, 300.0, 100.0));
+    return set;
+}
+
 CGeoCurve RandomScribble(uint64_t seed, int vertexCount, double size) {
     std::mt19937_64 random(seed);
     std::uniform_real_distribution<double> coordinate(0.0, size);

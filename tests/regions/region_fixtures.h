@@ -26,6 +26,11 @@ CGeoCurve RandomScribble(uint64_t seed, int vertexCount, double size);
 // vertices, spikes and touching parts are frequent.
 CGeoCurve RandomGridRing(uint64_t seed, int vertexCount, int gridSize);
 
+// A comb of teeth thin teeth 100 long, all within a height of 0.001, and a square
+// far away that stretches the set to a height of 200: many long edges crowded at
+// one height.
+CGeoPolygonSet CrowdedTeeth(int teeth);
+
 // The random families of input regions, by name.
 struct Family {
     std::string name;

@@ -164,4 +164,25 @@ TEST(Arrangements, RejectCoordinatesThatAreNotFinite) {
     EXPECT_THROW(Union(unit, infinite), std::invalid_argument);
 }
 
+// Found by fuzzing, where a subnormal coordinate once made Normalise loop: refused
+// now, and with that coordinate at the smallest size accepted the rings normalise.
+TEST(Arrangements, RejectCoordinatesTooSmallForExactPredicates) {
+    const auto fuzzed = [](double tiny) {
+        CGeoPolygonSet region;
+        region.AddPolygon(
+            Ring({{0, 0}, {10, 3}, {2.5, 99999.999999975}, {11.5, 0.92169999999999996}}));
+        region.AddHole(0, Ring({{10, 0.00090000000000000008},
+                                {0, 10},
+                                {10, 0},
+                                {4, tiny},
+                                {-4, -4},
+                                {-4, -4},
+                                {-4, -4}}));
+        return region;
+    };
+    EXPECT_THROW(Normalise(fuzzed(9.8813129168249309e-323)), std::invalid_argument);
+    const regions_test::Geos geos;
+    EXPECT_TRUE(regions_test::IsNormalised(geos, Normalise(fuzzed(1e-140))));
+}
+
 }  // namespace

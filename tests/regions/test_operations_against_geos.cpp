@@ -44,6 +44,23 @@ INSTANTIATE_TEST_SUITE_P(Families, AgainstGeos, ::testing::ValuesIn(regions_test
 
 namespace {
 
+// Inputs large enough for the pair search to spread its boxes over bands: long
+// edges crowded at one height, and stars whose spiky borders cross over and over.
+TEST(LargeInputsAgainstGeos, CrowdedTeethAndSpikyStars) {
+    const Geos geos;
+    const CGeoPolygonSet teeth = regions_test::CrowdedTeeth(200);
+    ASSERT_TRUE(regions_test::OperationsMatchGeos(geos, "crowded_teeth", teeth,
+                                                  regions_test::Moved(teeth, 30.0, 0.7e-6)));
+    const CGeoPolygonSet stars[2] = {
+        regions_test::Region({regions_test::RandomStar(1, 1500, 0.0, 0.0, 1.0, 2.0)}),
+        regions_test::Region({regions_test::RandomStar(2, 1500, 0.1, 0.0, 1.0, 2.0)})};
+    ASSERT_TRUE(regions_test::OperationsMatchGeos(geos, "spiky_stars", stars[0], stars[1]));
+}
+
+}  // namespace
+
+namespace {
+
 // Under the nonzero rule, overlapping counter-clockwise rings cover their union.
 TEST(NonZeroAgainstGeos, OverlappingRingsCoverTheirUnion) {
     const Geos geos;
