@@ -175,14 +175,15 @@ class CGeoCurve : public CGrowArray<CGeoPoint> {
     /// (5e-4) to the next one are merged (RemoveShortSegments) and the curve is
     /// closed again. B may be this curve.
     ///
-    /// For curves that do not cross themselves and whose difference is one region
-    /// (touching allowed, as with the pieces MergeHoles makes round a hole): the
-    /// result's area is at most |A's area| + 5e-4 * A's perimeter, and subtracting B
-    /// once more adds no vertex and moves none by more than GEO_EPS (the contacts are
-    /// computed afresh, so their last bits may differ). A result that begins with a
-    /// doubled contact (the merge never compares the first two vertices) is the
-    /// exception: Intersect may report a contact of that segment of no length with
-    /// an end of a segment of B that lies as far from it as the segment is long.
+    /// For curves that do not cross themselves and whose difference is one region (touching
+    /// allowed, as with the pieces MergeHoles makes round a hole), where each stretch
+    /// inside B is replaced by a path of B (not cut off straight, see below): the result's
+    /// area is at most |A's area| + 5e-4 * A's perimeter, and subtracting B once more adds
+    /// no vertex and moves none by more than GEO_EPS (the contacts are computed afresh, so
+    /// their last bits may differ). A result that begins with a doubled contact (the merge
+    /// never compares the first two vertices) is the exception: Intersect may report a
+    /// contact of that segment of no length with an end of a segment of B that lies as far
+    /// from it as the segment is long.
     ///
     /// One curve cannot hold every difference, and callers rely on this result as
     /// described, so it stays:
@@ -191,6 +192,10 @@ class CGeoCurve : public CGrowArray<CGeoPoint> {
     /// - B cuts A in two: true, A with each stretch inside B cut off by a straight
     ///   segment between its contacts (the true difference is two pieces), which may
     ///   run outside A and add area;
+    /// - a stretch inside B whose two contacts lie on one segment of B, or for which
+    ///   A holds neither path of B: true, the stretch cut off by a straight segment
+    ///   between its contacts, which may run outside A and add area (about one in
+    ///   1,700 random pairs of star-shaped curves whose difference is one region);
     /// - B touching A from inside at vertices only: true, A with the contacts
     ///   inserted (the true difference is A with a hole touching its boundary);
     /// - A running along B all the way, covered by it (A equal to B, in either
