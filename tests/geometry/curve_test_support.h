@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+#include "segment_pairs.h"
+
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -163,4 +165,34 @@ inline CGeoCurve MakeFillFirstInner() {
 
 inline CGeoCurve MakeFillSecondInner() {
     return MakeClosedCurve({{0.4476, 0.5563}, {0.445, 0.674}, {0.7558, 0.591}, {0.6566, 0.4573}});
+}
+
+// ---------------------------------------------------------------------------
+// Candidate pairs of the crossing search
+
+// Every pair that Intersect reports as one common point is a candidate, and the
+// candidates of each argument segment ascend without repeats.
+inline void ExpectCandidatesCoverContacts(const CGeoCurve& arguments, const CGeoCurve& receivers,
+                                          const kestrelle::detail::SegmentPairs& pairs,
+                                          bool sameCurve) {
+    for (int i = 0; i < arguments.GetSegmentCount(); ++i) {
+        std::vector<bool> candidate(static_cast<size_t>(receivers.GetSegmentCount()), false);
+        int previous = -1;
+        for (const int j : pairs.ReceiversOf(i)) {
+            ASSERT_GT(j, previous) << "argument " << i;
+            ASSERT_LT(j, receivers.GetSegmentCount());
+            ASSERT_FALSE(sameCurve && j == i);
+            candidate[static_cast<size_t>(j)] = true;
+            previous = j;
+        }
+        const CGeoSegment argument = arguments.GetSegment(i);
+        for (int j = 0; j < receivers.GetSegmentCount(); ++j) {
+            if (sameCurve && j == i) continue;
+            CGeoPoint point;
+            if (receivers.GetSegment(j).Intersect(argument, point, false) == 1) {
+                ASSERT_TRUE(candidate[static_cast<size_t>(j)])
+                    << "argument " << i << " receiver " << j;
+            }
+        }
+    }
 }

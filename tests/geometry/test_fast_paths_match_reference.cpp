@@ -337,23 +337,6 @@ TEST(FastPathsMatchReference, FarParallelFamiliesStraddleTheParallelTest) {
 // The candidates of the segment-pair search hold every pair for which Intersect
 // returns 1, with the ring search by vertex and by direction alike: the indexed
 // crossing searches then ask Intersect about the same contacts in the same order.
-void ExpectCandidatesCoverContacts(const CGeoCurve& arguments, const CGeoCurve& receivers,
-                                   const kestrelle::detail::SegmentPairs& pairs, bool sameCurve) {
-    for (int i = 0; i < arguments.GetSegmentCount(); ++i) {
-        std::vector<bool> candidate(static_cast<size_t>(receivers.GetSegmentCount()), false);
-        for (const int j : pairs.ReceiversOf(i)) candidate[static_cast<size_t>(j)] = true;
-        const CGeoSegment argument = arguments.GetSegment(i);
-        for (int j = 0; j < receivers.GetSegmentCount(); ++j) {
-            if (sameCurve && j == i) continue;
-            CGeoPoint point;
-            if (receivers.GetSegment(j).Intersect(argument, point, false) == 1) {
-                ASSERT_TRUE(candidate[static_cast<size_t>(j)])
-                    << "argument " << i << " receiver " << j;
-            }
-        }
-    }
-}
-
 TEST(FastPathsMatchReference, CandidatesCoverContacts) {
     using kestrelle::detail::SegmentPairs;
     for (const CurvePair& pair : CurvePairs()) {

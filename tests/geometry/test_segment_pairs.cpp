@@ -39,32 +39,6 @@ CGeoCurve NearParallelCurve(std::mt19937& random, int count, double length) {
     return curve;
 }
 
-// Every pair that Intersect reports as one common point is a candidate, and the
-// candidates of each argument segment ascend without repeats.
-void ExpectCandidatesCoverContacts(const CGeoCurve& arguments, const CGeoCurve& receivers,
-                                   const SegmentPairs& pairs, bool sameCurve) {
-    for (int i = 0; i < arguments.GetSegmentCount(); ++i) {
-        std::vector<bool> candidate(static_cast<size_t>(receivers.GetSegmentCount()), false);
-        int previous = -1;
-        for (const int j : pairs.ReceiversOf(i)) {
-            ASSERT_GT(j, previous) << "argument " << i;
-            ASSERT_LT(j, receivers.GetSegmentCount());
-            ASSERT_FALSE(sameCurve && j == i);
-            candidate[static_cast<size_t>(j)] = true;
-            previous = j;
-        }
-        const CGeoSegment argument = arguments.GetSegment(i);
-        for (int j = 0; j < receivers.GetSegmentCount(); ++j) {
-            if (sameCurve && j == i) continue;
-            CGeoPoint point;
-            if (receivers.GetSegment(j).Intersect(argument, point, false) == 1) {
-                ASSERT_TRUE(candidate[static_cast<size_t>(j)])
-                    << "argument " << i << " receiver " << j;
-            }
-        }
-    }
-}
-
 TEST(SegmentPairsTest, FarParallelContactIsACandidate) {
     // Parallel within tolerance, apart, yet reported as meeting at the receiver's start.
     const CGeoCurve receiver = MakeCurve({{0, 0}, {-5, -5}});
