@@ -110,10 +110,8 @@ std::vector<int> ExchangeOrder(const double* key, int count, bool descending) {
     // Indices into live, best key first and equal keys in position order.
     std::vector<int> ranked(static_cast<size_t>(n));
     std::iota(ranked.begin(), ranked.end(), 0);
-    std::sort(ranked.begin(), ranked.end(), [&](int a, int b) {
-        if (better(entryOf(a), entryOf(b))) return true;
-        return !better(entryOf(b), entryOf(a)) && a < b;
-    });
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [&](int a, int b) { return better(entryOf(a), entryOf(b)); });
     PositionCounts placed(n);  // the entries of better groups
     std::vector<int> members;
     std::vector<int> betterBefore;

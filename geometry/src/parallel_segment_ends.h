@@ -119,22 +119,14 @@ template <class Visit>
 void ParallelSegmentEnds::ForEachInRing(const CGeoPoint& centre, double low, double high,
                                         const SegmentDirection& receiver, Visit visit) const {
     if (m_nodes.empty()) return;
-    // Low bounds this small may square into the subnormal range; 0 keeps them
-    // conservative.
-    const double lowSquare = low < 1e-150 ? 0.0 : low * low;
-    const double highSquare = high * high;
+    const DistanceRing ring(centre, low, high);
     int pending[128];  // depth-first: at most one waiting sibling per level
     int count = 0;
     pending[count++] = 0;
     while (count > 0) {
         const Node& node = m_nodes[static_cast<size_t>(pending[--count])];
         const Box& box = node.ends;
-        const double nearX = std::max({box.loX - centre.x, 0.0, centre.x - box.hiX});
-        const double nearY = std::max({box.loY - centre.y, 0.0, centre.y - box.hiY});
-        const double farX = std::max(centre.x - box.loX, box.hiX - centre.x);
-        const double farY = std::max(centre.y - box.loY, box.hiY - centre.y);
-        if (nearX * nearX + nearY * nearY > highSquare) continue;
-        if (farX * farX + farY * farY < lowSquare) continue;
+        if (!ring.MayMeetBox(box.loX, box.hiX, box.loY, box.hiY)) continue;
         const Box& turns = node.directions;
         if (!parallel_test::MayPass(receiver, turns.loX, turns.hiX, turns.loY, turns.hiY,
                                     node.shortest))
@@ -146,11 +138,7 @@ void ParallelSegmentEnds::ForEachInRing(const CGeoPoint& centre, double low, dou
         }
         for (int p = node.first; p < node.last; ++p) {
             const int end = m_order[static_cast<size_t>(p)];
-            const CGeoPoint point = EndPoint(end);
-            const double dx = point.x - centre.x;
-            const double dy = point.y - centre.y;
-            const double square = dx * dx + dy * dy;
-            if (square > highSquare || square < lowSquare) continue;
+            if (!ring.Holds(EndPoint(end))) continue;
             const SegmentDirection& d = DirectionOfEnd(end);
             if (parallel_test::MayPass(receiver, d.x, d.x, d.y, d.y, d.length)) visit(end >> 1);
         }

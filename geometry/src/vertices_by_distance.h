@@ -17,6 +17,36 @@ inline bool IsTame(const CGeoPoint& p) {
     return std::fabs(p.x) <= largestTame && std::fabs(p.y) <= largestTame;
 }
 
+// The ring between distances low and high from a centre, as the squares that the
+// k-d tree walks compare with. Low bounds this small may square into the subnormal
+// range; 0 keeps them conservative.
+struct DistanceRing {
+    DistanceRing(const CGeoPoint& ringCentre, double low, double high)
+        : centre(ringCentre), lowSquare(low < 1e-150 ? 0.0 : low * low), highSquare(high * high) {}
+
+    // Whether the box from (loX, loY) to (hiX, hiY) may hold a point of the ring.
+    bool MayMeetBox(double loX, double hiX, double loY, double hiY) const {
+        const double nearX = std::max({loX - centre.x, 0.0, centre.x - hiX});
+        const double nearY = std::max({loY - centre.y, 0.0, centre.y - hiY});
+        const double farX = std::max(centre.x - loX, hiX - centre.x);
+        const double farY = std::max(centre.y - loY, hiY - centre.y);
+        return !(nearX * nearX + nearY * nearY > highSquare) &&
+               !(farX * farX + farY * farY < lowSquare);
+    }
+
+    // Whether the point's distance from the centre lies in the ring.
+    bool Holds(const CGeoPoint& point) const {
+        const double dx = point.x - centre.x;
+        const double dy = point.y - centre.y;
+        const double square = dx * dx + dy * dy;
+        return square <= highSquare && square >= lowSquare;
+    }
+
+    CGeoPoint centre;
+    double lowSquare;
+    double highSquare;
+};
+
 // A k-d tree of the vertices inside a box whose coordinates are at most 1e100 in
 // magnitude (the others are left out), each node holding the box of its vertices. A query for the
 // vertices at a distance between low and high from a point visits only the nodes
@@ -56,10 +86,7 @@ template <class Visit>
 int VerticesByDistance::ForEachInRing(const CGeoPoint& centre, double low, double high,
                                       Visit visit) const {
     if (m_nodes.empty()) return 0;
-    // Low bounds this small may square into the subnormal range; 0 keeps them
-    // conservative.
-    const double lowSquare = low < 1e-150 ? 0.0 : low * low;
-    const double highSquare = high * high;
+    const DistanceRing ring(centre, low, high);
     int pending[64];  // depth-first: at most one waiting sibling per level
     int count = 0;
     pending[count++] = 0;
@@ -67,12 +94,7 @@ int VerticesByDistance::ForEachInRing(const CGeoPoint& centre, double low, doubl
     while (count > 0) {
         ++looked;
         const Node& node = m_nodes[static_cast<size_t>(pending[--count])];
-        const double nearX = std::max({node.loX - centre.x, 0.0, centre.x - node.hiX});
-        const double nearY = std::max({node.loY - centre.y, 0.0, centre.y - node.hiY});
-        const double farX = std::max(centre.x - node.loX, node.hiX - centre.x);
-        const double farY = std::max(centre.y - node.loY, node.hiY - centre.y);
-        if (nearX * nearX + nearY * nearY > highSquare) continue;
-        if (farX * farX + farY * farY < lowSquare) continue;
+        if (!ring.MayMeetBox(node.loX, node.hiX, node.loY, node.hiY)) continue;
         if (node.left >= 0) {
             pending[count++] = node.right;
             pending[count++] = node.left;
@@ -80,10 +102,7 @@ int VerticesByDistance::ForEachInRing(const CGeoPoint& centre, double low, doubl
         }
         for (int p = node.first; p < node.last; ++p) {
             const int vertex = m_order[static_cast<size_t>(p)];
-            const double dx = m_points[vertex].x - centre.x;
-            const double dy = m_points[vertex].y - centre.y;
-            const double square = dx * dx + dy * dy;
-            if (square <= highSquare && square >= lowSquare) visit(vertex);
+            if (ring.Holds(m_points[vertex])) visit(vertex);
         }
     }
     return looked;
