@@ -1,14 +1,16 @@
 // Subtraction: the indexed searches give the reference result bit for bit; a
 // refused subtraction changes nothing; tame closed curves give a closed, finite
-// result. With kCheckSubtractionBounds, on curves that do not cross
-// themselves and whose true difference one curve can state: the difference is no
-// larger than the curve it was cut from (up to what the vertex merge may add), and
-// where it is the true difference, cutting the same curve again adds no vertex.
+// result. With kCheckSubtractionBounds, on curves that do not cross themselves,
+// where no segment of B crosses A twice, and whose true difference one curve can
+// state: the difference is no larger than the curve it was cut from (up to what the
+// vertex merge may add), and where it is the true difference, cutting the same
+// curve again adds no vertex.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "curve_search.h"
 #include "fuzz_checks.h"
@@ -69,6 +71,27 @@ bool VerticesMeetExactlyOrStayApart(const CGeoCurve& a, const CGeoCurve& b) {
     return true;
 }
 
+// Whether each segment of B meets A at most once away from its ends. A segment that
+// crosses A's boundary twice runs out of A and back: a path of B that A holds by its
+// vertices may take it outside A, as the described rules allow, and the bounds are
+// not promised.
+bool CutterSegmentsMeetOnceInside(const CGeoCurve& a, const CGeoCurve& b) {
+    CGeoCurve withContacts(a);
+    CIntArray vertexAt;
+    CIntArray segmentOf;
+    const int contacts = kestrelle::detail::InsertCommonPoints(withContacts, b, vertexAt, segmentOf,
+                                                               Search::kReference);
+    std::vector<int> inside(static_cast<std::size_t>(b.GetSegmentCount()), 0);
+    for (int k = 0; k < contacts; ++k) {
+        const int segment = segmentOf.GetAt(k);
+        const CGeoPoint& contact = withContacts.ElementAt(vertexAt.GetAt(k));
+        if (contact.IsEqual(b.GetPoint(segment)) || contact.IsEqual(b.GetPoint(segment + 1)))
+            continue;
+        if (++inside[static_cast<std::size_t>(segment)] > 1) return false;
+    }
+    return true;
+}
+
 // The difference never grows. Where the cut replaced every stretch inside B by a
 // path of B (its area is the true one, up to the vertex merge), cutting again adds
 // no vertex; a stretch cut off straight is among the described limits, and may
@@ -121,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expect(reference.curve.IsClosed() && IsFinite(reference.curve),
            "tame curves give a closed, finite difference", reference.curve);
     if (kCheckSubtractionBounds && IsTame(a, kToleranceRange) && IsTame(b, kToleranceRange) &&
-        DoesNotCrossItself(a) && DoesNotCrossItself(b) && VerticesMeetExactlyOrStayApart(a, b)) {
+        DoesNotCrossItself(a) && DoesNotCrossItself(b) && VerticesMeetExactlyOrStayApart(a, b) &&
+        CutterSegmentsMeetOnceInside(a, b)) {
         if (const std::optional<double> trueArea = AreaOneCurveCanState(a, b))
             CheckBounds(a, b, reference.curve, *trueArea);
     }
