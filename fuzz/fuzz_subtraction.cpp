@@ -1,13 +1,16 @@
 // Subtraction: the indexed searches give the reference result bit for bit; a
 // refused subtraction changes nothing; tame closed curves give a closed, finite
-// result. With kCheckSubtractionBounds, on curves that do not cross
-// themselves and whose true difference one curve can state: the difference is no
-// larger than the curve it was cut from (up to what the vertex merge may add), and
-// cutting the same curve again adds no vertex.
+// result. With kCheckSubtractionBounds, on curves that do not cross themselves,
+// where no segment of B crosses A twice, and whose true difference one curve can
+// state: the difference is no larger than the curve it was cut from (up to what the
+// vertex merge may add), and where it is the true difference, cutting the same
+// curve again adds no vertex.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "curve_search.h"
 #include "fuzz_checks.h"
@@ -37,19 +40,21 @@ Difference Subtract(const CGeoCurve& a, const CGeoCurve& b, Search search) {
     return difference;
 }
 
-// One curve can state the difference only when the true difference (by the region
-// layer) is one region without holes, wider than the vertex merge can blur: a
-// difference in several parts, with a hole, or a sliver is beyond a single curve.
-bool OneCurveCanStateTheDifference(const CGeoCurve& a, const CGeoCurve& b) {
+// The area of the true difference (by the region layer) when one curve can state
+// it: one region without holes, wider than the vertex merge can blur. A difference
+// in several parts, with a hole, or a sliver is beyond a single curve: then none.
+std::optional<double> AreaOneCurveCanState(const CGeoCurve& a, const CGeoCurve& b) {
     CGeoPolygonSet minuend, cutter;
     minuend.AddPolygon(a);
     cutter.AddPolygon(b);
     try {
         const CGeoPolygonSet truth = kestrelle::regions::Difference(minuend, cutter);
-        return truth.GetPolygonCount() == 1 && truth.GetHoleCount() == 0 &&
-               std::fabs(truth.GetRing(0).curve.GetArea()) > kMergeDistance * Perimeter(a);
+        if (truth.GetPolygonCount() != 1 || truth.GetHoleCount() != 0) return std::nullopt;
+        const double area = std::fabs(truth.GetRing(0).curve.GetArea());
+        if (!(area > kMergeDistance * Perimeter(a))) return std::nullopt;
+        return area;
     } catch (const std::exception&) {
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -66,11 +71,39 @@ bool VerticesMeetExactlyOrStayApart(const CGeoCurve& a, const CGeoCurve& b) {
     return true;
 }
 
-void CheckBounds(const CGeoCurve& a, const CGeoCurve& b, const CGeoCurve& difference) {
-    const double areaBound = std::fabs(a.GetArea()) + kMergeDistance * Perimeter(a);
-    Expect(std::fabs(difference.GetArea()) <= areaBound,
+// Whether each segment of B meets A at most once away from its ends. A segment that
+// crosses A's boundary twice runs out of A and back: a path of B that A holds by its
+// vertices may take it outside A, as the described rules allow, and the bounds are
+// not promised.
+bool CutterSegmentsMeetOnceInside(const CGeoCurve& a, const CGeoCurve& b) {
+    CGeoCurve withContacts(a);
+    CIntArray vertexAt;
+    CIntArray segmentOf;
+    const int contacts = kestrelle::detail::InsertCommonPoints(withContacts, b, vertexAt, segmentOf,
+                                                               Search::kReference);
+    std::vector<int> inside(static_cast<std::size_t>(b.GetSegmentCount()), 0);
+    for (int k = 0; k < contacts; ++k) {
+        const int segment = segmentOf.GetAt(k);
+        const CGeoPoint& contact = withContacts.ElementAt(vertexAt.GetAt(k));
+        if (contact.IsEqual(b.GetPoint(segment)) || contact.IsEqual(b.GetPoint(segment + 1)))
+            continue;
+        if (++inside[static_cast<std::size_t>(segment)] > 1) return false;
+    }
+    return true;
+}
+
+// The difference never grows. Where the cut replaced every stretch inside B by a
+// path of B (its area is the true one, up to the vertex merge), cutting again adds
+// no vertex; a stretch cut off straight is among the described limits, and may
+// leave a sliver whose second cut places a contact afresh.
+void CheckBounds(const CGeoCurve& a, const CGeoCurve& b, const CGeoCurve& difference,
+                 double trueArea) {
+    const double blur = kMergeDistance * Perimeter(a);
+    const double area = std::fabs(difference.GetArea());
+    Expect(area <= std::fabs(a.GetArea()) + blur,
            "the difference is no larger than the curve cut from",
            {{"A", a}, {"B", b}, {"A - B", difference}});
+    if (!(std::fabs(area - trueArea) <= blur)) return;
     CGeoCurve again(difference);
     again.Subtract(b);
     Expect(again.GetPointCount() <= difference.GetPointCount(),
@@ -112,8 +145,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
            "tame curves give a closed, finite difference", reference.curve);
     if (kCheckSubtractionBounds && IsTame(a, kToleranceRange) && IsTame(b, kToleranceRange) &&
         DoesNotCrossItself(a) && DoesNotCrossItself(b) && VerticesMeetExactlyOrStayApart(a, b) &&
-        OneCurveCanStateTheDifference(a, b)) {
-        CheckBounds(a, b, reference.curve);
+        CutterSegmentsMeetOnceInside(a, b)) {
+        if (const std::optional<double> trueArea = AreaOneCurveCanState(a, b))
+            CheckBounds(a, b, reference.curve, *trueArea);
     }
     return 0;
 }

@@ -169,6 +169,38 @@ std::vector<CurvePair> CurvePairs() {
         {"diamond_through_square_corners", Square(0, 0, 4), Diamond()},
         {"far_triangle_and_itself_moved", FarTriangle(), Shifted(FarTriangle(), 0.1, 0.05)},
         {"pentagram_and_square", Pentagram(), Square(0, 1, 4)},
+        // The short way round the cutter leaves the shared corner (3, 3) through the
+        // hourglass's lower loop.
+        {"slit_square_minus_cutter_from_its_corner", NotchedSquare(),
+         Closed({{3, 5}, {3, 3}, {7, 5}, {7, 7}, {3, 7}, {5, 5}})},
+        // The cutter's segment from (9e-8, 3) runs through the hourglass's lower loop,
+        // out of the slit square and back, and its path is taken by its vertices.
+        {"slit_square_minus_cutter_through_its_hole",
+         Closed({{10, 4.5},
+                 {10, 10},
+                 {0, 10},
+                 {0, 0},
+                 {3, 3},
+                 {5, 5},
+                 {3, 7},
+                 {7, 7},
+                 {5, 5},
+                 {7, 3}}),
+         Closed({{3, 5}, {9e-8, 3}, {7, 5}, {7, 7}, {3, 7}, {5, 5}})},
+        // The difference is cut off straight into a sliver, which a second cut
+        // meets afresh.
+        {"triangle_cut_into_a_sliver",
+         Closed({{0, -22.08984375}, {-22.08984375, -22.90234375}, {8.5, 8.5}, {8.5, 8.5}}),
+         Closed({{8.5, 8.5},
+                 {8.5, 8.5},
+                 {8.5, 8.5},
+                 {8.5, 8.5},
+                 {8.5, -22.08984375},
+                 {-22.08984375, -22.90234375},
+                 {-22.08984375, 11},
+                 {-4, -4},
+                 {-4, -22.08984375},
+                 {0, 4.9999999999999998e-08}})},
     };
 }
 

@@ -20,8 +20,5 @@ done
 echo "=== API reference (warnings are errors) ==="
 cmake --build build/dev --target docs
 echo "=== fuzz replay ==="
-# The subtraction bounds still break on some touching and near-tolerance inputs that
-# fuzzing finds (the unit tests hold them on the families they are promised for), so the
-# replay checks every other invariant; `scripts/fuzz.sh run` explores with them on.
-KESTRELLE_FUZZ_CHECK_SUBTRACTION_BOUNDS=OFF ./scripts/fuzz.sh replay
+./scripts/fuzz.sh replay
 echo "All tests passed in the dev and asan builds, the API reference and the fuzz replay."

@@ -137,12 +137,13 @@ void ForEachPathVertex(const OtherPath& path, Visit visit) {
 // segment that meets such a vertex must have its midpoint in curve too. The vertices
 // are read in place, not copied.
 bool HoldsPath(const PointInCurve& curve, const CGeoCurve& other, const OtherPath& path,
-               const CGeoPoint& enter, const CGeoPoint& leave) {
+               const CGeoPoint& enter, bool enterTouches, const CGeoPoint& leave,
+               bool leaveTouches) {
     const auto holdsSegment = [&curve](const CGeoPoint& start, const CGeoPoint& end) {
         return curve.Contains(CGeoSegment(start, end).GetCenter());
     };
     const CGeoPoint* previous = &enter;
-    bool previousTouches = false;  // the contact itself is no vertex of the path
+    bool previousTouches = enterTouches;
     bool any = false;
     bool all = true;
     ForEachPathVertex(path, [&](int i) {
@@ -156,7 +157,13 @@ bool HoldsPath(const PointInCurve& curve, const CGeoCurve& other, const OtherPat
         any = true;
         return all;
     });
-    return any && all && (!previousTouches || holdsSegment(*previous, leave));
+    return any && all && (!(previousTouches || leaveTouches) || holdsSegment(*previous, leave));
+}
+
+// Whether a contact on other's segment lies at one of the segment's ends: a vertex
+// of other that touches curve, not a crossing inside the segment.
+bool AtSegmentEnd(const CGeoCurve& other, int segment, const CGeoPoint& contact) {
+    return contact.IsEqual(other.GetPoint(segment)) || contact.IsEqual(other.GetPoint(segment + 1));
 }
 
 CGeoCurve BuildPath(const CGeoCurve& other, const OtherPath& path) {
@@ -179,11 +186,15 @@ CGeoCurve ChooseInsidePath(const PointInCurve& curve, const CGeoCurve& other, in
     const int lastCorner = other.GetPointCount() - 2;
     const OtherPath shortWay =
         from < to ? OtherPath{{{from + 1, to, true}}, 1} : OtherPath{{{from, to + 1, false}}, 1};
-    if (HoldsPath(curve, other, shortWay, enter, leave)) return BuildPath(other, shortWay);
+    const bool enterTouches = AtSegmentEnd(other, from, enter);
+    const bool leaveTouches = AtSegmentEnd(other, to, leave);
+    if (HoldsPath(curve, other, shortWay, enter, enterTouches, leave, leaveTouches))
+        return BuildPath(other, shortWay);
     const OtherPath throughZero =
         from < to ? OtherPath{{{from, 0, false}, {lastCorner, to + 1, false}}, 2}
                   : OtherPath{{{from + 1, lastCorner, true}, {0, to, true}}, 2};
-    if (HoldsPath(curve, other, throughZero, enter, leave)) return BuildPath(other, throughZero);
+    if (HoldsPath(curve, other, throughZero, enter, enterTouches, leave, leaveTouches))
+        return BuildPath(other, throughZero);
     return CGeoCurve();
 }
 

@@ -38,9 +38,16 @@ struct Snapping {
     double pitch = 0.0;
     double tolerance = 0.0;
 
-    CGeoPoint Round(const CGeoPoint& p) const {
-        if (pitch == 0.0) return p;
-        return CGeoPoint(std::nearbyint(p.x / pitch) * pitch, std::nearbyint(p.y / pitch) * pitch);
+    CGeoPoint Round(const CGeoPoint& p) const { return CGeoPoint(Round(p.x), Round(p.y)); }
+
+  private:
+    // A coordinate too small for the predicates becomes zero: a move below
+    // kSmallestCoordinate, and one that keeps a crossing inside its segments' boxes,
+    // whose ends are zero or at least that large.
+    double Round(double coordinate) const {
+        const double rounded =
+            pitch == 0.0 ? coordinate : std::nearbyint(coordinate / pitch) * pitch;
+        return std::fabs(rounded) < kSmallestCoordinate ? 0.0 : rounded;
     }
 };
 

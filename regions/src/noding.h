@@ -9,6 +9,11 @@
 
 namespace kestrelle::regions {
 
+// The smallest nonzero coordinate size the exact predicates take: below it their
+// products underflow. Input outside the range is refused, and computed points are
+// kept inside it, so that every result can be given to the operations again.
+constexpr double kSmallestCoordinate = 1e-140;
+
 // Lexicographic order of points: by x, then by y. The sweeps of this module run in
 // this order, which acts as a vertical sweep line turned by an infinitesimal angle.
 inline bool PointLess(const CGeoPoint& a, const CGeoPoint& b) {

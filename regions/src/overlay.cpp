@@ -28,7 +28,7 @@ size_t At(int index) { return static_cast<size_t>(index); }
 // underflow; outside that range the ring tracing could loop, so such input is refused.
 bool IsInPredicateRange(double coordinate) {
     const double size = std::fabs(coordinate);
-    return coordinate == 0.0 || (size >= 1e-140 && size <= 1e150);
+    return coordinate == 0.0 || (size >= kSmallestCoordinate && size <= 1e150);
 }
 
 void CheckFinite(const CGeoPoint& p) {

@@ -4,6 +4,7 @@
 // target replaced; anything else is refused before any work, and nothing is lost.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -75,6 +76,36 @@ class SettingsFile : public ::testing::Test {
         if (bOpenDocument) theApp.AddToRecentFileList("/docs/new.kst");
         theApp.SaveStdProfileSettings();
         return ::testing::internal::GetCapturedStderr();
+    }
+
+    // StartAndExit in a child process that has dropped to the user nobody, with the
+    // settings folder open to it: root reads every file, so only an ordinary user
+    // meets an unreadable one. Returns what the child printed, or why it failed.
+    std::string StartAndExitAsNobody() {
+        constexpr uid_t kNobody = 65534;
+        chmod(m_folder.c_str(), 0777);
+        int channel[2];
+        if (pipe(channel) != 0) return "no pipe";
+        const pid_t child = fork();
+        if (child == 0) {
+            close(channel[0]);
+            if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+            const std::string note = StartAndExit(true);
+            const bool written =
+                write(channel[1], note.data(), note.size()) == static_cast<ssize_t>(note.size());
+            _exit(written ? 0 : 3);
+        }
+        close(channel[1]);
+        std::string note;
+        char buffer[256];
+        for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+            note.append(buffer, static_cast<size_t>(got));
+        close(channel[0]);
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0)
+            return "the child as nobody failed: " + note;
+        return note;
     }
 
     std::string m_home;
@@ -198,10 +229,9 @@ TEST_F(SettingsFile, EverySituationKeepsWhatItCannotUse) {
 
 // A file the program may not read keeps its contents, even when the list changes.
 TEST_F(SettingsFile, AnUnreadableFileIsLeftAlone) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     WriteText(m_path, kValidSettings);
     chmod(m_path.c_str(), 0);
-    const std::string note = StartAndExit(true);
+    const std::string note = geteuid() == 0 ? StartAndExitAsNobody() : StartAndExit(true);
     chmod(m_path.c_str(), 0644);
     EXPECT_EQ(ReadText(m_path), kValidSettings);
     EXPECT_NE(note.find("settings not saved"), std::string::npos) << note;

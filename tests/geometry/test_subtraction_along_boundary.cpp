@@ -235,6 +235,31 @@ TEST(SubtractionAlongBoundaryTest, PathSegmentsMatterOnlyAtVerticesWhereTheCutte
                        {0, 0}});
 }
 
+// A contact at a vertex of the cutter is a touch too: the path's segment from it
+// counts. Here the cutter's short way leaves the slit square's shared corner (3, 3)
+// through the hourglass hole towards (7, 5); taken by its vertices alone it added
+// 5.33 to the area. The way round through (3, 5) is the true difference.
+TEST(SubtractionAlongBoundaryTest, PathFromAContactAtACutterVertexMustStayInside) {
+    const CGeoCurve cutter = MakeClosedCurve({{3, 5}, {3, 3}, {7, 5}, {7, 7}, {3, 7}, {5, 5}});
+    CGeoCurve difference(kSlitSquare);
+    ASSERT_TRUE(difference.Subtract(cutter));
+    ExpectVertices(difference, {{10, 0},
+                                {10, 10},
+                                {0, 10},
+                                {0, 0},
+                                {3, 3},
+                                {3, 5},
+                                {5, 5},
+                                {3, 7},
+                                {7, 7},
+                                {7, 5},
+                                {5.6666666666666661, 4.333333333333333},
+                                {7, 3},
+                                {10, 0}});
+    EXPECT_NEAR(difference.GetArea(), 66.0 + 1.0 / 3.0, 1e-12);
+    EXPECT_TRUE(SecondSubtractionChangesNothing(difference, cutter));
+}
+
 // A curve inside a triangle, touching it at one vertex, used to run round the hole
 // in the orientation that adds area: the touching contact now stays a contact.
 TEST(SubtractionAlongBoundaryTest, TriangleTouchingFromInsideAtOneVertexLeavesTheSquare) {

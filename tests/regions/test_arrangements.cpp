@@ -185,4 +185,40 @@ TEST(Arrangements, RejectCoordinatesTooSmallForExactPredicates) {
     EXPECT_TRUE(regions_test::IsNormalised(geos, Normalise(fuzzed(1e-140))));
 }
 
+// Crossings computed near the axes of a region with a coordinate of 1.8e-105 fall
+// below the predicates' range; they become zero, so that the result can be given
+// to the operations again.
+TEST(Arrangements, ComputedPointsStayInThePredicatesRange) {
+    CGeoPolygonSet region;
+    region.AddPolygon(Ring({{2, 2},
+                            {5, 11.5},
+                            {100.00014999000001, 1.15e-07},
+                            {0, 100000.00050011501},
+                            {0.00025, 10011.4995},
+                            {-4, -2},
+                            {0, 0},
+                            {1.7803368095627984e-105, 9999.9997499700003},
+                            {11.5, 99.999899990000003},
+                            {1.15e-07, 0},
+                            {100000.00050011501, 0.00025},
+                            {11.5, -4},
+                            {-4, 5}}));
+    region.AddPolygon(Ring({{-0.00025, 11.5},
+                            {100.00014999000001, 1.15e-07},
+                            {0, 100000.00050011501},
+                            {0.00025, 10011.4995},
+                            {3.5, -4},
+                            {-2, 0},
+                            {0, 1.7803368095627984e-105},
+                            {1, 9999.9997499700003},
+                            {11.5, 100.00014999000001},
+                            {1.15e-07, 0}}));
+    const CGeoPolygonSet normalised = Normalise(region);
+    CGeoPolygonSet again;
+    ASSERT_NO_THROW(again = Normalise(normalised));
+    const regions_test::Geos geos;
+    EXPECT_TRUE(regions_test::IsNormalised(geos, normalised));
+    EXPECT_TRUE(regions_test::IsNormalised(geos, again));
+}
+
 }  // namespace

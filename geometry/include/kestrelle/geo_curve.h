@@ -177,7 +177,7 @@ class CGeoCurve : public CGrowArray<CGeoPoint> {
     ///
     /// For curves that do not cross themselves and whose difference is one region (touching
     /// allowed, as with the pieces MergeHoles makes round a hole), where each stretch
-    /// inside B is replaced by a path of B (not cut off straight, see below): the result's
+    /// inside B is replaced by a path of B that stays inside A (see below): the result's
     /// area is at most |A's area| + 5e-4 * A's perimeter, and subtracting B once more adds
     /// no vertex and moves none by more than GEO_EPS (the contacts are computed afresh, so
     /// their last bits may differ). A result that begins with a doubled contact (the merge
@@ -196,6 +196,8 @@ class CGeoCurve : public CGrowArray<CGeoPoint> {
     ///   A holds neither path of B: true, the stretch cut off by a straight segment
     ///   between its contacts, which may run outside A and add area (about one in
     ///   1,700 random pairs of star-shaped curves whose difference is one region);
+    /// - a path of B whose vertices A holds while one of its segments crosses A's
+    ///   boundary twice, out of A and back: true, that path, which may add area;
     /// - B touching A from inside at vertices only: true, A with the contacts
     ///   inserted (the true difference is A with a hole touching its boundary);
     /// - A running along B all the way, covered by it (A equal to B, in either
