@@ -104,6 +104,8 @@ class RayCount {
         m_onBoundary = step == RayStep::kOnBoundary;
         return !m_onBoundary;
     }
+    // Crossings that a block settles at once, none of them on the boundary.
+    void AddCrossings(int crossings) { m_crossings += crossings; }
     PointPlace Place() const {
         if (m_onBoundary) return PointPlace::kOnBoundary;
         return m_crossings % 2 == 1 ? PointPlace::kInside : PointPlace::kOutside;
@@ -174,12 +176,13 @@ RayStep StepOfStraddlingSegment(const CGeoPoint& start, const CGeoPoint& end, co
     return StepAtCrossingX(-(line.b * band.py + line.c) / line.a, band.px);
 }
 
-// The prefilter asks blocks of up to kBlockSegments segments at once. Consecutive
+// The prefilter asks blocks of kBlockSegments segments at once. Consecutive
 // segments share a vertex, so all of a block's segments lie beyond the band exactly
-// when all its vertices lie beyond it on one side: one pass over the contiguous
-// vertices, without branches, that the compiler vectorises (the flags are doubles,
-// so that they share the coordinates' vector lanes). Only the segments of the other
-// blocks are sorted further, from the cache.
+// when all its vertices lie beyond it on one side: one pass over the heights of the
+// contiguous vertices, without branches and of a fixed length that the compiler
+// unrolls and vectorises (the flags are doubles, so that they share the heights'
+// vector lanes). Only the segments of the other blocks are sorted further, from the
+// cache.
 constexpr int kBlockSegments = 32;
 
 bool VerticesBeyondBand(const CGeoPoint* vertices, int count, const RayBand& band) {
@@ -192,16 +195,38 @@ bool VerticesBeyondBand(const CGeoPoint* vertices, int count, const RayBand& ban
     return allAbove != 0.0 || allBelow != 0.0;
 }
 
+template <int kVertices>
+bool FullBlockBeyondBand(const CGeoPoint* vertices, const RayBand& band) {
+    double allAbove = 1.0;
+    double allBelow = 1.0;
+    for (int i = 0; i < kVertices; ++i) {
+        allAbove = vertices[i].y > band.above ? allAbove : 0.0;
+        allBelow = vertices[i].y < band.below ? allBelow : 0.0;
+    }
+    return allAbove != 0.0 || allBelow != 0.0;
+}
+
+// The first rule of StepOfSegment for a whole block: every vertex left of the point.
+bool VerticesLeftOf(const CGeoPoint* vertices, int count, double px) {
+    double allLeft = 1.0;
+    for (int i = 0; i < count; ++i) allLeft = vertices[i].x < px ? allLeft : 0.0;
+    return allLeft != 0.0;
+}
+
 // Calls visitBlock(first, count) for each block of count segments from segment first
 // on that the block test keeps, until visitBlock returns false.
 template <class VisitBlock>
 void ForEachBlockNearBand(const CGeoCurve& curve, const RayBand& band, VisitBlock visitBlock) {
     const CGeoPoint* vertices = curve.GetData();
     const int segments = curve.GetSegmentCount();
-    for (int first = 0; first < segments; first += kBlockSegments) {
-        const int count = std::min(kBlockSegments, segments - first);
-        if (VerticesBeyondBand(vertices + first, count + 1, band)) continue;
-        if (!visitBlock(first, count)) return;
+    int first = 0;
+    for (; first + kBlockSegments <= segments; first += kBlockSegments) {
+        if (FullBlockBeyondBand<kBlockSegments + 1>(vertices + first, band)) continue;
+        if (!visitBlock(first, kBlockSegments)) return;
+    }
+    const int count = segments - first;
+    if (count > 0 && !VerticesBeyondBand(vertices + first, count + 1, band)) {
+        visitBlock(first, count);
     }
 }
 
@@ -221,30 +246,84 @@ void ForEachPrefilteredSegment(const CGeoCurve& curve, const CGeoPoint& point, V
     });
 }
 
-// Calls visit(step) with the step that StepOfSegment gives for each segment of a
-// closed curve that the prefilter keeps, until visit returns false. The segments
-// that straddle the band take the short path of their rules, the others the full
-// rules; a block's kept segments are sorted into the two lists without branches.
-template <class Visit>
-void ForEachPrefilteredStep(const CGeoCurve& curve, const CGeoPoint& point, Visit visit) {
+// An x right of which a block of vertices, all beyond the band and at most `largest`
+// in magnitude, leaves the rules of StepOfSegment nothing to decide: each segment
+// whose ends lie on one side misses, and each that straddles the band is a crossing.
+// For a straddler, py lies between its heights, which differ by more than 8 GEO_EPS,
+// and both ends lie right of the point by more than the margin:
+// - the offset of LiesOnLineFromItsStart is a fraction in [0, 1] of the segment's
+//   width, rounded a few times, so it differs from px - start.x by more than the
+//   margin less 8 u (|start.x| + |px| + 2 largest), u = 2^-53;
+// - GetXAtY's x has errors of at most 4.1 u S / |a| + 3.1 u |x|, where S =
+//   |b py| + |end.y start.x| + |end.x start.y| <= 4 largest^2 and |a| > 8 GEO_EPS,
+//   so it lies within 2.05 u largest^2 / GEO_EPS + 3.1 u largest of the line's
+//   exact x, which is at least the lower end's x.
+// The limit's terms hold these with room for its own rounding. Magnitudes whose
+// squares overflow, and any NaN, give a limit that no vertex passes.
+double SettledRightOfBand(double px, double largest) {
+    constexpr double kRelative = 4e-15;  // more than 8 u, with room
+    return px + 2.0 * GEO_EPS + kRelative * (largest * largest / GEO_EPS + largest + std::fabs(px));
+}
+
+// What a kept block's vertices tell the ray cast: the band sides of each, those all
+// of them share, and whether every vertex lies beyond the band.
+struct BlockSides {
+    int sides[kBlockSegments + 1];
+    int shared = kAbove | kBelow | kLeft;
+    bool allBeyond = true;
+};
+
+void SortBlockVertices(const CGeoPoint* vertices, int count, const RayBand& band,
+                       BlockSides& block) {
+    for (int k = 0; k <= count; ++k) {
+        const int sides = SidesOfVertex(vertices[k], band);
+        block.sides[k] = sides;
+        block.shared &= sides;
+        block.allBeyond = block.allBeyond && (sides & (kAbove | kBelow)) != 0;
+    }
+}
+
+// Whether every vertex lies right of SettledRightOfBand for the block's largest
+// coordinate. A NaN x makes the leftmost x NaN, which fails; a NaN height never
+// lies beyond the band.
+bool BlockSettledRight(const CGeoPoint* vertices, int count, double px) {
+    double largest = 0.0;
+    double leftmost = HUGE_VAL;
+    for (int k = 0; k <= count; ++k) {
+        const double x = vertices[k].x;
+        largest = std::max({largest, std::fabs(x), std::fabs(vertices[k].y)});
+        leftmost = x < leftmost || std::isnan(x) ? x : leftmost;
+    }
+    return leftmost > SettledRightOfBand(px, largest);
+}
+
+// The ray cast of a closed curve over the segments that the prefilter keeps. A block
+// settled right of the point adds its crossings at once: its segments that straddle
+// the band are the changes of side along its vertices, as many as make the first
+// and the last vertex differ in side, modulo 2. The other straddlers take the short
+// path of their rules, the remaining segments the full rules; a block's kept segments
+// are sorted into the two lists without branches.
+PointPlace PrefilteredPlace(const CGeoCurve& curve, const CGeoPoint& point) {
     const CGeoPoint* vertices = curve.GetData();
     const RayBand band(point);
-    ForEachBlockNearBand(curve, band, [&](int first, int count) {
-        int sides[kBlockSegments + 1];
-        int sharedSides = kAbove | kBelow | kLeft;
-        for (int k = 0; k <= count; ++k) {
-            sides[k] = SidesOfVertex(vertices[first + k], band);
-            sharedSides &= sides[k];
-        }
+    RayCount count;
+    ForEachBlockNearBand(curve, band, [&](int first, int segments) {
+        if (VerticesLeftOf(vertices + first, segments + 1, band.px)) return true;
+        BlockSides block;
+        SortBlockVertices(vertices + first, segments, band, block);
         // Every vertex on one side (in practice: left of the point): every segment misses.
-        if (sharedSides != 0) return true;
+        if (block.shared != 0) return true;
+        if (block.allBeyond && BlockSettledRight(vertices + first, segments, band.px)) {
+            count.AddCrossings((block.sides[0] ^ block.sides[segments]) & kAbove);
+            return true;
+        }
         int straddling[kBlockSegments];
         int others[kBlockSegments];
         int straddlingCount = 0;
         int otherCount = 0;
-        for (int k = 0; k < count; ++k) {
-            const bool kept = MayMeetRay(sides[k], sides[k + 1]);
-            const bool straddles = StraddlesBand(sides[k], sides[k + 1]);
+        for (int k = 0; k < segments; ++k) {
+            const bool kept = MayMeetRay(block.sides[k], block.sides[k + 1]);
+            const bool straddles = StraddlesBand(block.sides[k], block.sides[k + 1]);
             straddling[straddlingCount] = first + k;
             others[otherCount] = first + k;
             straddlingCount += (kept & straddles) ? 1 : 0;
@@ -252,13 +331,15 @@ void ForEachPrefilteredStep(const CGeoCurve& curve, const CGeoPoint& point, Visi
         }
         for (int k = 0; k < straddlingCount; ++k) {
             const int i = straddling[k];
-            if (!visit(StepOfStraddlingSegment(vertices[i], vertices[i + 1], band))) return false;
+            if (!count.Add(StepOfStraddlingSegment(vertices[i], vertices[i + 1], band)))
+                return false;
         }
         for (int k = 0; k < otherCount; ++k) {
-            if (!visit(StepOfSegment(curve, others[k], point.x, point.y))) return false;
+            if (!count.Add(StepOfSegment(curve, others[k], point.x, point.y))) return false;
         }
         return true;
     });
+    return count.Place();
 }
 
 // The crossing limit of the segment runs (segment_runs.h): an x such that for every
@@ -379,9 +460,7 @@ constexpr int kIndexedMinPoints = 16;
 
 bool CGeoCurve::ContainsPoint(const CGeoPoint& point) const {
     if (!IsClosed()) return false;
-    RayCount count;
-    ForEachPrefilteredStep(*this, point, [&count](RayStep step) { return count.Add(step); });
-    return count.Place() != PointPlace::kOutside;
+    return PrefilteredPlace(*this, point) != PointPlace::kOutside;
 }
 
 bool CGeoCurve::ContainsCurve(const CGeoCurve& other) const {

@@ -632,6 +632,50 @@ TEST(FastPathsMatchReference, SinglePointQuery) {
     }
 }
 
+// Blocks of segments that lie right of the point are settled at once, by the sides
+// of their end vertices, when they clear the point by a margin that grows with their
+// coordinates: probes left of each segment by amounts about that margin, at the
+// heights between its ends and next to them, on stars near and far from the origin.
+TEST(FastPathsMatchReference, SinglePointQueryOnSettledBlocks) {
+    const CGeoCurve star = bench::ToCurve(bench::StarRing(1200));
+    CGeoCurve reversed = star;
+    reversed.Reverse();
+    const NamedCurve curves[] = {
+        {"star", star},
+        {"reversed star", reversed},
+        {"star away from the origin", Shifted(star, 30.0, -20.0)},
+        {"star above the origin", Shifted(star, 0.0, 60.0)},
+        {"star far from the origin", Shifted(star, 1e7, 1e6)},
+    };
+    const double gaps[] = {0.0,  GEO_EPS, 2.0 * GEO_EPS, 3.0 * GEO_EPS, 4.5e-7,
+                           1e-6, 1e-4,    1e-2,          0.5,           1.5};
+    for (const NamedCurve& named : curves) {
+        SCOPED_TRACE(named.name);
+        const CGeoCurve& curve = named.curve;
+        const kestrelle::detail::PointInCurve reference(curve, Search::kReference);
+        std::vector<CGeoPoint> probes;
+        for (int i = 0; i + 1 < curve.GetPointCount(); i += 13) {
+            const CGeoPoint a = curve.GetPoint(i);
+            const CGeoPoint b = curve.GetPoint(i + 1);
+            const double left = std::min(a.x, b.x);
+            for (const double y : {0.5 * (a.y + b.y), a.y + 5.0 * GEO_EPS, a.y - 5.0 * GEO_EPS}) {
+                for (const double gap : gaps) {
+                    const double x = left - gap;
+                    probes.emplace_back(x, y);
+                    probes.emplace_back(std::nextafter(x, -kInf), y);
+                }
+            }
+        }
+        int inside = 0;
+        for (const CGeoPoint& probe : probes) {
+            const bool expected = reference.Contains(probe);
+            ASSERT_EQ(expected, curve.ContainsPoint(probe)) << probe.x << ", " << probe.y;
+            inside += expected ? 1 : 0;
+        }
+        EXPECT_GT(inside, 100);
+    }
+}
+
 // Combs whose teeth one horizontal line meets all at once: the index settles the
 // runs of teeth right of a probe and asks the segments at vertices near its height.
 // The teeth carry vertices on their sides at heights about 5, at and around GEO_EPS
