@@ -43,7 +43,9 @@ SegmentDirection DirectionOf(const CGeoPoint& start, const CGeoPoint& end);
 // exact sine by less than 1e-15. A segment is dropped only when
 // (|cross(e1, e2)| - 1e-13) L l > GEO_EPS (1 + 1e-6), computed with a lower bound
 // of the cross product over a node's direction box; the margins cover all of the
-// above with room to spare.
+// above with room to spare. The index keeps directions and lengths as floats and
+// tests with bounds that hold the doubles (DirectionLow, DirectionHigh,
+// ShortestLength), so it asks about a wider set than the doubles would.
 class ParallelSegmentEnds {
   public:
     // Indexes the ends inside the box from (loX, loY) to (hiX, hiY), bounds included:
@@ -71,28 +73,39 @@ class ParallelSegmentEnds {
         Box ends;
         Box directions;
         double shortest;
-        int first, last;  // m_order[first .. last - 1]
+        int first, last;  // m_ends[first .. last - 1]
         int left, right;  // children; -1 at a leaf
     };
+    // One segment end, in the order of the tree's leaves, so that a leaf's ends lie
+    // side by side. The direction and length are kept as floats, read back as the
+    // bounds DirectionLow / DirectionHigh / ShortestLength that hold the exact ones.
+    struct End {
+        double x, y;
+        float directionX, directionY;
+        float length;  // rounded, at most FLT_MAX
+        int segment;
+    };
 
-    // An end as 2 segment + side: side 0 is the segment's start, 1 its end.
-    CGeoPoint EndPoint(int end) const { return m_points[(end >> 1) + (end & 1)]; }
-    const SegmentDirection& DirectionOfEnd(int end) const {
-        return m_directions[static_cast<size_t>(end >> 1)];
-    }
     bool WorthSplittingByDirection(int first, int last, bool alongX, double reach) const;
-    int SplitKeys();
+    int SplitEnds(int first, int last, bool byDirection, bool alongX, double low, double width);
     int Build(int first, int last);
 
-    using KeyedEnd = std::pair<float, int>;  // the key only guides the split
-
-    const CGeoPoint* m_points;
-    std::vector<SegmentDirection> m_directions;  // per segment
-    std::vector<KeyedEnd> m_keys;                // scratch of Build
-    std::vector<int> m_order;                    // ends
-    std::vector<Node> m_nodes;                   // the root first
+    std::vector<End> m_ends;
+    std::vector<Node> m_nodes;  // the root first
     double m_longestReceiver;
 };
+
+// The float of a direction's coordinate (at most 1 in magnitude) lies within 2^-24
+// of it; the bounds widen it by twice that. A float length lies within a relative
+// 2^-24 of the double; the bound takes off twice that.
+constexpr double kDirectionSlack = 1.2e-7;
+inline double DirectionLow(float coordinate) {
+    return static_cast<double>(coordinate) - kDirectionSlack;
+}
+inline double DirectionHigh(float coordinate) {
+    return static_cast<double>(coordinate) + kDirectionSlack;
+}
+inline double ShortestLength(float length) { return static_cast<double>(length) * (1.0 - 2.4e-7); }
 
 namespace parallel_test {
 
@@ -137,10 +150,12 @@ void ParallelSegmentEnds::ForEachInRing(const CGeoPoint& centre, double low, dou
             continue;
         }
         for (int p = node.first; p < node.last; ++p) {
-            const int end = m_order[static_cast<size_t>(p)];
-            if (!ring.Holds(EndPoint(end))) continue;
-            const SegmentDirection& d = DirectionOfEnd(end);
-            if (parallel_test::MayPass(receiver, d.x, d.x, d.y, d.y, d.length)) visit(end >> 1);
+            const End& end = m_ends[static_cast<size_t>(p)];
+            if (!ring.Holds(CGeoPoint(end.x, end.y))) continue;
+            if (parallel_test::MayPass(receiver, DirectionLow(end.directionX),
+                                       DirectionHigh(end.directionX), DirectionLow(end.directionY),
+                                       DirectionHigh(end.directionY), ShortestLength(end.length)))
+                visit(end.segment);
         }
     }
 }
