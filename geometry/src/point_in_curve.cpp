@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 
 #include "curve_search.h"
 #include "kestrelle/geo_curve.h"
@@ -178,13 +179,36 @@ RayStep StepOfStraddlingSegment(const CGeoPoint& start, const CGeoPoint& end, co
 
 // The prefilter asks blocks of kBlockSegments segments at once. Consecutive
 // segments share a vertex, so all of a block's segments lie beyond the band exactly
-// when all its vertices lie beyond it on one side: one pass over the heights of the
-// contiguous vertices, without branches and of a fixed length that the compiler
-// unrolls and vectorises (the flags are doubles, so that they share the heights'
-// vector lanes). Only the segments of the other blocks are sorted further, from the
-// cache.
+// when all its vertices lie beyond it on one side, the side of the first vertex.
+// Each full block takes one pass over the heights of its contiguous vertices, one
+// comparison per vertex against that side's bound, without branches and of a fixed
+// length that the compiler unrolls and vectorises (the flag is a double, so that it
+// shares the heights' vector lanes). Only the segments of the other blocks are
+// sorted further, from the cache.
 constexpr int kBlockSegments = 32;
 
+template <int kVertices>
+bool HeightsAbove(const CGeoPoint* vertices, double bound) {
+    double all = 1.0;
+    for (int i = 0; i < kVertices; ++i) all = vertices[i].y > bound ? all : 0.0;
+    return all != 0.0;
+}
+
+template <int kVertices>
+bool HeightsBelow(const CGeoPoint* vertices, double bound) {
+    double all = 1.0;
+    for (int i = 0; i < kVertices; ++i) all = vertices[i].y < bound ? all : 0.0;
+    return all != 0.0;
+}
+
+template <int kVertices>
+bool FullBlockBeyondBand(const CGeoPoint* vertices, const RayBand& band) {
+    if (vertices[0].y > band.above) return HeightsAbove<kVertices>(vertices, band.above);
+    if (vertices[0].y < band.below) return HeightsBelow<kVertices>(vertices, band.below);
+    return false;
+}
+
+// The same test for the last block, of fewer segments.
 bool VerticesBeyondBand(const CGeoPoint* vertices, int count, const RayBand& band) {
     double allAbove = 1.0;
     double allBelow = 1.0;
@@ -195,26 +219,21 @@ bool VerticesBeyondBand(const CGeoPoint* vertices, int count, const RayBand& ban
     return allAbove != 0.0 || allBelow != 0.0;
 }
 
-template <int kVertices>
-bool FullBlockBeyondBand(const CGeoPoint* vertices, const RayBand& band) {
-    double allAbove = 1.0;
-    double allBelow = 1.0;
-    for (int i = 0; i < kVertices; ++i) {
-        allAbove = vertices[i].y > band.above ? allAbove : 0.0;
-        allBelow = vertices[i].y < band.below ? allBelow : 0.0;
-    }
-    return allAbove != 0.0 || allBelow != 0.0;
-}
+// A count of segments, known when compiling for the full blocks (an
+// std::integral_constant), so that the passes over a kept block unroll too.
+using FullBlock = std::integral_constant<int, kBlockSegments>;
 
 // The first rule of StepOfSegment for a whole block: every vertex left of the point.
-bool VerticesLeftOf(const CGeoPoint* vertices, int count, double px) {
+template <class Count>
+bool VerticesLeftOf(const CGeoPoint* vertices, Count segments, double px) {
     double allLeft = 1.0;
-    for (int i = 0; i < count; ++i) allLeft = vertices[i].x < px ? allLeft : 0.0;
+    for (int i = 0; i <= segments; ++i) allLeft = vertices[i].x < px ? allLeft : 0.0;
     return allLeft != 0.0;
 }
 
 // Calls visitBlock(first, count) for each block of count segments from segment first
-// on that the block test keeps, until visitBlock returns false.
+// on that the block test keeps, until visitBlock returns false; count is a FullBlock
+// but for the last block.
 template <class VisitBlock>
 void ForEachBlockNearBand(const CGeoCurve& curve, const RayBand& band, VisitBlock visitBlock) {
     const CGeoPoint* vertices = curve.GetData();
@@ -222,7 +241,7 @@ void ForEachBlockNearBand(const CGeoCurve& curve, const RayBand& band, VisitBloc
     int first = 0;
     for (; first + kBlockSegments <= segments; first += kBlockSegments) {
         if (FullBlockBeyondBand<kBlockSegments + 1>(vertices + first, band)) continue;
-        if (!visitBlock(first, kBlockSegments)) return;
+        if (!visitBlock(first, FullBlock())) return;
     }
     const int count = segments - first;
     if (count > 0 && !VerticesBeyondBand(vertices + first, count + 1, band)) {
@@ -236,7 +255,7 @@ template <class Visit>
 void ForEachPrefilteredSegment(const CGeoCurve& curve, const CGeoPoint& point, Visit visit) {
     const CGeoPoint* vertices = curve.GetData();
     const RayBand band(point);
-    ForEachBlockNearBand(curve, band, [&](int first, int count) {
+    ForEachBlockNearBand(curve, band, [&](int first, auto count) {
         for (int i = first; i < first + count; ++i) {
             const bool kept =
                 MayMeetRay(SidesOfVertex(vertices[i], band), SidesOfVertex(vertices[i + 1], band));
@@ -265,36 +284,40 @@ double SettledRightOfBand(double px, double largest) {
     return px + 2.0 * GEO_EPS + kRelative * (largest * largest / GEO_EPS + largest + std::fabs(px));
 }
 
-// What a kept block's vertices tell the ray cast: the band sides of each, those all
-// of them share, and whether every vertex lies beyond the band.
+// Whether a block's vertices all lie beyond the band, within a bound taken from its
+// first vertex (twice its larger coordinate, plus 1) and right of SettledRightOfBand
+// for that bound: flags over the block in one pass without branches. A NaN fails
+// every comparison, so any NaN coordinate fails the test.
+template <class Count>
+bool BlockSettledRight(const CGeoPoint* vertices, Count segments, const RayBand& band) {
+    const double bound = 2.0 * std::max(std::fabs(vertices[0].x), std::fabs(vertices[0].y)) + 1.0;
+    const double limit = SettledRightOfBand(band.px, bound);
+    double right = 1.0;
+    double within = 1.0;
+    double beyond = 1.0;
+    for (int k = 0; k <= segments; ++k) {
+        const CGeoPoint& v = vertices[k];
+        right = v.x > limit ? right : 0.0;
+        within = std::fabs(v.x) <= bound ? within : 0.0;
+        within = std::fabs(v.y) <= bound ? within : 0.0;
+        beyond = (v.y > band.above) | (v.y < band.below) ? beyond : 0.0;
+    }
+    return right != 0.0 && within != 0.0 && beyond != 0.0;
+}
+
+// The band sides of a kept block's vertices, for the rules of its segments.
 struct BlockSides {
     int sides[kBlockSegments + 1];
     int shared = kAbove | kBelow | kLeft;
-    bool allBeyond = true;
 };
 
-void SortBlockVertices(const CGeoPoint* vertices, int count, const RayBand& band,
-                       BlockSides& block) {
-    for (int k = 0; k <= count; ++k) {
-        const int sides = SidesOfVertex(vertices[k], band);
-        block.sides[k] = sides;
-        block.shared &= sides;
-        block.allBeyond = block.allBeyond && (sides & (kAbove | kBelow)) != 0;
+BlockSides SortBlockVertices(const CGeoPoint* vertices, int segments, const RayBand& band) {
+    BlockSides block;
+    for (int k = 0; k <= segments; ++k) {
+        block.sides[k] = SidesOfVertex(vertices[k], band);
+        block.shared &= block.sides[k];
     }
-}
-
-// Whether every vertex lies right of SettledRightOfBand for the block's largest
-// coordinate. A NaN x makes the leftmost x NaN, which fails; a NaN height never
-// lies beyond the band.
-bool BlockSettledRight(const CGeoPoint* vertices, int count, double px) {
-    double largest = 0.0;
-    double leftmost = HUGE_VAL;
-    for (int k = 0; k <= count; ++k) {
-        const double x = vertices[k].x;
-        largest = std::max({largest, std::fabs(x), std::fabs(vertices[k].y)});
-        leftmost = x < leftmost || std::isnan(x) ? x : leftmost;
-    }
-    return leftmost > SettledRightOfBand(px, largest);
+    return block;
 }
 
 // The ray cast of a closed curve over the segments that the prefilter keeps. A block
@@ -307,23 +330,25 @@ PointPlace PrefilteredPlace(const CGeoCurve& curve, const CGeoPoint& point) {
     const CGeoPoint* vertices = curve.GetData();
     const RayBand band(point);
     RayCount count;
-    ForEachBlockNearBand(curve, band, [&](int first, int segments) {
-        if (VerticesLeftOf(vertices + first, segments + 1, band.px)) return true;
-        BlockSides block;
-        SortBlockVertices(vertices + first, segments, band, block);
-        // Every vertex on one side (in practice: left of the point): every segment misses.
-        if (block.shared != 0) return true;
-        if (block.allBeyond && BlockSettledRight(vertices + first, segments, band.px)) {
-            count.AddCrossings((block.sides[0] ^ block.sides[segments]) & kAbove);
+    ForEachBlockNearBand(curve, band, [&](int first, auto segments) {
+        const CGeoPoint* block = vertices + first;
+        if (VerticesLeftOf(block, segments, band.px)) return true;  // every segment misses
+        if (BlockSettledRight(block, segments, band)) {
+            const bool firstAbove = block[0].y > band.above;
+            const bool lastAbove = block[segments].y > band.above;
+            count.AddCrossings(firstAbove != lastAbove ? 1 : 0);
             return true;
         }
+        const BlockSides sorted = SortBlockVertices(block, segments, band);
+        // Every vertex on one side: every segment misses.
+        if (sorted.shared != 0) return true;
         int straddling[kBlockSegments];
         int others[kBlockSegments];
         int straddlingCount = 0;
         int otherCount = 0;
         for (int k = 0; k < segments; ++k) {
-            const bool kept = MayMeetRay(block.sides[k], block.sides[k + 1]);
-            const bool straddles = StraddlesBand(block.sides[k], block.sides[k + 1]);
+            const bool kept = MayMeetRay(sorted.sides[k], sorted.sides[k + 1]);
+            const bool straddles = StraddlesBand(sorted.sides[k], sorted.sides[k + 1]);
             straddling[straddlingCount] = first + k;
             others[otherCount] = first + k;
             straddlingCount += (kept & straddles) ? 1 : 0;
