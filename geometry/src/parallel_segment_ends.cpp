@@ -40,20 +40,23 @@ ParallelSegmentEnds::ParallelSegmentEnds(const CGeoCurve& curve, double loX, dou
     const auto inBox = [&](const CGeoPoint& p) {
         return loX <= p.x && p.x <= hiX && loY <= p.y && p.y <= hiY;
     };
+    m_segments.reserve(static_cast<size_t>(segmentCount));
     for (int i = 0; i < segmentCount; ++i) {
         const CGeoPoint& start = points[i];
         const CGeoPoint& end = points[i + 1];
         if (!IsTame(start) || !IsTame(end)) continue;
+        if (!inBox(start) && !inBox(end)) continue;
         const SegmentDirection direction = DirectionOf(start, end);
-        for (const CGeoPoint& p : {start, end}) {
-            if (!inBox(p)) continue;
-            m_ends.push_back(End{p.x, p.y, static_cast<float>(direction.x),
-                                 static_cast<float>(direction.y), LengthAsFloat(direction.length),
-                                 i});
-        }
+        m_segments.push_back(Indexed{start, end, static_cast<float>(direction.x),
+                                     static_cast<float>(direction.y),
+                                     LengthAsFloat(direction.length), i});
     }
-    if (m_ends.empty()) return;
-    Build(0, static_cast<int>(m_ends.size()));
+    if (m_segments.empty()) return;
+    // Sorted once by direction, which the upper levels split by, so that they split
+    // without moving the ends.
+    std::sort(m_segments.begin(), m_segments.end(),
+              [](const Indexed& a, const Indexed& b) { return a.directionX < b.directionX; });
+    Build(0, static_cast<int>(m_segments.size()), true);
 }
 
 // Whether the middle half of the directions, by a sample of them along one axis,
@@ -66,70 +69,92 @@ bool ParallelSegmentEnds::WorthSplittingByDirection(int first, int last, bool al
     const int step = std::max(1, (last - first) / kSamples);
     int count = 0;
     for (int p = first; p < last && count < kSamples; p += step) {
-        const End& end = m_ends[static_cast<size_t>(p)];
-        sample[count++] = alongX ? end.directionX : end.directionY;
+        const Indexed& indexed = m_segments[static_cast<size_t>(p)];
+        sample[count++] = alongX ? indexed.directionX : indexed.directionY;
     }
     std::sort(sample, sample + count);
     return (sample[count * 3 / 4] - sample[count / 4]) * reach > 2.0 * GEO_EPS;
 }
 
-// Orders m_ends[first .. last - 1] by a key, the end's direction or position along
-// one axis as a float fraction of the node's width (floats keep them apart down to
-// 1e-7 of it), so that the keys before the returned position are at most those after
-// it. The position is the median moved to the nearer end of its run of equal keys,
-// so that equal keys (ends on one line) stay on one side, unless that leaves less
-// than a quarter on a side.
-int ParallelSegmentEnds::SplitEnds(int first, int last, bool byDirection, bool alongX, double low,
-                                   double width) {
-    const double scale = width > 0.0 ? 1.0 / width : 0.0;
-    const auto key = [=](const End& end) {
-        double value = 0.0;
-        if (byDirection) {
-            value = alongX ? end.directionX : end.directionY;
-        } else {
-            value = alongX ? end.x : end.y;
-        }
-        return static_cast<float>((value - low) * scale);
-    };
-    const auto less = [&key](const End& a, const End& b) { return key(a) < key(b); };
-    const auto begin = m_ends.begin() + first;
-    const auto end = m_ends.begin() + last;
-    const auto middle = begin + (end - begin) / 2;
-    std::nth_element(begin, middle, end, less);
-    const float pivot = key(*middle);
-    const auto below =
-        std::partition(begin, middle, [&key, pivot](const End& e) { return key(e) < pivot; });
-    const auto above =
-        std::partition(middle, end, [&key, pivot](const End& e) { return key(e) == pivot; });
-    const auto quarter = (end - begin) / 4;
-    const bool belowFits = below - begin >= quarter;
-    const bool aboveFits = end - above >= quarter;
+namespace {
+
+// The split of a range ordered by a key, given the run of keys equal to the
+// median's, [below, above): the median moved to the nearer end of that run, so that
+// equal keys (ends on one line) stay on one side, unless that leaves less than a
+// quarter on a side. All positions count from the range's start.
+template <class Offset>
+int SplitAtRun(Offset size, Offset below, Offset middle, Offset above) {
+    const Offset quarter = size / 4;
+    const bool belowFits = below >= quarter;
+    const bool aboveFits = size - above >= quarter;
     if (belowFits && (!aboveFits || middle - below <= above - middle))
-        return static_cast<int>(below - begin);
-    if (aboveFits) return static_cast<int>(above - begin);
-    return static_cast<int>(middle - begin);
+        return static_cast<int>(below);
+    if (aboveFits) return static_cast<int>(above);
+    return static_cast<int>(middle);
 }
 
-// Builds the node of m_ends[first .. last - 1]; returns the node's index. It splits
+}  // namespace
+
+// Orders m_segments[first .. last - 1] by a key, the end's direction or position along
+// one axis, so that the keys before the returned position (from first) are at most
+// those after it, as SplitAtRun places it.
+int ParallelSegmentEnds::SplitEnds(int first, int last, bool byDirection, bool alongX) {
+    const auto split = [&](auto key) {
+        const auto less = [key](const Indexed& a, const Indexed& b) { return key(a) < key(b); };
+        const auto begin = m_segments.begin() + first;
+        const auto end = m_segments.begin() + last;
+        const auto middle = begin + (end - begin) / 2;
+        std::nth_element(begin, middle, end, less);
+        const auto pivot = key(*middle);
+        const auto below = std::partition(
+            begin, middle, [key, pivot](const Indexed& e) { return key(e) < pivot; });
+        const auto above =
+            std::partition(middle, end, [key, pivot](const Indexed& e) { return key(e) == pivot; });
+        return SplitAtRun(end - begin, below - begin, middle - begin, above - begin);
+    };
+    if (byDirection) {
+        if (alongX) return split([](const Indexed& e) { return e.directionX; });
+        return split([](const Indexed& e) { return e.directionY; });
+    }
+    if (alongX) return split([](const Indexed& e) { return e.start.x; });
+    return split([](const Indexed& e) { return e.start.y; });
+}
+
+// The same for a range already sorted by directionX: found by binary search.
+int ParallelSegmentEnds::SplitSortedEnds(int first, int last) const {
+    const auto begin = m_segments.begin() + first;
+    const auto end = m_segments.begin() + last;
+    const auto middle = begin + (end - begin) / 2;
+    const auto [below, above] = std::equal_range(
+        begin, end, *middle,
+        [](const Indexed& a, const Indexed& b) { return a.directionX < b.directionX; });
+    return SplitAtRun(end - begin, below - begin, middle - begin, above - begin);
+}
+
+// Builds the node of m_segments[first .. last - 1]; returns the node's index. It splits
 // at the median of the wider side of the direction box while some receiver's parallel
 // test could tell its widest directions apart, else at the median of the wider side
-// of the box of ends. Each side takes at least a quarter, so the depth stays below 80.
-int ParallelSegmentEnds::Build(int first, int last) {
+// of the box of ends; while the ends stay sorted by direction, a split by direction
+// takes the median of that order instead. Each side takes at least a quarter, so the
+// depth stays below 80.
+int ParallelSegmentEnds::Build(int first, int last, bool sortedByDirection) {
     const Box empty{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
     Node node{empty, empty, HUGE_VAL, first, last, -1, -1};
     double longest = 0.0;
     for (int p = first; p < last; ++p) {
-        const End& end = m_ends[static_cast<size_t>(p)];
-        node.ends.loX = std::min(node.ends.loX, end.x);
-        node.ends.hiX = std::max(node.ends.hiX, end.x);
-        node.ends.loY = std::min(node.ends.loY, end.y);
-        node.ends.hiY = std::max(node.ends.hiY, end.y);
-        node.directions.loX = std::min(node.directions.loX, DirectionLow(end.directionX));
-        node.directions.hiX = std::max(node.directions.hiX, DirectionHigh(end.directionX));
-        node.directions.loY = std::min(node.directions.loY, DirectionLow(end.directionY));
-        node.directions.hiY = std::max(node.directions.hiY, DirectionHigh(end.directionY));
-        node.shortest = std::min(node.shortest, ShortestLength(end.length));
-        longest = std::max(longest, static_cast<double>(end.length));
+        const Indexed& indexed = m_segments[static_cast<size_t>(p)];
+        for (const CGeoPoint& point : {indexed.start, indexed.end}) {
+            node.ends.loX = std::min(node.ends.loX, point.x);
+            node.ends.hiX = std::max(node.ends.hiX, point.x);
+            node.ends.loY = std::min(node.ends.loY, point.y);
+            node.ends.hiY = std::max(node.ends.hiY, point.y);
+        }
+        node.directions.loX = std::min(node.directions.loX, DirectionLow(indexed.directionX));
+        node.directions.hiX = std::max(node.directions.hiX, DirectionHigh(indexed.directionX));
+        node.directions.loY = std::min(node.directions.loY, DirectionLow(indexed.directionY));
+        node.directions.hiY = std::max(node.directions.hiY, DirectionHigh(indexed.directionY));
+        node.shortest = std::min(node.shortest, ShortestLength(indexed.length));
+        longest = std::max(longest, static_cast<double>(indexed.length));
     }
     const int index = static_cast<int>(m_nodes.size());
     m_nodes.push_back(node);
@@ -141,12 +166,11 @@ int ParallelSegmentEnds::Build(int first, int last) {
         WorthSplittingByDirection(first, last, turnAlongX, longest * m_longestReceiver);
     const Box& ends = node.ends;
     const bool alongX = byDirection ? turnAlongX : ends.hiX - ends.loX >= ends.hiY - ends.loY;
-    const Box& box = byDirection ? turns : ends;
-    const double low = alongX ? box.loX : box.loY;
-    const double width = alongX ? box.hiX - box.loX : box.hiY - box.loY;
-    const int middle = first + SplitEnds(first, last, byDirection, alongX, low, width);
-    const int left = Build(first, middle);
-    const int right = Build(middle, last);
+    const bool keepsOrder = byDirection && sortedByDirection;
+    const int middle = first + (keepsOrder ? SplitSortedEnds(first, last)
+                                           : SplitEnds(first, last, byDirection, alongX));
+    const int left = Build(first, middle, keepsOrder);
+    const int right = Build(middle, last, keepsOrder);
     m_nodes[static_cast<size_t>(index)].left = left;
     m_nodes[static_cast<size_t>(index)].right = right;
     return index;
