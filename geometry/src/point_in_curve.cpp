@@ -185,7 +185,7 @@ RayStep StepOfStraddlingSegment(const CGeoPoint& start, const CGeoPoint& end, co
 // length that the compiler unrolls and vectorises (the flag is a double, so that it
 // shares the heights' vector lanes). Only the segments of the other blocks are
 // sorted further, from the cache.
-constexpr int kBlockSegments = 32;
+constexpr int kBlockSegments = 128;
 
 template <int kVertices>
 bool HeightsAbove(const CGeoPoint* vertices, double bound) {

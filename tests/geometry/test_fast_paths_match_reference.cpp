@@ -499,7 +499,9 @@ TEST(FastPathsMatchReference, PointInCurve) {
 // short paths decide: heights at and next to the band bounds py +- 4 GEO_EPS and the
 // rules' bounds py +- GEO_EPS, level edges and rises of exactly GEO_EPS, vertices
 // that are not finite, coordinates so large that GEO_EPS vanishes in rounding, and
-// curves of every length up to 70, so that every tail of a block is met.
+// curves of every length up to 70 and of lengths about one and two blocks (of 128
+// segments), so that short tails, long tails and full blocks are met, with vertices
+// that are not finite at the ends of both.
 
 struct NamedCurve {
     std::string name;
@@ -576,6 +578,10 @@ std::vector<NamedCurve> SinglePointQueryCurves() {
         curves.push_back(
             {"terraces of " + std::to_string(corners), TerracedCurve(random, corners)});
     }
+    for (const int corners : {127, 128, 129, 260}) {
+        curves.push_back(
+            {"terraces of " + std::to_string(corners), TerracedCurve(random, corners)});
+    }
     curves.push_back({"hairline rises", HairlineRises()});
     CGeoCurve reversed = HairlineRises();
     reversed.Reverse();
@@ -596,6 +602,14 @@ std::vector<NamedCurve> SinglePointQueryCurves() {
     for (const int at : {0, 5, 15, 16, 17, 30, 31, 32, 33}) {
         for (const double wild : {kNaN, kInf, -kInf}) {
             CGeoCurve ring = MakeRing(40, 0.0, 0.0, 3.0, 0.1, 0.2);
+            ring.SetAt(at, CGeoPoint(ring.GetPoint(at).x, wild));
+            ring.SetAt(at + 2, CGeoPoint(wild, ring.GetPoint(at + 2).y));
+            curves.push_back({"wild vertex at " + std::to_string(at), ring});
+        }
+    }
+    for (const int at : {63, 64, 126, 127, 128, 129}) {
+        for (const double wild : {kNaN, kInf, -kInf}) {
+            CGeoCurve ring = MakeRing(140, 0.0, 0.0, 3.0, 0.1, 0.2);
             ring.SetAt(at, CGeoPoint(ring.GetPoint(at).x, wild));
             ring.SetAt(at + 2, CGeoPoint(wild, ring.GetPoint(at + 2).y));
             curves.push_back({"wild vertex at " + std::to_string(at), ring});
