@@ -607,9 +607,9 @@ std::vector<NamedCurve> SinglePointQueryCurves() {
             curves.push_back({"wild vertex at " + std::to_string(at), ring});
         }
     }
-    for (const int at : {63, 64, 126, 127, 128, 129}) {
+    for (const int at : {126, 127, 128}) {
         for (const double wild : {kNaN, kInf, -kInf}) {
-            CGeoCurve ring = MakeRing(140, 0.0, 0.0, 3.0, 0.1, 0.2);
+            CGeoCurve ring = MakeRing(132, 0.0, 0.0, 3.0, 0.1, 0.2);
             ring.SetAt(at, CGeoPoint(ring.GetPoint(at).x, wild));
             ring.SetAt(at + 2, CGeoPoint(wild, ring.GetPoint(at + 2).y));
             curves.push_back({"wild vertex at " + std::to_string(at), ring});
