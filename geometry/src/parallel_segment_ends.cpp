@@ -40,23 +40,25 @@ ParallelSegmentEnds::ParallelSegmentEnds(const CGeoCurve& curve, double loX, dou
     const auto inBox = [&](const CGeoPoint& p) {
         return loX <= p.x && p.x <= hiX && loY <= p.y && p.y <= hiY;
     };
-    m_segments.reserve(static_cast<size_t>(segmentCount));
+    m_ends.reserve(2 * static_cast<size_t>(segmentCount));
     for (int i = 0; i < segmentCount; ++i) {
         const CGeoPoint& start = points[i];
         const CGeoPoint& end = points[i + 1];
         if (!IsTame(start) || !IsTame(end)) continue;
-        if (!inBox(start) && !inBox(end)) continue;
         const SegmentDirection direction = DirectionOf(start, end);
-        m_segments.push_back(Indexed{start, end, static_cast<float>(direction.x),
-                                     static_cast<float>(direction.y),
-                                     LengthAsFloat(direction.length), i});
+        for (const CGeoPoint& p : {start, end}) {
+            if (!inBox(p)) continue;
+            m_ends.push_back(End{p, static_cast<float>(direction.x),
+                                 static_cast<float>(direction.y), LengthAsFloat(direction.length),
+                                 i});
+        }
     }
-    if (m_segments.empty()) return;
+    if (m_ends.empty()) return;
     // Sorted once by direction, which the upper levels split by, so that they split
     // without moving the ends.
-    std::sort(m_segments.begin(), m_segments.end(),
-              [](const Indexed& a, const Indexed& b) { return a.directionX < b.directionX; });
-    Build(0, static_cast<int>(m_segments.size()), true);
+    std::sort(m_ends.begin(), m_ends.end(),
+              [](const End& a, const End& b) { return a.directionX < b.directionX; });
+    Build(0, static_cast<int>(m_ends.size()), true, false);
 }
 
 // Whether the middle half of the directions, by a sample of them along one axis,
@@ -69,7 +71,7 @@ bool ParallelSegmentEnds::WorthSplittingByDirection(int first, int last, bool al
     const int step = std::max(1, (last - first) / kSamples);
     int count = 0;
     for (int p = first; p < last && count < kSamples; p += step) {
-        const Indexed& indexed = m_segments[static_cast<size_t>(p)];
+        const End& indexed = m_ends[static_cast<size_t>(p)];
         sample[count++] = alongX ? indexed.directionX : indexed.directionY;
     }
     std::sort(sample, sample + count);
@@ -95,60 +97,58 @@ int SplitAtRun(Offset size, Offset below, Offset middle, Offset above) {
 
 }  // namespace
 
-// Orders m_segments[first .. last - 1] by a key, the end's direction or position along
+// Orders m_ends[first .. last - 1] by a key, the end's direction or position along
 // one axis, so that the keys before the returned position (from first) are at most
 // those after it, as SplitAtRun places it.
 int ParallelSegmentEnds::SplitEnds(int first, int last, bool byDirection, bool alongX) {
     const auto split = [&](auto key) {
-        const auto less = [key](const Indexed& a, const Indexed& b) { return key(a) < key(b); };
-        const auto begin = m_segments.begin() + first;
-        const auto end = m_segments.begin() + last;
+        const auto less = [key](const End& a, const End& b) { return key(a) < key(b); };
+        const auto begin = m_ends.begin() + first;
+        const auto end = m_ends.begin() + last;
         const auto middle = begin + (end - begin) / 2;
         std::nth_element(begin, middle, end, less);
         const auto pivot = key(*middle);
-        const auto below = std::partition(
-            begin, middle, [key, pivot](const Indexed& e) { return key(e) < pivot; });
+        const auto below =
+            std::partition(begin, middle, [key, pivot](const End& e) { return key(e) < pivot; });
         const auto above =
-            std::partition(middle, end, [key, pivot](const Indexed& e) { return key(e) == pivot; });
+            std::partition(middle, end, [key, pivot](const End& e) { return key(e) == pivot; });
         return SplitAtRun(end - begin, below - begin, middle - begin, above - begin);
     };
     if (byDirection) {
-        if (alongX) return split([](const Indexed& e) { return e.directionX; });
-        return split([](const Indexed& e) { return e.directionY; });
+        if (alongX) return split([](const End& e) { return e.directionX; });
+        return split([](const End& e) { return e.directionY; });
     }
-    if (alongX) return split([](const Indexed& e) { return e.start.x; });
-    return split([](const Indexed& e) { return e.start.y; });
+    if (alongX) return split([](const End& e) { return e.point.x; });
+    return split([](const End& e) { return e.point.y; });
 }
 
 // The same for a range already sorted by directionX: found by binary search.
 int ParallelSegmentEnds::SplitSortedEnds(int first, int last) const {
-    const auto begin = m_segments.begin() + first;
-    const auto end = m_segments.begin() + last;
+    const auto begin = m_ends.begin() + first;
+    const auto end = m_ends.begin() + last;
     const auto middle = begin + (end - begin) / 2;
-    const auto [below, above] = std::equal_range(
-        begin, end, *middle,
-        [](const Indexed& a, const Indexed& b) { return a.directionX < b.directionX; });
+    const auto [below, above] =
+        std::equal_range(begin, end, *middle,
+                         [](const End& a, const End& b) { return a.directionX < b.directionX; });
     return SplitAtRun(end - begin, below - begin, middle - begin, above - begin);
 }
 
-// Builds the node of m_segments[first .. last - 1]; returns the node's index. It splits
+// Builds the node of m_ends[first .. last - 1]; returns the node's index. It splits
 // at the median of the wider side of the direction box while some receiver's parallel
 // test could tell its widest directions apart, else at the median of the wider side
 // of the box of ends; while the ends stay sorted by direction, a split by direction
 // takes the median of that order instead. Each side takes at least a quarter, so the
 // depth stays below 80.
-int ParallelSegmentEnds::Build(int first, int last, bool sortedByDirection) {
+int ParallelSegmentEnds::Build(int first, int last, bool sortedByDirection, bool apartByDirection) {
     const Box empty{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
-    Node node{empty, empty, HUGE_VAL, first, last, -1, -1};
+    Node node{empty, empty, HUGE_VAL, first, last, -1, -1, apartByDirection};
     double longest = 0.0;
     for (int p = first; p < last; ++p) {
-        const Indexed& indexed = m_segments[static_cast<size_t>(p)];
-        for (const CGeoPoint& point : {indexed.start, indexed.end}) {
-            node.ends.loX = std::min(node.ends.loX, point.x);
-            node.ends.hiX = std::max(node.ends.hiX, point.x);
-            node.ends.loY = std::min(node.ends.loY, point.y);
-            node.ends.hiY = std::max(node.ends.hiY, point.y);
-        }
+        const End& indexed = m_ends[static_cast<size_t>(p)];
+        node.ends.loX = std::min(node.ends.loX, indexed.point.x);
+        node.ends.hiX = std::max(node.ends.hiX, indexed.point.x);
+        node.ends.loY = std::min(node.ends.loY, indexed.point.y);
+        node.ends.hiY = std::max(node.ends.hiY, indexed.point.y);
         node.directions.loX = std::min(node.directions.loX, DirectionLow(indexed.directionX));
         node.directions.hiX = std::max(node.directions.hiX, DirectionHigh(indexed.directionX));
         node.directions.loY = std::min(node.directions.loY, DirectionLow(indexed.directionY));
@@ -169,8 +169,8 @@ int ParallelSegmentEnds::Build(int first, int last, bool sortedByDirection) {
     const bool keepsOrder = byDirection && sortedByDirection;
     const int middle = first + (keepsOrder ? SplitSortedEnds(first, last)
                                            : SplitEnds(first, last, byDirection, alongX));
-    const int left = Build(first, middle, keepsOrder);
-    const int right = Build(middle, last, keepsOrder);
+    const int left = Build(first, middle, keepsOrder, byDirection);
+    const int right = Build(middle, last, keepsOrder, byDirection);
     m_nodes[static_cast<size_t>(index)].left = left;
     m_nodes[static_cast<size_t>(index)].right = right;
     return index;

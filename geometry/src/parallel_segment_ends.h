@@ -24,8 +24,8 @@ struct SegmentDirection {
 };
 SegmentDirection DirectionOf(const CGeoPoint& start, const CGeoPoint& end);
 
-// A k-d tree over the segments with tame ends and an end inside a box, each node
-// holding the box of its segments' ends, the box of their directions and their
+// A k-d tree over both ends of every segment with tame ends inside a box, each node
+// holding the box of its ends, the box of their segments' directions and their
 // shortest length. It splits on direction while that can still part segments that
 // the parallel test tells apart, then on position. A query visits only the nodes
 // that reach into the ring and hold a direction that may pass the parallel test,
@@ -48,8 +48,8 @@ SegmentDirection DirectionOf(const CGeoPoint& start, const CGeoPoint& end);
 // ShortestLength), so it asks about a wider set than the doubles would.
 class ParallelSegmentEnds {
   public:
-    // Indexes the segments with an end inside the box from (loX, loY) to (hiX, hiY),
-    // bounds included: the callers ask only about rings inside it. longestReceiver bounds the
+    // Indexes the ends inside the box from (loX, loY) to (hiX, hiY), bounds included:
+    // the callers ask only about rings inside it. longestReceiver bounds the
     // lengths of the segments asked about; it only guides the splits.
     ParallelSegmentEnds(const CGeoCurve& curve, double loX, double hiX, double loY, double hiY,
                         double longestReceiver);
@@ -57,7 +57,7 @@ class ParallelSegmentEnds {
     // Calls visit(segment) for every indexed segment with an end whose exact
     // distance from one of the two centres lies in [low, high] and whose direction
     // may pass the parallel test with a receiver of the given direction, and perhaps
-    // for some others, each once. The centres are a
+    // for some others; a segment may come once per end. The centres are a
     // receiver's ends, asked in one walk since their directions prune alike.
     // Requires 1e-150 <= high, 0 <= low and the centres' coordinates at most 1e100
     // in magnitude, so that no square below overflows or loses precision to
@@ -66,11 +66,11 @@ class ParallelSegmentEnds {
     void ForEachInRings(const CGeoPoint& centreA, const CGeoPoint& centreB, double low, double high,
                         const SegmentDirection& receiver, Visit visit) const;
 
-    // Calls visit(segment) for each indexed segment, in the order of the leaves,
-    // which is about the order of their directions.
+    // Calls visit(segment) for the segment of each indexed end, in the order of the
+    // leaves, which is about the order of their directions.
     template <class Visit>
     void ForEachSegment(Visit visit) const {
-        for (const Indexed& indexed : m_segments) visit(indexed.segment);
+        for (const End& end : m_ends) visit(end.segment);
     }
 
   private:
@@ -82,15 +82,17 @@ class ParallelSegmentEnds {
         Box ends;
         Box directions;
         double shortest;
-        int first, last;  // m_segments[first .. last - 1]
-        int left, right;  // children; -1 at a leaf
+        int first, last;        // m_ends[first .. last - 1]
+        int left, right;        // children; -1 at a leaf
+        bool apartByDirection;  // from its sibling: its direction box is the likelier to prune
     };
-    // One segment with both ends, in the order of the tree's leaves, so that a
-    // leaf's ends lie side by side. The direction and length are kept as floats,
-    // read back as the bounds DirectionLow / DirectionHigh / ShortestLength that hold
-    // the exact ones.
-    struct Indexed {
-        CGeoPoint start, end;
+    // One segment end, in the order of the tree's leaves, so that a leaf's ends lie
+    // side by side. Each end is indexed on its own: a node's box then holds only the
+    // ends it indexes, which a long segment's other end would widen. The direction
+    // and length are kept as floats, read back as the bounds DirectionLow /
+    // DirectionHigh / ShortestLength that hold the exact ones.
+    struct End {
+        CGeoPoint point;
         float directionX, directionY;
         float length;  // rounded, at most FLT_MAX
         int segment;
@@ -99,9 +101,9 @@ class ParallelSegmentEnds {
     bool WorthSplittingByDirection(int first, int last, bool alongX, double reach) const;
     int SplitEnds(int first, int last, bool byDirection, bool alongX);
     int SplitSortedEnds(int first, int last) const;
-    int Build(int first, int last, bool sortedByDirection);
+    int Build(int first, int last, bool sortedByDirection, bool apartByDirection);
 
-    std::vector<Indexed> m_segments;
+    std::vector<End> m_ends;
     std::vector<Node> m_nodes;  // the root first
     double m_longestReceiver;
 };
@@ -144,37 +146,52 @@ void ParallelSegmentEnds::ForEachInRings(const CGeoPoint& centreA, const CGeoPoi
                                          double low, double high, const SegmentDirection& receiver,
                                          Visit visit) const {
     if (m_nodes.empty()) return;
-    const DistanceRing ringA(centreA, low, high);
-    const DistanceRing ringB(centreB, low, high);
-    int pending[128];  // depth-first: at most one waiting sibling per level
+    const DistanceRing rings[2] = {DistanceRing(centreA, low, high),
+                                   DistanceRing(centreB, low, high)};
+    // Depth-first, each node with the rings that may still meet it (bit k: ring k):
+    // at most one waiting sibling per level.
+    std::pair<int, int> pending[128];
     int count = 0;
-    pending[count++] = 0;
+    pending[count++] = {0, 3};
     while (count > 0) {
-        const Node& node = m_nodes[static_cast<size_t>(pending[--count])];
-        // The direction first: the upper levels split by it, so it prunes there.
+        const auto [index, asked] = pending[--count];
+        const Node& node = m_nodes[static_cast<size_t>(index)];
         const Box& turns = node.directions;
-        if (!parallel_test::MayPass(receiver, turns.loX, turns.hiX, turns.loY, turns.hiY,
-                                    node.shortest))
-            continue;
         const Box& box = node.ends;
-        if (!ringA.MayMeetBox(box.loX, box.hiX, box.loY, box.hiY) &&
-            !ringB.MayMeetBox(box.loX, box.hiX, box.loY, box.hiY))
-            continue;
+        const auto mayPass = [&] {
+            return parallel_test::MayPass(receiver, turns.loX, turns.hiX, turns.loY, turns.hiY,
+                                          node.shortest);
+        };
+        const auto meeting = [&] {
+            int met = 0;
+            for (int k = 0; k < 2; ++k) {
+                if ((asked >> k & 1) != 0 &&
+                    rings[k].MayMeetBox(box.loX, box.hiX, box.loY, box.hiY))
+                    met |= 1 << k;
+            }
+            return met;
+        };
+        // The test likelier to prune first.
+        int met = 0;
+        if (node.apartByDirection) {
+            if (!mayPass() || (met = meeting()) == 0) continue;
+        } else {
+            if ((met = meeting()) == 0 || !mayPass()) continue;
+        }
         if (node.left >= 0) {
-            pending[count++] = node.right;
-            pending[count++] = node.left;
+            pending[count++] = {node.right, met};
+            pending[count++] = {node.left, met};
             continue;
         }
         for (int p = node.first; p < node.last; ++p) {
-            const Indexed& s = m_segments[static_cast<size_t>(p)];
-            // Without branches: an end rarely lies in a ring.
-            const bool inRing = ringA.Holds(s.start) | ringA.Holds(s.end) | ringB.Holds(s.start) |
-                                ringB.Holds(s.end);
-            if (!inRing) continue;
-            if (parallel_test::MayPass(receiver, DirectionLow(s.directionX),
-                                       DirectionHigh(s.directionX), DirectionLow(s.directionY),
-                                       DirectionHigh(s.directionY), ShortestLength(s.length)))
-                visit(s.segment);
+            const End& end = m_ends[static_cast<size_t>(p)];
+            const bool inRing = ((met & 1) != 0 && rings[0].Holds(end.point)) ||
+                                ((met & 2) != 0 && rings[1].Holds(end.point));
+            if (inRing &&
+                parallel_test::MayPass(receiver, DirectionLow(end.directionX),
+                                       DirectionHigh(end.directionX), DirectionLow(end.directionY),
+                                       DirectionHigh(end.directionY), ShortestLength(end.length)))
+                visit(end.segment);
         }
     }
 }
