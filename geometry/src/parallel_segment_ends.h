@@ -94,7 +94,7 @@ class ParallelSegmentEnds {
     struct End {
         CGeoPoint point;
         float directionX, directionY;
-        float length;  // rounded, at most FLT_MAX
+        float length;  // rounded; FLT_MAX beyond the floats, 0 below their normal range
         int segment;
     };
 
