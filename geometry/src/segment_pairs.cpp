@@ -218,7 +218,7 @@ void SegmentPairs::AddEqualDistancePairs(const CGeoCurve& arguments, const CGeoC
     // nodes; there the index by direction, which leaves out the segments across the
     // receiver, repays its larger building. A sample of receivers tells.
     constexpr int kSamples = 64;
-    constexpr long kManyNodes = 250;
+    constexpr long kManyNodes = 120;
     long sampleNodes = 0;
     int sampled = 0;
     for (int k = 0; k < kSamples && receiverCount > 0 && ringIndex == RingIndex::kChosen; ++k) {
