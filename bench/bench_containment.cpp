@@ -65,16 +65,20 @@ void CrossingNumber(benchmark::State& state) {
     RunQueries(state, workload, CrossingNumberInside);
 }
 
-// Reads every vertex once, as any exact test must: the memory floor of a query.
-int VerticesBelow(const CGeoCurve& curve, const CGeoPoint& q) {
+// Reads every vertex's height once, as any exact test must, with one comparison per
+// vertex and no branch: whether every vertex lies below the point, the flag a double
+// so that the compiler vectorises the loop and it runs at the speed of the memory
+// (a count of the vertices below would add an integer chain per vertex that keeps
+// the loop scalar and slower than the bytes it reads). The memory floor of a query.
+bool AllVerticesBelow(const CGeoCurve& curve, const CGeoPoint& q) {
     const CGeoPoint* p = curve.GetData();
     const int n = curve.GetPointCount();
-    int below = 0;
-    for (int i = 0; i < n; ++i) below += p[i].y < q.y ? 1 : 0;
-    return below;
+    double allBelow = 1.0;
+    for (int i = 0; i < n; ++i) allBelow = p[i].y < q.y ? allBelow : 0.0;
+    return allBelow != 0.0;
 }
 
-void MemoryFloor(benchmark::State& state) { RunQueries(state, VerticesBelow); }
+void MemoryFloor(benchmark::State& state) { RunQueries(state, AllVerticesBelow); }
 
 // A closed curve of n vertices tests a path of n vertices lying inside it, as
 // subtraction tests the other curve's paths.

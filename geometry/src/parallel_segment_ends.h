@@ -25,7 +25,7 @@ struct SegmentDirection {
 SegmentDirection DirectionOf(const CGeoPoint& start, const CGeoPoint& end);
 
 // A k-d tree over both ends of every segment with tame ends inside a box, each node
-// holding the box of its ends, the box of its segments' directions and their
+// holding the box of its ends, the box of their segments' directions and their
 // shortest length. It splits on direction while that can still part segments that
 // the parallel test tells apart, then on position. A query visits only the nodes
 // that reach into the ring and hold a direction that may pass the parallel test,
@@ -43,24 +43,35 @@ SegmentDirection DirectionOf(const CGeoPoint& start, const CGeoPoint& end);
 // exact sine by less than 1e-15. A segment is dropped only when
 // (|cross(e1, e2)| - 1e-13) L l > GEO_EPS (1 + 1e-6), computed with a lower bound
 // of the cross product over a node's direction box; the margins cover all of the
-// above with room to spare.
+// above with room to spare. The index keeps directions and lengths as floats and
+// tests with bounds that hold the doubles (DirectionLow, DirectionHigh,
+// ShortestLength), so it asks about a wider set than the doubles would.
 class ParallelSegmentEnds {
   public:
     // Indexes the ends inside the box from (loX, loY) to (hiX, hiY), bounds included:
-    // the callers ask only about rings inside it. longestReceiver bounds the lengths
-    // of the segments asked about; it only guides the splits.
+    // the callers ask only about rings inside it. longestReceiver bounds the
+    // lengths of the segments asked about; it only guides the splits.
     ParallelSegmentEnds(const CGeoCurve& curve, double loX, double hiX, double loY, double hiY,
                         double longestReceiver);
 
     // Calls visit(segment) for every indexed segment with an end whose exact
-    // distance from centre lies in [low, high] and whose direction may pass the
-    // parallel test with a receiver of the given direction, and perhaps for some
-    // others; a segment may come once per end. Requires 1e-150 <= high, 0 <= low and
-    // centre's coordinates at most 1e100 in magnitude, so that no square below
-    // overflows or loses precision to underflow where it decides.
+    // distance from one of the two centres lies in [low, high] and whose direction
+    // may pass the parallel test with a receiver of the given direction, and perhaps
+    // for some others; a segment may come once per end. The centres are a
+    // receiver's ends, asked in one walk since their directions prune alike.
+    // Requires 1e-150 <= high, 0 <= low and the centres' coordinates at most 1e100
+    // in magnitude, so that no square below overflows or loses precision to
+    // underflow where it decides.
     template <class Visit>
-    void ForEachInRing(const CGeoPoint& centre, double low, double high,
-                       const SegmentDirection& receiver, Visit visit) const;
+    void ForEachInRings(const CGeoPoint& centreA, const CGeoPoint& centreB, double low, double high,
+                        const SegmentDirection& receiver, Visit visit) const;
+
+    // Calls visit(segment) for the segment of each indexed end, in the order of the
+    // leaves, which is about the order of their directions.
+    template <class Visit>
+    void ForEachSegment(Visit visit) const {
+        for (const End& end : m_ends) visit(end.segment);
+    }
 
   private:
     static constexpr int kLeafSize = 32;
@@ -71,28 +82,43 @@ class ParallelSegmentEnds {
         Box ends;
         Box directions;
         double shortest;
-        int first, last;  // m_order[first .. last - 1]
-        int left, right;  // children; -1 at a leaf
+        int first, last;        // m_ends[first .. last - 1]
+        int left, right;        // children; -1 at a leaf
+        bool apartByDirection;  // from its sibling: its direction box is the likelier to prune
+    };
+    // One segment end, in the order of the tree's leaves, so that a leaf's ends lie
+    // side by side. Each end is indexed on its own: a node's box then holds only the
+    // ends it indexes, which a long segment's other end would widen. The direction
+    // and length are kept as floats, read back as the bounds DirectionLow /
+    // DirectionHigh / ShortestLength that hold the exact ones.
+    struct End {
+        CGeoPoint point;
+        float directionX, directionY;
+        float length;  // rounded; FLT_MAX beyond the floats, 0 below their normal range
+        int segment;
     };
 
-    // An end as 2 segment + side: side 0 is the segment's start, 1 its end.
-    CGeoPoint EndPoint(int end) const { return m_points[(end >> 1) + (end & 1)]; }
-    const SegmentDirection& DirectionOfEnd(int end) const {
-        return m_directions[static_cast<size_t>(end >> 1)];
-    }
     bool WorthSplittingByDirection(int first, int last, bool alongX, double reach) const;
-    int SplitKeys();
-    int Build(int first, int last);
+    int SplitEnds(int first, int last, bool byDirection, bool alongX);
+    int SplitSortedEnds(int first, int last) const;
+    int Build(int first, int last, bool sortedByDirection, bool apartByDirection);
 
-    using KeyedEnd = std::pair<float, int>;  // the key only guides the split
-
-    const CGeoPoint* m_points;
-    std::vector<SegmentDirection> m_directions;  // per segment
-    std::vector<KeyedEnd> m_keys;                // scratch of Build
-    std::vector<int> m_order;                    // ends
-    std::vector<Node> m_nodes;                   // the root first
+    std::vector<End> m_ends;
+    std::vector<Node> m_nodes;  // the root first
     double m_longestReceiver;
 };
+
+// The float of a direction's coordinate (at most 1 in magnitude) lies within 2^-24
+// of it; the bounds widen it by twice that. A float length lies within a relative
+// 2^-24 of the double; the bound takes off twice that.
+constexpr double kDirectionSlack = 1.2e-7;
+inline double DirectionLow(float coordinate) {
+    return static_cast<double>(coordinate) - kDirectionSlack;
+}
+inline double DirectionHigh(float coordinate) {
+    return static_cast<double>(coordinate) + kDirectionSlack;
+}
+inline double ShortestLength(float length) { return static_cast<double>(length) * (1.0 - 2.4e-7); }
 
 namespace parallel_test {
 
@@ -116,31 +142,56 @@ inline bool MayPass(const SegmentDirection& receiver, double loX, double hiX, do
 }  // namespace parallel_test
 
 template <class Visit>
-void ParallelSegmentEnds::ForEachInRing(const CGeoPoint& centre, double low, double high,
-                                        const SegmentDirection& receiver, Visit visit) const {
+void ParallelSegmentEnds::ForEachInRings(const CGeoPoint& centreA, const CGeoPoint& centreB,
+                                         double low, double high, const SegmentDirection& receiver,
+                                         Visit visit) const {
     if (m_nodes.empty()) return;
-    const DistanceRing ring(centre, low, high);
-    int pending[128];  // depth-first: at most one waiting sibling per level
+    const DistanceRing rings[2] = {DistanceRing(centreA, low, high),
+                                   DistanceRing(centreB, low, high)};
+    // Depth-first, each node with the rings that may still meet it (bit k: ring k):
+    // at most one waiting sibling per level.
+    std::pair<int, int> pending[128];
     int count = 0;
-    pending[count++] = 0;
+    pending[count++] = {0, 3};
     while (count > 0) {
-        const Node& node = m_nodes[static_cast<size_t>(pending[--count])];
-        const Box& box = node.ends;
-        if (!ring.MayMeetBox(box.loX, box.hiX, box.loY, box.hiY)) continue;
+        const auto [index, asked] = pending[--count];
+        const Node& node = m_nodes[static_cast<size_t>(index)];
         const Box& turns = node.directions;
-        if (!parallel_test::MayPass(receiver, turns.loX, turns.hiX, turns.loY, turns.hiY,
-                                    node.shortest))
-            continue;
+        const Box& box = node.ends;
+        const auto mayPass = [&] {
+            return parallel_test::MayPass(receiver, turns.loX, turns.hiX, turns.loY, turns.hiY,
+                                          node.shortest);
+        };
+        const auto meeting = [&] {
+            int met = 0;
+            for (int k = 0; k < 2; ++k) {
+                if ((asked >> k & 1) != 0 &&
+                    rings[k].MayMeetBox(box.loX, box.hiX, box.loY, box.hiY))
+                    met |= 1 << k;
+            }
+            return met;
+        };
+        // The test likelier to prune first.
+        int met = 0;
+        if (node.apartByDirection) {
+            if (!mayPass() || (met = meeting()) == 0) continue;
+        } else {
+            if ((met = meeting()) == 0 || !mayPass()) continue;
+        }
         if (node.left >= 0) {
-            pending[count++] = node.right;
-            pending[count++] = node.left;
+            pending[count++] = {node.right, met};
+            pending[count++] = {node.left, met};
             continue;
         }
         for (int p = node.first; p < node.last; ++p) {
-            const int end = m_order[static_cast<size_t>(p)];
-            if (!ring.Holds(EndPoint(end))) continue;
-            const SegmentDirection& d = DirectionOfEnd(end);
-            if (parallel_test::MayPass(receiver, d.x, d.x, d.y, d.y, d.length)) visit(end >> 1);
+            const End& end = m_ends[static_cast<size_t>(p)];
+            const bool inRing = ((met & 1) != 0 && rings[0].Holds(end.point)) ||
+                                ((met & 2) != 0 && rings[1].Holds(end.point));
+            if (inRing &&
+                parallel_test::MayPass(receiver, DirectionLow(end.directionX),
+                                       DirectionHigh(end.directionX), DirectionLow(end.directionY),
+                                       DirectionHigh(end.directionY), ShortestLength(end.length)))
+                visit(end.segment);
         }
     }
 }

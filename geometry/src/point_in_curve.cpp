@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 
 #include "curve_search.h"
 #include "kestrelle/geo_curve.h"
@@ -104,6 +105,8 @@ class RayCount {
         m_onBoundary = step == RayStep::kOnBoundary;
         return !m_onBoundary;
     }
+    // Crossings that a block settles at once, none of them on the boundary.
+    void AddCrossings(int crossings) { m_crossings += crossings; }
     PointPlace Place() const {
         if (m_onBoundary) return PointPlace::kOnBoundary;
         return m_crossings % 2 == 1 ? PointPlace::kInside : PointPlace::kOutside;
@@ -174,14 +177,38 @@ RayStep StepOfStraddlingSegment(const CGeoPoint& start, const CGeoPoint& end, co
     return StepAtCrossingX(-(line.b * band.py + line.c) / line.a, band.px);
 }
 
-// The prefilter asks blocks of up to kBlockSegments segments at once. Consecutive
+// The prefilter asks blocks of kBlockSegments segments at once. Consecutive
 // segments share a vertex, so all of a block's segments lie beyond the band exactly
-// when all its vertices lie beyond it on one side: one pass over the contiguous
-// vertices, without branches, that the compiler vectorises (the flags are doubles,
-// so that they share the coordinates' vector lanes). Only the segments of the other
-// blocks are sorted further, from the cache.
-constexpr int kBlockSegments = 32;
+// when all its vertices lie beyond it on one side, the side of the first vertex.
+// Each full block takes one pass over the heights of its contiguous vertices, one
+// comparison per vertex against that side's bound, without branches and of a fixed
+// length that the compiler unrolls and vectorises (the flag is a double, so that it
+// shares the heights' vector lanes). Only the segments of the other blocks are
+// sorted further, from the cache.
+constexpr int kBlockSegments = 128;
 
+template <int kVertices>
+bool HeightsAbove(const CGeoPoint* vertices, double bound) {
+    double all = 1.0;
+    for (int i = 0; i < kVertices; ++i) all = vertices[i].y > bound ? all : 0.0;
+    return all != 0.0;
+}
+
+template <int kVertices>
+bool HeightsBelow(const CGeoPoint* vertices, double bound) {
+    double all = 1.0;
+    for (int i = 0; i < kVertices; ++i) all = vertices[i].y < bound ? all : 0.0;
+    return all != 0.0;
+}
+
+template <int kVertices>
+bool FullBlockBeyondBand(const CGeoPoint* vertices, const RayBand& band) {
+    if (vertices[0].y > band.above) return HeightsAbove<kVertices>(vertices, band.above);
+    if (vertices[0].y < band.below) return HeightsBelow<kVertices>(vertices, band.below);
+    return false;
+}
+
+// The same test for the last block, of fewer segments.
 bool VerticesBeyondBand(const CGeoPoint* vertices, int count, const RayBand& band) {
     double allAbove = 1.0;
     double allBelow = 1.0;
@@ -192,16 +219,33 @@ bool VerticesBeyondBand(const CGeoPoint* vertices, int count, const RayBand& ban
     return allAbove != 0.0 || allBelow != 0.0;
 }
 
+// A count of segments, known when compiling for the full blocks (an
+// std::integral_constant), so that the passes over a kept block unroll too.
+using FullBlock = std::integral_constant<int, kBlockSegments>;
+
+// The first rule of StepOfSegment for a whole block: every vertex left of the point.
+template <class Count>
+bool VerticesLeftOf(const CGeoPoint* vertices, Count segments, double px) {
+    double allLeft = 1.0;
+    for (int i = 0; i <= segments; ++i) allLeft = vertices[i].x < px ? allLeft : 0.0;
+    return allLeft != 0.0;
+}
+
 // Calls visitBlock(first, count) for each block of count segments from segment first
-// on that the block test keeps, until visitBlock returns false.
+// on that the block test keeps, until visitBlock returns false; count is a FullBlock
+// but for the last block.
 template <class VisitBlock>
 void ForEachBlockNearBand(const CGeoCurve& curve, const RayBand& band, VisitBlock visitBlock) {
     const CGeoPoint* vertices = curve.GetData();
     const int segments = curve.GetSegmentCount();
-    for (int first = 0; first < segments; first += kBlockSegments) {
-        const int count = std::min(kBlockSegments, segments - first);
-        if (VerticesBeyondBand(vertices + first, count + 1, band)) continue;
-        if (!visitBlock(first, count)) return;
+    int first = 0;
+    for (; first + kBlockSegments <= segments; first += kBlockSegments) {
+        if (FullBlockBeyondBand<kBlockSegments + 1>(vertices + first, band)) continue;
+        if (!visitBlock(first, FullBlock())) return;
+    }
+    const int count = segments - first;
+    if (count > 0 && !VerticesBeyondBand(vertices + first, count + 1, band)) {
+        visitBlock(first, count);
     }
 }
 
@@ -211,7 +255,7 @@ template <class Visit>
 void ForEachPrefilteredSegment(const CGeoCurve& curve, const CGeoPoint& point, Visit visit) {
     const CGeoPoint* vertices = curve.GetData();
     const RayBand band(point);
-    ForEachBlockNearBand(curve, band, [&](int first, int count) {
+    ForEachBlockNearBand(curve, band, [&](int first, auto count) {
         for (int i = first; i < first + count; ++i) {
             const bool kept =
                 MayMeetRay(SidesOfVertex(vertices[i], band), SidesOfVertex(vertices[i + 1], band));
@@ -221,30 +265,90 @@ void ForEachPrefilteredSegment(const CGeoCurve& curve, const CGeoPoint& point, V
     });
 }
 
-// Calls visit(step) with the step that StepOfSegment gives for each segment of a
-// closed curve that the prefilter keeps, until visit returns false. The segments
-// that straddle the band take the short path of their rules, the others the full
-// rules; a block's kept segments are sorted into the two lists without branches.
-template <class Visit>
-void ForEachPrefilteredStep(const CGeoCurve& curve, const CGeoPoint& point, Visit visit) {
+// An x right of which a block of vertices, all beyond the band and at most `largest`
+// in magnitude, leaves the rules of StepOfSegment nothing to decide: each segment
+// whose ends lie on one side misses, and each that straddles the band is a crossing.
+// For a straddler, py lies between its heights, which differ by more than 8 GEO_EPS,
+// and both ends lie right of the point by more than the margin:
+// - the offset of LiesOnLineFromItsStart is a fraction in [0, 1] of the segment's
+//   width, rounded a few times, so it differs from px - start.x by more than the
+//   margin less 8 u (|start.x| + |px| + 2 largest), u = 2^-53;
+// - GetXAtY's x has errors of at most 4.1 u S / |a| + 3.1 u |x|, where S =
+//   |b py| + |end.y start.x| + |end.x start.y| <= 4 largest^2 and |a| > 8 GEO_EPS,
+//   so it lies within 2.05 u largest^2 / GEO_EPS + 3.1 u largest of the line's
+//   exact x, which is at least the lower end's x.
+// The limit's terms hold these with room for its own rounding. Magnitudes whose
+// squares overflow, and any NaN, give a limit that no vertex passes.
+double SettledRightOfBand(double px, double largest) {
+    constexpr double kRelative = 4e-15;  // more than 8 u, with room
+    return px + 2.0 * GEO_EPS + kRelative * (largest * largest / GEO_EPS + largest + std::fabs(px));
+}
+
+// Whether a block's vertices all lie beyond the band, within a bound taken from its
+// first vertex (twice its larger coordinate, plus 1) and right of SettledRightOfBand
+// for that bound: flags over the block in one pass without branches. A NaN fails
+// every comparison, so any NaN coordinate fails the test.
+template <class Count>
+bool BlockSettledRight(const CGeoPoint* vertices, Count segments, const RayBand& band) {
+    const double bound = 2.0 * std::max(std::fabs(vertices[0].x), std::fabs(vertices[0].y)) + 1.0;
+    const double limit = SettledRightOfBand(band.px, bound);
+    double right = 1.0;
+    double within = 1.0;
+    double beyond = 1.0;
+    for (int k = 0; k <= segments; ++k) {
+        const CGeoPoint& v = vertices[k];
+        right = v.x > limit ? right : 0.0;
+        within = std::fabs(v.x) <= bound ? within : 0.0;
+        within = std::fabs(v.y) <= bound ? within : 0.0;
+        beyond = (v.y > band.above) | (v.y < band.below) ? beyond : 0.0;
+    }
+    return right != 0.0 && within != 0.0 && beyond != 0.0;
+}
+
+// The band sides of a kept block's vertices, for the rules of its segments.
+struct BlockSides {
+    int sides[kBlockSegments + 1];
+    int shared = kAbove | kBelow | kLeft;
+};
+
+BlockSides SortBlockVertices(const CGeoPoint* vertices, int segments, const RayBand& band) {
+    BlockSides block;
+    for (int k = 0; k <= segments; ++k) {
+        block.sides[k] = SidesOfVertex(vertices[k], band);
+        block.shared &= block.sides[k];
+    }
+    return block;
+}
+
+// The ray cast of a closed curve over the segments that the prefilter keeps. A block
+// settled right of the point adds its crossings at once: its segments that straddle
+// the band are the changes of side along its vertices, as many as make the first
+// and the last vertex differ in side, modulo 2. The other straddlers take the short
+// path of their rules, the remaining segments the full rules; a block's kept segments
+// are sorted into the two lists without branches.
+PointPlace PrefilteredPlace(const CGeoCurve& curve, const CGeoPoint& point) {
     const CGeoPoint* vertices = curve.GetData();
     const RayBand band(point);
-    ForEachBlockNearBand(curve, band, [&](int first, int count) {
-        int sides[kBlockSegments + 1];
-        int sharedSides = kAbove | kBelow | kLeft;
-        for (int k = 0; k <= count; ++k) {
-            sides[k] = SidesOfVertex(vertices[first + k], band);
-            sharedSides &= sides[k];
+    RayCount count;
+    ForEachBlockNearBand(curve, band, [&](int first, auto segments) {
+        const CGeoPoint* block = vertices + first;
+        if (VerticesLeftOf(block, segments, band.px)) return true;  // every segment misses
+        if (BlockSettledRight(block, segments, band)) {
+            const bool firstAbove = block[0].y > band.above;
+            const bool lastAbove = block[segments].y > band.above;
+            count.AddCrossings(firstAbove != lastAbove ? 1 : 0);
+            return true;
         }
-        // Every vertex on one side (in practice: left of the point): every segment misses.
-        if (sharedSides != 0) return true;
+        const BlockSides sorted = SortBlockVertices(block, segments, band);
+        // Every vertex on one side: every segment misses.
+        if (sorted.shared != 0) return true;
         int straddling[kBlockSegments];
         int others[kBlockSegments];
         int straddlingCount = 0;
         int otherCount = 0;
-        for (int k = 0; k < count; ++k) {
-            const bool kept = MayMeetRay(sides[k], sides[k + 1]);
-            const bool straddles = StraddlesBand(sides[k], sides[k + 1]);
+        for (int k = 0; k < segments; ++k) {
+            const bool kept = MayMeetRay(sorted.sides[k], sorted.sides[k + 1]);
+            const bool straddles = StraddlesBand(sorted.sides[k], sorted.sides[k + 1]);
             straddling[straddlingCount] = first + k;
             others[otherCount] = first + k;
             straddlingCount += (kept & straddles) ? 1 : 0;
@@ -252,13 +356,15 @@ void ForEachPrefilteredStep(const CGeoCurve& curve, const CGeoPoint& point, Visi
         }
         for (int k = 0; k < straddlingCount; ++k) {
             const int i = straddling[k];
-            if (!visit(StepOfStraddlingSegment(vertices[i], vertices[i + 1], band))) return false;
+            if (!count.Add(StepOfStraddlingSegment(vertices[i], vertices[i + 1], band)))
+                return false;
         }
         for (int k = 0; k < otherCount; ++k) {
-            if (!visit(StepOfSegment(curve, others[k], point.x, point.y))) return false;
+            if (!count.Add(StepOfSegment(curve, others[k], point.x, point.y))) return false;
         }
         return true;
     });
+    return count.Place();
 }
 
 // The crossing limit of the segment runs (segment_runs.h): an x such that for every
@@ -379,9 +485,7 @@ constexpr int kIndexedMinPoints = 16;
 
 bool CGeoCurve::ContainsPoint(const CGeoPoint& point) const {
     if (!IsClosed()) return false;
-    RayCount count;
-    ForEachPrefilteredStep(*this, point, [&count](RayStep step) { return count.Add(step); });
-    return count.Place() != PointPlace::kOutside;
+    return PrefilteredPlace(*this, point) != PointPlace::kOutside;
 }
 
 bool CGeoCurve::ContainsCurve(const CGeoCurve& other) const {

@@ -218,7 +218,7 @@ void SegmentPairs::AddEqualDistancePairs(const CGeoCurve& arguments, const CGeoC
     // nodes; there the index by direction, which leaves out the segments across the
     // receiver, repays its larger building. A sample of receivers tells.
     constexpr int kSamples = 64;
-    constexpr long kManyNodes = 250;
+    constexpr long kManyNodes = 120;
     long sampleNodes = 0;
     int sampled = 0;
     for (int k = 0; k < kSamples && receiverCount > 0 && ringIndex == RingIndex::kChosen; ++k) {
@@ -238,13 +238,26 @@ void SegmentPairs::AddEqualDistancePairs(const CGeoCurve& arguments, const CGeoC
     }
     vertices.reset();  // its memory goes to the larger index
     const ParallelSegmentEnds index(arguments, loX, hiX, loY, hiY, longest);
-    for (int j = 0; j < receiverCount; ++j) {
-        if (!tameReceiver(j)) continue;
+    const auto directionQuery = [&](int j) {
         const SegmentDirection direction = DirectionOf(ends[j], ends[j + 1]);
         const Ring ring = RingOfLength(direction.length);
-        const auto pairWithThis = [&](int i) { pairWith(i, j); };
-        index.ForEachInRing(ends[j], ring.low, ring.high, direction, pairWithThis);
-        index.ForEachInRing(ends[j + 1], ring.low, ring.high, direction, pairWithThis);
+        index.ForEachInRings(ends[j], ends[j + 1], ring.low, ring.high, direction,
+                             [&pairWith, j](int i) { pairWith(i, j); });
+    };
+    // Within one curve, the receivers come in the order of the index's ends, which
+    // is about the order of their directions, so that consecutive queries walk about
+    // the same nodes of the index and find them in the cache. The pairs come in
+    // another order, which FromPairs undoes; any receiver left out comes after.
+    std::vector<bool> asked(static_cast<size_t>(std::max(receiverCount, 0)), false);
+    if (sameCurve) {
+        index.ForEachSegment([&](int j) {
+            if (asked[static_cast<size_t>(j)]) return;
+            asked[static_cast<size_t>(j)] = true;
+            directionQuery(j);
+        });
+    }
+    for (int j = 0; j < receiverCount; ++j) {
+        if (!asked[static_cast<size_t>(j)] && tameReceiver(j)) directionQuery(j);
     }
 }
 

@@ -499,7 +499,9 @@ TEST(FastPathsMatchReference, PointInCurve) {
 // short paths decide: heights at and next to the band bounds py +- 4 GEO_EPS and the
 // rules' bounds py +- GEO_EPS, level edges and rises of exactly GEO_EPS, vertices
 // that are not finite, coordinates so large that GEO_EPS vanishes in rounding, and
-// curves of every length up to 70, so that every tail of a block is met.
+// curves of every length up to 70 and of lengths about one and two blocks (of 128
+// segments), so that short tails, long tails and full blocks are met, with vertices
+// that are not finite at the ends of both.
 
 struct NamedCurve {
     std::string name;
@@ -576,6 +578,10 @@ std::vector<NamedCurve> SinglePointQueryCurves() {
         curves.push_back(
             {"terraces of " + std::to_string(corners), TerracedCurve(random, corners)});
     }
+    for (const int corners : {127, 128, 129, 260}) {
+        curves.push_back(
+            {"terraces of " + std::to_string(corners), TerracedCurve(random, corners)});
+    }
     curves.push_back({"hairline rises", HairlineRises()});
     CGeoCurve reversed = HairlineRises();
     reversed.Reverse();
@@ -596,6 +602,14 @@ std::vector<NamedCurve> SinglePointQueryCurves() {
     for (const int at : {0, 5, 15, 16, 17, 30, 31, 32, 33}) {
         for (const double wild : {kNaN, kInf, -kInf}) {
             CGeoCurve ring = MakeRing(40, 0.0, 0.0, 3.0, 0.1, 0.2);
+            ring.SetAt(at, CGeoPoint(ring.GetPoint(at).x, wild));
+            ring.SetAt(at + 2, CGeoPoint(wild, ring.GetPoint(at + 2).y));
+            curves.push_back({"wild vertex at " + std::to_string(at), ring});
+        }
+    }
+    for (const int at : {126, 127, 128}) {
+        for (const double wild : {kNaN, kInf, -kInf}) {
+            CGeoCurve ring = MakeRing(132, 0.0, 0.0, 3.0, 0.1, 0.2);
             ring.SetAt(at, CGeoPoint(ring.GetPoint(at).x, wild));
             ring.SetAt(at + 2, CGeoPoint(wild, ring.GetPoint(at + 2).y));
             curves.push_back({"wild vertex at " + std::to_string(at), ring});
@@ -629,6 +643,50 @@ TEST(FastPathsMatchReference, SinglePointQuery) {
             ASSERT_EQ(expected[k], inside.GetAt(static_cast<int>(k)))
                 << probes[k].x << ", " << probes[k].y;
         }
+    }
+}
+
+// Blocks of segments that lie right of the point are settled at once, by the sides
+// of their end vertices, when they clear the point by a margin that grows with their
+// coordinates: probes left of each segment by amounts about that margin, at the
+// heights between its ends and next to them, on stars near and far from the origin.
+TEST(FastPathsMatchReference, SinglePointQueryOnSettledBlocks) {
+    const CGeoCurve star = bench::ToCurve(bench::StarRing(1200));
+    CGeoCurve reversed = star;
+    reversed.Reverse();
+    const NamedCurve curves[] = {
+        {"star", star},
+        {"reversed star", reversed},
+        {"star away from the origin", Shifted(star, 30.0, -20.0)},
+        {"star above the origin", Shifted(star, 0.0, 60.0)},
+        {"star far from the origin", Shifted(star, 1e7, 1e6)},
+    };
+    const double gaps[] = {0.0,  GEO_EPS, 2.0 * GEO_EPS, 3.0 * GEO_EPS, 4.5e-7,
+                           1e-6, 1e-4,    1e-2,          0.5,           1.5};
+    for (const NamedCurve& named : curves) {
+        SCOPED_TRACE(named.name);
+        const CGeoCurve& curve = named.curve;
+        const kestrelle::detail::PointInCurve reference(curve, Search::kReference);
+        std::vector<CGeoPoint> probes;
+        for (int i = 0; i + 1 < curve.GetPointCount(); i += 13) {
+            const CGeoPoint a = curve.GetPoint(i);
+            const CGeoPoint b = curve.GetPoint(i + 1);
+            const double left = std::min(a.x, b.x);
+            for (const double y : {0.5 * (a.y + b.y), a.y + 5.0 * GEO_EPS, a.y - 5.0 * GEO_EPS}) {
+                for (const double gap : gaps) {
+                    const double x = left - gap;
+                    probes.emplace_back(x, y);
+                    probes.emplace_back(std::nextafter(x, -kInf), y);
+                }
+            }
+        }
+        int inside = 0;
+        for (const CGeoPoint& probe : probes) {
+            const bool expected = reference.Contains(probe);
+            ASSERT_EQ(expected, curve.ContainsPoint(probe)) << probe.x << ", " << probe.y;
+            inside += expected ? 1 : 0;
+        }
+        EXPECT_GT(inside, 100);
     }
 }
 
