@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -370,30 +371,43 @@ struct MergeTask {
 // A piece with what decides which holes it contains.
 class PieceTest {
   public:
-    PieceTest(const CGeoCurve& piece, int queries, Search search, ChangedZone zone)
-        : m_inPiece(piece, search, queries),
-          m_reach(ReachOf(piece)),
-          m_zone(zone),
-          m_indexed(search == Search::kIndexed) {}
+    PieceTest(const CGeoCurve& piece, Search search, ChangedZone zone)
+        : m_piece(piece), m_search(search), m_reach(ReachOf(piece)), m_zone(std::move(zone)) {}
 
-    // ContainsCurve of the piece and the hole. The indexed search answers without a
-    // ray cast for holes the piece cannot reach and, when the outer curve is known
-    // to contain the hole, for holes clear of the piece's changes.
-    bool Contains(const HoleStore& store, int hole, const ChangedZone& outerSinceKnown) const {
-        const CGeoCurve& curve = store.Curve(hole);
-        if (m_indexed) {
-            const Reach& reach = store.ReachAt(hole);
-            if (m_zone.Clears(curve, reach) && outerSinceKnown.Clears(curve, reach)) return true;
-            if (!MayContain(m_reach, reach)) return false;
+    // ContainsCurve of the piece and each of the holes, in their order. The indexed
+    // search answers without a ray cast for holes the piece cannot reach and, when
+    // the outer curve is known to contain the hole, for holes clear of the piece's
+    // changes; the ray casts left are counted first, so that the piece is indexed
+    // only when they repay it.
+    std::vector<bool> ContainsEach(const HoleStore& store, const std::vector<int>& holes,
+                                   const ChangedZone& outerSinceKnown) const {
+        std::vector<bool> contains(holes.size(), false);
+        std::vector<size_t> asked;
+        int points = 0;
+        for (size_t k = 0; k < holes.size(); ++k) {
+            const CGeoCurve& curve = store.Curve(holes[k]);
+            if (m_search == Search::kIndexed) {
+                const Reach& reach = store.ReachAt(holes[k]);
+                if (m_zone.Clears(curve, reach) && outerSinceKnown.Clears(curve, reach)) {
+                    contains[k] = true;
+                    continue;
+                }
+                if (!MayContain(m_reach, reach)) continue;
+            }
+            asked.push_back(k);
+            points += curve.GetPointCount();
         }
-        return m_inPiece.ContainsAll(curve);
+        if (asked.empty()) return contains;
+        const PointInCurve inPiece(m_piece, m_search, points);
+        for (const size_t k : asked) contains[k] = inPiece.ContainsAll(store.Curve(holes[k]));
+        return contains;
     }
 
   private:
-    PointInCurve m_inPiece;
+    const CGeoCurve& m_piece;
+    Search m_search;
     Reach m_reach;
     ChangedZone m_zone;
-    bool m_indexed;
 };
 
 // Cuts the region between outer and the first hole along two bridges into two
@@ -430,23 +444,22 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(const MergeTask& task, const Hole
     const int count = outer.GetPointCount();
     const bool zoned =
         task.sinceKnown.Usable() && a >= 0 && a < count && b >= 0 && b < count && a != b;
-    const int others = static_cast<int>(task.holes.size()) - 1;
     const PieceTest inPiece1(
-        piece1, others, search,
+        piece1, search,
         zoned ? ChangedZone::OfPiece(outer, outerArc2, outerArc1, piece1, a, b) : ChangedZone());
     const PieceTest inPiece2(
-        piece2, others, search,
+        piece2, search,
         zoned ? ChangedZone::OfPiece(outer, outerArc1, outerArc2, piece2, a, b) : ChangedZone());
+    const std::vector<int> others(task.holes.begin() + 1, task.holes.end());
+    const std::vector<bool> inFirst = inPiece1.ContainsEach(store, others, task.sinceKnown);
+    std::vector<int> notInFirst;
+    for (size_t k = 0; k < others.size(); ++k) {
+        (inFirst[k] ? pieces.first.holes : notInFirst).push_back(others[k]);
+    }
+    const std::vector<bool> inSecond = inPiece2.ContainsEach(store, notInFirst, task.sinceKnown);
     std::vector<int> straddling;
-    for (size_t k = 1; k < task.holes.size(); ++k) {
-        const int other = task.holes[k];
-        if (inPiece1.Contains(store, other, task.sinceKnown)) {
-            pieces.first.holes.push_back(other);
-        } else if (inPiece2.Contains(store, other, task.sinceKnown)) {
-            pieces.second.holes.push_back(other);
-        } else {
-            straddling.push_back(other);
-        }
+    for (size_t k = 0; k < notInFirst.size(); ++k) {
+        (inSecond[k] ? pieces.second.holes : straddling).push_back(notInFirst[k]);
     }
     // Each piece contains its holes; a subtraction changes it where it cuts.
     pieces.first.sinceKnown = ChangedZone::None();
