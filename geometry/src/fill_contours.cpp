@@ -12,10 +12,14 @@
 #include "curve_search.h"
 #include "kestrelle/curve_algorithms.h"
 #include "kestrelle/geo_curve.h"
+#include "ray_step.h"
 
 using kestrelle::detail::CurveAt;
+using kestrelle::detail::IsOnRayLine;
 using kestrelle::detail::PointInCurve;
+using kestrelle::detail::RayStep;
 using kestrelle::detail::Search;
+using kestrelle::detail::StepBeforeEndWalk;
 
 namespace {
 
@@ -231,6 +235,26 @@ class ChangedZone {
 
     bool Usable() const { return m_usable; }
 
+    // The crossings, mod 2, of a point's ray with the zone's segments (those only one
+    // of the two curves has), when each of them decides alone: no parting height
+    // within GEO_EPS of the point's, no segment with the point on it, no crossing at
+    // an end on the ray's line. Then every shared segment takes the same step in both
+    // curves (see the class comment), and each changed one its own step, so the point
+    // lies on the changed curve's boundary exactly when it lies on the known one's
+    // through a shared segment, and otherwise the parities of their crossings differ
+    // by this one. -1 when it does not decide.
+    int CrossingParity(const CGeoPoint& p) const {
+        if (!m_usable) return -1;
+        for (const double height : m_partings) {
+            if (!(std::fabs(p.y - height) > GEO_EPS)) return -1;
+        }
+        int parity = 0;
+        for (const Window& window : m_windows) {
+            if (!window.AddCrossings(p, parity)) return -1;
+        }
+        return parity;
+    }
+
     // The zone of this change followed by a later one.
     void Join(ChangedZone later) {
         m_usable = m_usable && later.m_usable;
@@ -336,6 +360,27 @@ class ChangedZone {
             }
             return true;
         }
+        // Adds the crossings of the point's ray with the window's segments to parity,
+        // mod 2; false when one of them does not decide alone (see CrossingParity).
+        bool AddCrossings(const CGeoPoint& p, int& parity) const {
+            if (reach.wild) return false;
+            if (p.y > GrownHigh(reach) || p.y < GrownLow(reach) || p.x > reach.maxX) return true;
+            for (const auto& [start, end] : segments) {
+                if (MissesRay(start, end, p)) continue;
+                const RayStep step = StepBeforeEndWalk(start, end, p.x, p.y);
+                if (step == RayStep::kOnBoundary) return false;
+                if (step != RayStep::kCrossing) continue;
+                // A crossing at an end on the ray's line depends on the vertices after
+                // it; one of a segment of no more than 2 GEO_EPS, such as the seam of
+                // the outer curve that a zone lists whether or not a piece holds it, is
+                // not counted either.
+                const bool tiny = std::fabs(end.x - start.x) <= 2.0 * GEO_EPS &&
+                                  std::fabs(end.y - start.y) <= 2.0 * GEO_EPS;
+                if (IsOnRayLine(end, p.y) || tiny) return false;
+                parity ^= 1;
+            }
+            return true;
+        }
     };
 
     bool ClearsEachVertex(const CGeoCurve& curve) const {
@@ -377,10 +422,12 @@ class PieceTest {
     // ContainsCurve of the piece and each of the holes, in their order. The indexed
     // search answers without a ray cast for holes the piece cannot reach and, when
     // the outer curve is known to contain the hole, for holes clear of the piece's
-    // changes; the ray casts left are counted first, so that the piece is indexed
-    // only when they repay it.
+    // changes or decided by the crossings of the changes of both pieces (otherPiece
+    // is the other piece cut from the same outer curve); the ray casts left are
+    // counted first, so that the piece is indexed only when they repay it.
     std::vector<bool> ContainsEach(const HoleStore& store, const std::vector<int>& holes,
-                                   const ChangedZone& outerSinceKnown) const {
+                                   const ChangedZone& outerSinceKnown,
+                                   const ChangedZone& otherPiece) const {
         std::vector<bool> contains(holes.size(), false);
         std::vector<size_t> asked;
         int points = 0;
@@ -393,6 +440,11 @@ class PieceTest {
                     continue;
                 }
                 if (!MayContain(m_reach, reach)) continue;
+                const Verdict verdict = ByParity(curve, outerSinceKnown, otherPiece);
+                if (verdict != Verdict::kUnknown) {
+                    contains[k] = verdict == Verdict::kHolds;
+                    continue;
+                }
             }
             asked.push_back(k);
             points += curve.GetPointCount();
@@ -403,7 +455,37 @@ class PieceTest {
         return contains;
     }
 
+    // Where the piece differs from the outer curve it was cut from.
+    const ChangedZone& Zone() const { return m_zone; }
+
   private:
+    enum class Verdict { kHolds, kMisses, kUnknown };
+
+    // ContainsCurve of the piece and a hole that the known curve contains, by the
+    // crossings of the changes: the known curve holds each vertex inside or on its
+    // boundary, so an even change, with no boundary of the changes at the vertex,
+    // keeps it so. Where the other piece's changes decide at a vertex too, no segment
+    // of either piece or of the known curve has the vertex on it (each is a changed
+    // segment of one of the two pieces), so the vertex lies strictly inside the known
+    // curve, and an odd change puts it outside this piece.
+    Verdict ByParity(const CGeoCurve& hole, const ChangedZone& outerSinceKnown,
+                     const ChangedZone& otherPiece) const {
+        bool holds = hole.GetPointCount() > 0;
+        for (int i = 0; i < hole.GetPointCount(); ++i) {
+            const CGeoPoint& vertex = hole.ElementAt(i);
+            const int known = outerSinceKnown.CrossingParity(vertex);
+            const int piece = known < 0 ? -1 : m_zone.CrossingParity(vertex);
+            if (piece < 0) {
+                holds = false;
+                continue;
+            }
+            if ((piece ^ known) == 0) continue;
+            if (otherPiece.CrossingParity(vertex) >= 0) return Verdict::kMisses;
+            holds = false;
+        }
+        return holds ? Verdict::kHolds : Verdict::kUnknown;
+    }
+
     const CGeoCurve& m_piece;
     Search m_search;
     Reach m_reach;
@@ -451,12 +533,14 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(const MergeTask& task, const Hole
         piece2, search,
         zoned ? ChangedZone::OfPiece(outer, outerArc1, outerArc2, piece2, a, b) : ChangedZone());
     const std::vector<int> others(task.holes.begin() + 1, task.holes.end());
-    const std::vector<bool> inFirst = inPiece1.ContainsEach(store, others, task.sinceKnown);
+    const std::vector<bool> inFirst =
+        inPiece1.ContainsEach(store, others, task.sinceKnown, inPiece2.Zone());
     std::vector<int> notInFirst;
     for (size_t k = 0; k < others.size(); ++k) {
         (inFirst[k] ? pieces.first.holes : notInFirst).push_back(others[k]);
     }
-    const std::vector<bool> inSecond = inPiece2.ContainsEach(store, notInFirst, task.sinceKnown);
+    const std::vector<bool> inSecond =
+        inPiece2.ContainsEach(store, notInFirst, task.sinceKnown, inPiece1.Zone());
     std::vector<int> straddling;
     for (size_t k = 0; k < notInFirst.size(); ++k) {
         (inSecond[k] ? pieces.second.holes : straddling).push_back(notInFirst[k]);
