@@ -422,12 +422,10 @@ class PieceTest {
     // ContainsCurve of the piece and each of the holes, in their order. The indexed
     // search answers without a ray cast for holes the piece cannot reach and, when
     // the outer curve is known to contain the hole, for holes clear of the piece's
-    // changes or decided by the crossings of the changes of both pieces (otherPiece
-    // is the other piece cut from the same outer curve); the ray casts left are
+    // changes or held by an even change of their crossings; the ray casts left are
     // counted first, so that the piece is indexed only when they repay it.
     std::vector<bool> ContainsEach(const HoleStore& store, const std::vector<int>& holes,
-                                   const ChangedZone& outerSinceKnown,
-                                   const ChangedZone& otherPiece) const {
+                                   const ChangedZone& outerSinceKnown) const {
         std::vector<bool> contains(holes.size(), false);
         std::vector<size_t> asked;
         int points = 0;
@@ -440,9 +438,8 @@ class PieceTest {
                     continue;
                 }
                 if (!MayContain(m_reach, reach)) continue;
-                const Verdict verdict = ByParity(curve, outerSinceKnown, otherPiece);
-                if (verdict != Verdict::kUnknown) {
-                    contains[k] = verdict == Verdict::kHolds;
+                if (HoldsByParity(curve, outerSinceKnown)) {
+                    contains[k] = true;
                     continue;
                 }
             }
@@ -455,35 +452,19 @@ class PieceTest {
         return contains;
     }
 
-    // Where the piece differs from the outer curve it was cut from.
-    const ChangedZone& Zone() const { return m_zone; }
-
   private:
-    enum class Verdict { kHolds, kMisses, kUnknown };
-
-    // ContainsCurve of the piece and a hole that the known curve contains, by the
-    // crossings of the changes: the known curve holds each vertex inside or on its
-    // boundary, so an even change, with no boundary of the changes at the vertex,
-    // keeps it so. Where the other piece's changes decide at a vertex too, no segment
-    // of either piece or of the known curve has the vertex on it (each is a changed
-    // segment of one of the two pieces), so the vertex lies strictly inside the known
-    // curve, and an odd change puts it outside this piece.
-    Verdict ByParity(const CGeoCurve& hole, const ChangedZone& outerSinceKnown,
-                     const ChangedZone& otherPiece) const {
-        bool holds = hole.GetPointCount() > 0;
+    // Whether each vertex of a hole that the known curve contains lies inside or on
+    // the piece by the crossings of the two changes together: the known curve holds
+    // each vertex inside or on its boundary, so an even change of the crossings, with
+    // no boundary of the changes at the vertex, keeps it inside or on the boundary.
+    bool HoldsByParity(const CGeoCurve& hole, const ChangedZone& outerSinceKnown) const {
         for (int i = 0; i < hole.GetPointCount(); ++i) {
             const CGeoPoint& vertex = hole.ElementAt(i);
-            const int known = outerSinceKnown.CrossingParity(vertex);
-            const int piece = known < 0 ? -1 : m_zone.CrossingParity(vertex);
-            if (piece < 0) {
-                holds = false;
-                continue;
-            }
-            if ((piece ^ known) == 0) continue;
-            if (otherPiece.CrossingParity(vertex) >= 0) return Verdict::kMisses;
-            holds = false;
+            const int piece = m_zone.CrossingParity(vertex);
+            const int known = piece < 0 ? -1 : outerSinceKnown.CrossingParity(vertex);
+            if (known < 0 || (piece ^ known) != 0) return false;
         }
-        return holds ? Verdict::kHolds : Verdict::kUnknown;
+        return hole.GetPointCount() > 0;
     }
 
     const CGeoCurve& m_piece;
@@ -533,14 +514,12 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(const MergeTask& task, const Hole
         piece2, search,
         zoned ? ChangedZone::OfPiece(outer, outerArc1, outerArc2, piece2, a, b) : ChangedZone());
     const std::vector<int> others(task.holes.begin() + 1, task.holes.end());
-    const std::vector<bool> inFirst =
-        inPiece1.ContainsEach(store, others, task.sinceKnown, inPiece2.Zone());
+    const std::vector<bool> inFirst = inPiece1.ContainsEach(store, others, task.sinceKnown);
     std::vector<int> notInFirst;
     for (size_t k = 0; k < others.size(); ++k) {
         (inFirst[k] ? pieces.first.holes : notInFirst).push_back(others[k]);
     }
-    const std::vector<bool> inSecond =
-        inPiece2.ContainsEach(store, notInFirst, task.sinceKnown, inPiece1.Zone());
+    const std::vector<bool> inSecond = inPiece2.ContainsEach(store, notInFirst, task.sinceKnown);
     std::vector<int> straddling;
     for (size_t k = 0; k < notInFirst.size(); ++k) {
         (inSecond[k] ? pieces.second.holes : straddling).push_back(notInFirst[k]);
