@@ -9,6 +9,7 @@
 #include "kestrelle/geo_curve.h"
 #include "segment_pairs.h"
 
+using kestrelle::detail::FewReceivers;
 using kestrelle::detail::Search;
 using kestrelle::detail::SegmentPairs;
 
@@ -43,6 +44,10 @@ bool LiesOnSegment(const CGeoSegment& segment, const CGeoPoint& point) {
     return inSpan(start.x, end.x, point.x) && inSpan(start.y, end.y, point.y) &&
            std::fabs(cross) <= GEO_EPS * std::sqrt(dx * dx + dy * dy);
 }
+
+// Contacts inserted one by one into the curve, each moving the vertices after it;
+// more are inserted by rebuilding the curve.
+constexpr int kMostInsertedInPlace = 16;
 
 // Whether Intersect takes its parallel branch for the two segments: the same
 // determinant of the line coefficients within GEO_EPS.
@@ -84,6 +89,17 @@ std::vector<Contact> FindContacts(const CGeoCurve& curve, const CGeoCurve& other
         }
         return contacts;
     }
+    if (!selfContacts && FewReceivers::Usable(other)) {
+        // A long curve against a short one: a pass over its segments.
+        const FewReceivers near(other);
+        const CGeoPoint* points = curve.GetData();
+        for (int i = 0; i < segmentCount; ++i) {
+            if (!near.Reach(points[i], points[i + 1])) continue;
+            const CGeoSegment segment = curve.GetSegment(i);
+            for (int j = 0; j < otherSegmentCount; ++j) test(i, segment, j);
+        }
+        return contacts;
+    }
     const SegmentPairs pairs =
         selfContacts ? SegmentPairs::Within(curve) : SegmentPairs::Between(curve, other);
     for (int i = 0; i < segmentCount; ++i) {
@@ -93,39 +109,64 @@ std::vector<Contact> FindContacts(const CGeoCurve& curve, const CGeoCurve& other
     return contacts;
 }
 
-// Rebuilds curve with the contacts inserted after the start of their segments,
-// ordered by their distance from that start. Appends each inserted vertex's index
-// to vertexIndices and, when given, its other-curve segment to segmentIndices.
-// Returns the number of contacts inserted.
+// The contacts in the order they become vertices: by segment, and within one
+// segment by their distance from its start.
+std::vector<Contact> InInsertionOrder(const CGeoCurve& curve,
+                                      const std::vector<Contact>& contacts) {
+    std::vector<Contact> ordered;
+    ordered.reserve(contacts.size());
+    for (size_t next = 0; next < contacts.size();) {
+        const int i = contacts[next].segment;
+        CGrowArray<CGeoPoint> points;
+        CIntArray otherSegments;
+        CDoubleArray distances;
+        const CGeoPoint start = curve.GetPoint(i);
+        for (; next < contacts.size() && contacts[next].segment == i; ++next) {
+            points.Add(contacts[next].point);
+            otherSegments.Add(contacts[next].otherSegment);
+            distances.Add(contacts[next].point.DistanceTo(start));
+        }
+        SortByDistance(otherSegments, points, distances, false);
+        for (int k = 0; k < points.GetSize(); ++k)
+            ordered.push_back(Contact{i, points.ElementAt(k), otherSegments.ElementAt(k)});
+    }
+    return ordered;
+}
+
+// Inserts the contacts after the start of their segments, ordered by their distance
+// from that start. Appends each inserted vertex's index to vertexIndices and, when
+// given, its other-curve segment to segmentIndices. Returns the number of contacts
+// inserted. The curve ends with the capacity of its count, as one built by appending.
 int InsertContacts(CGeoCurve& curve, const std::vector<Contact>& contacts, CIntArray& vertexIndices,
                    CIntArray* segmentIndices) {
-    CGeoCurve rebuilt;
-    if (curve.GetPointCount() > 0) rebuilt.AddPoint(curve.GetPoint(0));
-    size_t next = 0;  // the first contact not yet inserted
-    for (int i = 0; i < curve.GetSegmentCount(); ++i) {
-        const CGeoSegment segment = curve.GetSegment(i);
-        if (next < contacts.size() && contacts[next].segment == i) {
-            // The contacts of this segment, sorted by their distance from its start.
-            CGrowArray<CGeoPoint> points;
-            CIntArray otherSegments;
-            CDoubleArray distances;
-            const CGeoPoint start = segment.GetStart();
-            for (; next < contacts.size() && contacts[next].segment == i; ++next) {
-                points.Add(contacts[next].point);
-                otherSegments.Add(contacts[next].otherSegment);
-                distances.Add(contacts[next].point.DistanceTo(start));
-            }
-            SortByDistance(otherSegments, points, distances, false);
-            for (int k = 0; k < points.GetSize(); ++k) {
-                rebuilt.AddPoint(points.ElementAt(k));
-                vertexIndices.Add(rebuilt.GetPointCount() - 1);
-                if (segmentIndices != nullptr) segmentIndices->Add(otherSegments.ElementAt(k));
-            }
-        }
-        rebuilt.AddPoint(segment.GetEnd());
+    const std::vector<Contact> ordered = InInsertionOrder(curve, contacts);
+    const int count = static_cast<int>(ordered.size());
+    for (int k = 0; k < count; ++k) {
+        // Contact k follows its segment's start and the k contacts before it.
+        vertexIndices.Add(ordered[static_cast<size_t>(k)].segment + 1 + k);
+        if (segmentIndices != nullptr)
+            segmentIndices->Add(ordered[static_cast<size_t>(k)].otherSegment);
     }
-    curve = std::move(rebuilt);  // built by appending: the capacity of its count
-    return static_cast<int>(contacts.size());
+    const int grownBy = curve.GetGrowBy();
+    const int points = curve.GetPointCount();
+    const bool appendCapacity = curve.GetCapacity() == (points + grownBy - 1) / grownBy * grownBy;
+    if (appendCapacity && count <= kMostInsertedInPlace) {
+        // Inserted in place, the last first, so that each goes in at its segment's end.
+        for (int k = count; k-- > 0;) {
+            const Contact& contact = ordered[static_cast<size_t>(k)];
+            curve.InsertAt(contact.segment + 1, contact.point);
+        }
+        return count;
+    }
+    CGeoCurve rebuilt;
+    size_t next = 0;
+    for (int i = 0; i < points; ++i) {
+        rebuilt.AddPoint(curve.ElementAt(i));
+        for (; next < ordered.size() && ordered[next].segment == i; ++next)
+            rebuilt.AddPoint(ordered[next].point);
+    }
+    curve = std::move(rebuilt);
+    return count;
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ namespace {
 
 // Appends vertices first .. last of source, in index order.
 void AppendRange(CGeoCurve& target, const CGeoCurve& source, int first, int last) {
-    for (int i = first; i <= last; ++i) target.AddPoint(source.GetPoint(i));
+    for (int i = std::max(first, 0); i <= last && i < source.GetPointCount(); ++i)
+        target.AddPoint(source.ElementAt(i));
 }
 
 int SignOf(double value) { return (value > 0.0) - (value < 0.0); }

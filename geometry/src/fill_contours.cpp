@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -11,10 +12,14 @@
 #include "curve_search.h"
 #include "kestrelle/curve_algorithms.h"
 #include "kestrelle/geo_curve.h"
+#include "ray_step.h"
 
 using kestrelle::detail::CurveAt;
+using kestrelle::detail::IsOnRayLine;
 using kestrelle::detail::PointInCurve;
+using kestrelle::detail::RayStep;
 using kestrelle::detail::Search;
+using kestrelle::detail::StepBeforeEndWalk;
 
 namespace {
 
@@ -230,6 +235,26 @@ class ChangedZone {
 
     bool Usable() const { return m_usable; }
 
+    // The crossings, mod 2, of a point's ray with the zone's segments (those only one
+    // of the two curves has), when each of them decides alone: no parting height
+    // within GEO_EPS of the point's, no segment with the point on it, no crossing at
+    // an end on the ray's line. Then every shared segment takes the same step in both
+    // curves (see the class comment), and each changed one its own step, so the point
+    // lies on the changed curve's boundary exactly when it lies on the known one's
+    // through a shared segment, and otherwise the parities of their crossings differ
+    // by this one. -1 when it does not decide.
+    int CrossingParity(const CGeoPoint& p) const {
+        if (!m_usable) return -1;
+        for (const double height : m_partings) {
+            if (!(std::fabs(p.y - height) > GEO_EPS)) return -1;
+        }
+        int parity = 0;
+        for (const Window& window : m_windows) {
+            if (!window.AddCrossings(p, parity)) return -1;
+        }
+        return parity;
+    }
+
     // The zone of this change followed by a later one.
     void Join(ChangedZone later) {
         m_usable = m_usable && later.m_usable;
@@ -335,6 +360,27 @@ class ChangedZone {
             }
             return true;
         }
+        // Adds the crossings of the point's ray with the window's segments to parity,
+        // mod 2; false when one of them does not decide alone (see CrossingParity).
+        bool AddCrossings(const CGeoPoint& p, int& parity) const {
+            if (reach.wild) return false;
+            if (p.y > GrownHigh(reach) || p.y < GrownLow(reach) || p.x > reach.maxX) return true;
+            for (const auto& [start, end] : segments) {
+                if (MissesRay(start, end, p)) continue;
+                const RayStep step = StepBeforeEndWalk(start, end, p.x, p.y);
+                if (step == RayStep::kOnBoundary) return false;
+                if (step != RayStep::kCrossing) continue;
+                // A crossing at an end on the ray's line depends on the vertices after
+                // it; one of a segment of no more than 2 GEO_EPS, such as the seam of
+                // the outer curve that a zone lists whether or not a piece holds it, is
+                // not counted either.
+                const bool tiny = std::fabs(end.x - start.x) <= 2.0 * GEO_EPS &&
+                                  std::fabs(end.y - start.y) <= 2.0 * GEO_EPS;
+                if (IsOnRayLine(end, p.y) || tiny) return false;
+                parity ^= 1;
+            }
+            return true;
+        }
     };
 
     bool ClearsEachVertex(const CGeoCurve& curve) const {
@@ -370,30 +416,61 @@ struct MergeTask {
 // A piece with what decides which holes it contains.
 class PieceTest {
   public:
-    PieceTest(const CGeoCurve& piece, int queries, Search search, ChangedZone zone)
-        : m_inPiece(piece, search, queries),
-          m_reach(ReachOf(piece)),
-          m_zone(zone),
-          m_indexed(search == Search::kIndexed) {}
+    PieceTest(const CGeoCurve& piece, Search search, ChangedZone zone)
+        : m_piece(piece), m_search(search), m_reach(ReachOf(piece)), m_zone(std::move(zone)) {}
 
-    // ContainsCurve of the piece and the hole. The indexed search answers without a
-    // ray cast for holes the piece cannot reach and, when the outer curve is known
-    // to contain the hole, for holes clear of the piece's changes.
-    bool Contains(const HoleStore& store, int hole, const ChangedZone& outerSinceKnown) const {
-        const CGeoCurve& curve = store.Curve(hole);
-        if (m_indexed) {
-            const Reach& reach = store.ReachAt(hole);
-            if (m_zone.Clears(curve, reach) && outerSinceKnown.Clears(curve, reach)) return true;
-            if (!MayContain(m_reach, reach)) return false;
+    // ContainsCurve of the piece and each of the holes, in their order. The indexed
+    // search answers without a ray cast for holes the piece cannot reach and, when
+    // the outer curve is known to contain the hole, for holes clear of the piece's
+    // changes or held by an even change of their crossings; the ray casts left are
+    // counted first, so that the piece is indexed only when they repay it.
+    std::vector<bool> ContainsEach(const HoleStore& store, const std::vector<int>& holes,
+                                   const ChangedZone& outerSinceKnown) const {
+        std::vector<bool> contains(holes.size(), false);
+        std::vector<size_t> asked;
+        int points = 0;
+        for (size_t k = 0; k < holes.size(); ++k) {
+            const CGeoCurve& curve = store.Curve(holes[k]);
+            if (m_search == Search::kIndexed) {
+                const Reach& reach = store.ReachAt(holes[k]);
+                if (m_zone.Clears(curve, reach) && outerSinceKnown.Clears(curve, reach)) {
+                    contains[k] = true;
+                    continue;
+                }
+                if (!MayContain(m_reach, reach)) continue;
+                if (HoldsByParity(curve, outerSinceKnown)) {
+                    contains[k] = true;
+                    continue;
+                }
+            }
+            asked.push_back(k);
+            points += curve.GetPointCount();
         }
-        return m_inPiece.ContainsAll(curve);
+        if (asked.empty()) return contains;
+        const PointInCurve inPiece(m_piece, m_search, points);
+        for (const size_t k : asked) contains[k] = inPiece.ContainsAll(store.Curve(holes[k]));
+        return contains;
     }
 
   private:
-    PointInCurve m_inPiece;
+    // Whether each vertex of a hole that the known curve contains lies inside or on
+    // the piece by the crossings of the two changes together: the known curve holds
+    // each vertex inside or on its boundary, so an even change of the crossings, with
+    // no boundary of the changes at the vertex, keeps it inside or on the boundary.
+    bool HoldsByParity(const CGeoCurve& hole, const ChangedZone& outerSinceKnown) const {
+        for (int i = 0; i < hole.GetPointCount(); ++i) {
+            const CGeoPoint& vertex = hole.ElementAt(i);
+            const int piece = m_zone.CrossingParity(vertex);
+            const int known = piece < 0 ? -1 : outerSinceKnown.CrossingParity(vertex);
+            if (known < 0 || (piece ^ known) != 0) return false;
+        }
+        return hole.GetPointCount() > 0;
+    }
+
+    const CGeoCurve& m_piece;
+    Search m_search;
     Reach m_reach;
     ChangedZone m_zone;
-    bool m_indexed;
 };
 
 // Cuts the region between outer and the first hole along two bridges into two
@@ -430,23 +507,22 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(const MergeTask& task, const Hole
     const int count = outer.GetPointCount();
     const bool zoned =
         task.sinceKnown.Usable() && a >= 0 && a < count && b >= 0 && b < count && a != b;
-    const int others = static_cast<int>(task.holes.size()) - 1;
     const PieceTest inPiece1(
-        piece1, others, search,
+        piece1, search,
         zoned ? ChangedZone::OfPiece(outer, outerArc2, outerArc1, piece1, a, b) : ChangedZone());
     const PieceTest inPiece2(
-        piece2, others, search,
+        piece2, search,
         zoned ? ChangedZone::OfPiece(outer, outerArc1, outerArc2, piece2, a, b) : ChangedZone());
+    const std::vector<int> others(task.holes.begin() + 1, task.holes.end());
+    const std::vector<bool> inFirst = inPiece1.ContainsEach(store, others, task.sinceKnown);
+    std::vector<int> notInFirst;
+    for (size_t k = 0; k < others.size(); ++k) {
+        (inFirst[k] ? pieces.first.holes : notInFirst).push_back(others[k]);
+    }
+    const std::vector<bool> inSecond = inPiece2.ContainsEach(store, notInFirst, task.sinceKnown);
     std::vector<int> straddling;
-    for (size_t k = 1; k < task.holes.size(); ++k) {
-        const int other = task.holes[k];
-        if (inPiece1.Contains(store, other, task.sinceKnown)) {
-            pieces.first.holes.push_back(other);
-        } else if (inPiece2.Contains(store, other, task.sinceKnown)) {
-            pieces.second.holes.push_back(other);
-        } else {
-            straddling.push_back(other);
-        }
+    for (size_t k = 0; k < notInFirst.size(); ++k) {
+        (inSecond[k] ? pieces.second.holes : straddling).push_back(notInFirst[k]);
     }
     // Each piece contains its holes; a subtraction changes it where it cuts.
     pieces.first.sinceKnown = ChangedZone::None();

@@ -248,11 +248,20 @@ int CGeoCurve::RemoveShortSegments(double minimumLength) {
     // after it and dropped when closer than minimumLength; the kept ones are then
     // moved together in one pass, as the removals one at a time would leave them.
     const CGeoPoint* points = GetData();
+    // A coordinate difference above twice the length makes the computed distance at
+    // least the length, as long as the squares neither underflow nor lose it.
+    const bool prefiltered = minimumLength >= 1e-100 && minimumLength <= 1e100;
+    const double farApart = 2.0 * minimumLength;
+    const auto isShort = [&](const CGeoPoint& a, const CGeoPoint& b) {
+        if (prefiltered && (std::fabs(a.x - b.x) > farApart || std::fabs(a.y - b.y) > farApart))
+            return false;
+        return a.DistanceTo(b) < minimumLength;
+    };
     std::vector<bool> keep(static_cast<size_t>(count), true);
     int next = count - 1;
     int removed = 0;
     for (int j = count - 2; j >= 1; --j) {
-        if (points[j].DistanceTo(points[next]) < minimumLength) {
+        if (isShort(points[j], points[next])) {
             keep[static_cast<size_t>(j)] = false;
             ++removed;
         } else {

@@ -9,17 +9,20 @@
 
 #include "curve_search.h"
 #include "kestrelle/geo_curve.h"
+#include "ray_step.h"
 #include "segment_line.h"
 
+using kestrelle::detail::IsOnRayLine;
+using kestrelle::detail::LiesOnLineFromItsStart;
+using kestrelle::detail::LiesOnSegmentFromItsStart;
+using kestrelle::detail::OffsetAtHeight;
 using kestrelle::detail::Passage;
 using kestrelle::detail::PointPlace;
+using kestrelle::detail::RayStep;
+using kestrelle::detail::StepAtCrossingX;
+using kestrelle::detail::StepBeforeEndWalk;
 
 namespace {
-
-// A vertex within GEO_EPS of the ray's height, bound included. The crossing rules
-// and the walk over such vertices use this one test, so that a vertex exactly
-// GEO_EPS off the line is not skipped by one and judged off the line by the other.
-bool IsOnRayLine(const CGeoPoint& vertex, double py) { return std::fabs(py - vertex.y) <= GEO_EPS; }
 
 // A ray crossing at the end vertex of segment `segment`: walks forward over the
 // vertices on the ray's line and reports whether the curve leaves the line on the
@@ -40,57 +43,15 @@ bool PassesThroughVertex(const CGeoCurve& curve, int segment, double py) {
     return goesTo * cameFrom < 0.0;
 }
 
-// The on-boundary test of the ray cast (the segment's x at the point's height within
-// GEO_EPS of the point's x) taken from the segment's start vertex, for a segment that
-// reaches the height. Offsets from a vertex keep the digits that the line's constant
-// term loses far from the origin.
-double OffsetAtHeight(const CGeoPoint& start, const CGeoPoint& end, double py) {
-    return (end.x - start.x) * (py - start.y) / (end.y - start.y);
-}
-
-bool LiesOnLineFromItsStart(const CGeoPoint& start, const CGeoPoint& end, double px, double py) {
-    return std::fabs(OffsetAtHeight(start, end, py) - (px - start.x)) <= GEO_EPS;
-}
-
-// The same for any segment: first GetXAtY's range test. It also asks a segment rising
-// by exactly GEO_EPS, which GetXAtY treats as level although the ray cast does not.
-bool LiesOnSegmentFromItsStart(const CGeoPoint& start, const CGeoPoint& end, double px, double py) {
-    if (py > std::max(start.y, end.y) + GEO_EPS || py < std::min(start.y, end.y) - GEO_EPS)
-        return false;
-    return LiesOnLineFromItsStart(start, end, px, py);
-}
-
-// One segment's part in the ray cast of the point-in-curve test.
-enum class RayStep { kMiss, kCrossing, kOnBoundary };
-
-// The step of a crossing at GetXAtY's x, once the on-boundary test from the start has
-// failed: to the right of the point a crossing, within GEO_EPS of it on the boundary.
-RayStep StepAtCrossingX(double x, double px) {
-    if (x > px + GEO_EPS) return RayStep::kCrossing;
-    return x >= px - GEO_EPS ? RayStep::kOnBoundary : RayStep::kMiss;
-}
-
 // Casts a ray from the point towards increasing x and tells what segment i does with
 // it. A crossing within GEO_EPS of a vertex's height belongs to that vertex: the
 // segment that ends there judges it, the segment that starts there ignores it.
 RayStep StepOfSegment(const CGeoCurve& curve, int i, double px, double py) {
-    const CGeoPoint& start = curve.ElementAt(i);
     const CGeoPoint& end = curve.ElementAt(i + 1);
-    if (start.x < px && end.x < px) return RayStep::kMiss;
-    if (std::fabs(start.y - end.y) < GEO_EPS) {
-        const bool onLine = std::fabs(start.y - py) < GEO_EPS;
-        const bool withinSpan =
-            std::min(start.x, end.x) - GEO_EPS <= px && px <= std::max(start.x, end.x) + GEO_EPS;
-        return onLine && withinSpan ? RayStep::kOnBoundary : RayStep::kMiss;
-    }
-    if (LiesOnSegmentFromItsStart(start, end, px, py)) return RayStep::kOnBoundary;
-    double x = 0.0;
-    if (!kestrelle::detail::SegmentXAtY(start, end, x, py, false)) return RayStep::kMiss;
-    const RayStep step = StepAtCrossingX(x, px);
-    if (step != RayStep::kCrossing) return step;
-    if (IsOnRayLine(start, py)) return RayStep::kMiss;
-    if (IsOnRayLine(end, py) && !PassesThroughVertex(curve, i, py)) return RayStep::kMiss;
-    return RayStep::kCrossing;
+    const RayStep step = StepBeforeEndWalk(curve.ElementAt(i), end, px, py);
+    if (step == RayStep::kCrossing && IsOnRayLine(end, py) && !PassesThroughVertex(curve, i, py))
+        return RayStep::kMiss;
+    return step;
 }
 
 // The count of the ray cast: on the boundary when some segment has the point on it,

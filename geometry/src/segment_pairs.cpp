@@ -11,7 +11,7 @@ namespace kestrelle::detail {
 
 namespace {
 
-constexpr double kMargin = 4.0 * GEO_EPS;
+constexpr double kMargin = kSweepMargin;
 // The ring of the parallel branch's search: |AB| widened by these.
 constexpr double kRingRelative = 1e-12;
 constexpr double kRingAbsolute = 1e-100;
@@ -91,6 +91,8 @@ void SweepOverlaps(std::vector<Chunk>& chunks, Accept accept, Report report) {
 
 SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& receivers,
                                    RingIndex ringIndex) {
+    if (ringIndex == RingIndex::kChosen && FewReceivers::Usable(receivers))
+        return WithFewReceivers(arguments, receivers);
     std::vector<Chunk> chunks;
     AddChunks(arguments, false, chunks);
     AddChunks(receivers, true, chunks);
@@ -114,6 +116,59 @@ SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& 
             }
         });
     return FromPairs(pairs, std::max(arguments.GetSegmentCount(), 0));
+}
+
+SegmentPairs SegmentPairs::WithFewReceivers(const CGeoCurve& arguments,
+                                            const CGeoCurve& receivers) {
+    const FewReceivers near(receivers);
+    SegmentPairs result;
+    const int argumentCount = std::max(arguments.GetSegmentCount(), 0);
+    const int receiverCount = receivers.GetSegmentCount();
+    result.m_offsets.reserve(static_cast<size_t>(argumentCount) + 1);
+    result.m_offsets.push_back(0);
+    const CGeoPoint* points = arguments.GetData();
+    for (int i = 0; i < argumentCount; ++i) {
+        if (near.Reach(points[i], points[i + 1])) {
+            for (int j = 0; j < receiverCount; ++j) result.m_receivers.push_back(j);
+        }
+        result.m_offsets.push_back(static_cast<int>(result.m_receivers.size()));
+    }
+    return result;
+}
+
+// The receivers' grown boxes meet an argument's only within the union of those
+// boxes. An argument that the parallel branch pairs with a receiver AB has an end
+// whose exact distance from A or B is within the ring, |AB| (1 + kRingRelative) +
+// kRingAbsolute, so that end lies within the receivers' vertex box grown by twice
+// their longest |dx| + |dy| (at least |AB|, with room for its rounding) and twice
+// kRingAbsolute; since rounding is monotone, the bounds computed in doubles still
+// enclose the exact ones.
+FewReceivers::FewReceivers(const CGeoCurve& receivers) {
+    const int count = receivers.GetSegmentCount();
+    const CGeoPoint* ends = receivers.GetData();
+    double span = 0.0;
+    for (int j = 0; j < count; ++j) {
+        const GrownBox box = GrowBox(ends[j], ends[j + 1]);
+        m_grown[0] = std::min(m_grown[0], box.loX);
+        m_grown[1] = std::max(m_grown[1], box.hiX);
+        m_grown[2] = std::min(m_grown[2], box.loY);
+        m_grown[3] = std::max(m_grown[3], box.hiY);
+        span = std::max(
+            span, std::fabs(ends[j + 1].x - ends[j].x) + std::fabs(ends[j + 1].y - ends[j].y));
+    }
+    const double ring = 2.0 * span + 2.0 * kRingAbsolute;
+    for (int j = 0; j < receivers.GetPointCount() && count > 0; ++j) {
+        m_ring[0] = std::min(m_ring[0], ends[j].x - ring);
+        m_ring[1] = std::max(m_ring[1], ends[j].x + ring);
+        m_ring[2] = std::min(m_ring[2], ends[j].y - ring);
+        m_ring[3] = std::max(m_ring[3], ends[j].y + ring);
+    }
+}
+
+bool FewReceivers::Usable(const CGeoCurve& receivers) {
+    const CGeoPoint* ends = receivers.GetData();
+    return receivers.GetSegmentCount() <= kMostReceivers &&
+           std::all_of(ends, ends + receivers.GetPointCount(), IsTame);
 }
 
 SegmentPairs SegmentPairs::Within(const CGeoCurve& curve, RingIndex ringIndex) {

@@ -2,12 +2,18 @@
 // Internal to the library; not installed.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
 #include "kestrelle/geo_curve.h"
+#include "vertices_by_distance.h"
 
 namespace kestrelle::detail {
+
+// The margin by which the sweep grows each segment's box.
+inline constexpr double kSweepMargin = 4.0 * GEO_EPS;
 
 // The pairs of segments for which CGeoSegment::Intersect can return 1 (and some for
 // which it cannot), found by two searches instead of testing every pair.
@@ -60,9 +66,48 @@ class SegmentPairs {
     static void AddEqualDistancePairs(const CGeoCurve& arguments, const CGeoCurve& receivers,
                                       bool sameCurve, RingIndex ringIndex, Pairs& pairs);
     static SegmentPairs FromPairs(const Pairs& pairs, int argumentCount);
+    // Between for receivers that FewReceivers can judge: each of them for every
+    // argument segment near them.
+    static SegmentPairs WithFewReceivers(const CGeoCurve& arguments, const CGeoCurve& receivers);
 
     std::vector<int> m_offsets;    // receivers of argument i: m_offsets[i] .. m_offsets[i+1]
     std::vector<int> m_receivers;  // ascending within each argument
 };
+
+// For a curve of few segments with tame coordinates as the receivers: whether an
+// argument segment lies near enough to them that Intersect may return 1 for it and
+// one of them, by the bounds of SegmentPairs. Asked segment by segment, it spares
+// the sweep and the ring search over a long curve of arguments.
+class FewReceivers {
+  public:
+    static constexpr int kMostReceivers = 8;
+
+    // Whether the receivers are few and tame enough for this test.
+    static bool Usable(const CGeoCurve& receivers);
+    // Requires Usable(receivers).
+    explicit FewReceivers(const CGeoCurve& receivers);
+    // False only when Intersect returns 1 for no receiver and this argument segment.
+    bool Reach(const CGeoPoint& start, const CGeoPoint& end) const;
+
+  private:
+    // Low x, high x, low y, high y: of the receivers' boxes grown by the sweep's
+    // margin, and of their vertices grown by the parallel branch's ring.
+    double m_grown[4] = {HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+    double m_ring[4] = {HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+};
+
+// Inline: asked once per segment of a long curve. The grown box is the sweep's
+// (GrowBox), and a segment with a coordinate that is not tame reaches everything.
+inline bool FewReceivers::Reach(const CGeoPoint& start, const CGeoPoint& end) const {
+    const auto inRing = [this](const CGeoPoint& p) {
+        return m_ring[0] <= p.x && p.x <= m_ring[1] && m_ring[2] <= p.y && p.y <= m_ring[3];
+    };
+    if (!IsTame(start) || !IsTame(end)) return true;
+    return (std::min(start.x, end.x) - kSweepMargin <= m_grown[1] &&
+            m_grown[0] <= std::max(start.x, end.x) + kSweepMargin &&
+            std::min(start.y, end.y) - kSweepMargin <= m_grown[3] &&
+            m_grown[2] <= std::max(start.y, end.y) + kSweepMargin) ||
+           inRing(start) || inRing(end);
+}
 
 }  // namespace kestrelle::detail

@@ -315,6 +315,55 @@ TEST(FastPathsMatchReference, CrossingInsertion) {
     EXPECT_GT(contacts, 1000);  // the shapes do meet
 }
 
+// Stretches of at most eight segments of the second curve, closed and open: the
+// few receivers that the crossing search judges with one pass over the first curve.
+std::vector<CGeoCurve> ShortStretches(const CGeoCurve& curve) {
+    std::vector<CGeoCurve> stretches;
+    const int segments = curve.GetSegmentCount();
+    const int step = std::max(1, segments / 12);
+    for (int first = 0; first < segments; first += step) {
+        const int length = 1 + first % 8;
+        CGeoCurve stretch;
+        for (int i = first; i <= std::min(first + length, segments); ++i)
+            stretch.AddPoint(curve.GetPoint(i));
+        if (first % 3 == 0 && stretch.GetPointCount() < 9)
+            stretch.AddPoint(stretch.GetFirstPoint());
+        stretches.push_back(stretch);
+    }
+    return stretches;
+}
+
+// A long curve against a few receivers: crossing insertion and the common points of
+// subtraction, with the candidates covering every contact, on every family, the
+// far parallel ones included.
+TEST(FastPathsMatchReference, CrossingInsertionWithFewReceivers) {
+    using kestrelle::detail::SegmentPairs;
+    int contacts = 0;
+    for (const CurvePair& pair : CurvePairs()) {
+        SCOPED_TRACE(pair.name);
+        for (const CGeoCurve& few : ShortStretches(pair.b)) {
+            ExpectCandidatesCoverContacts(pair.a, few, SegmentPairs::Between(pair.a, few), false);
+            for (const bool common : {false, true}) {
+                const auto insert = common ? kestrelle::detail::InsertCommonPoints
+                                           : kestrelle::detail::InsertIntersections;
+                CGeoCurve reference(pair.a);
+                CGeoCurve indexed(pair.a);
+                CIntArray referenceVertices, referenceSegments, indexedVertices, indexedSegments;
+                const int expected = insert(reference, few, referenceVertices, referenceSegments,
+                                            Search::kReference);
+                const int actual =
+                    insert(indexed, few, indexedVertices, indexedSegments, Search::kIndexed);
+                ASSERT_EQ(expected, actual);
+                contacts += expected;
+                EXPECT_TRUE(SameCurve(reference, indexed));
+                EXPECT_TRUE(SameInts(referenceVertices, indexedVertices));
+                EXPECT_TRUE(SameInts(referenceSegments, indexedSegments));
+            }
+        }
+    }
+    EXPECT_GT(contacts, 1000);
+}
+
 // The far parallel families meet only through the parallel rule, and the tilt sweep
 // crosses its boundary: some of the exactly placed arguments touch, others do not.
 TEST(FastPathsMatchReference, FarParallelFamiliesStraddleTheParallelTest) {
@@ -884,10 +933,14 @@ TEST(FastPathsMatchReference, ShortSegmentRemoval) {
             curve.AddPoint(CGeoPoint(x, round % 3 == 0 ? 0.0 : x * 0.5));
         }
         if (round % 5 == 0) curve = WithClosingVertex(curve);
-        CGeoCurve reference(curve);
-        CGeoCurve onePass(curve);
-        EXPECT_EQ(RemoveShortSegmentsOneByOne(reference, 5e-4), onePass.RemoveShortSegments(5e-4));
-        EXPECT_TRUE(SameCurve(reference, onePass)) << "round " << round;
+        // The merge length, one near the steps, and one too small for the prefilter.
+        for (const double length : {5e-4, 0.4, 1e-300}) {
+            CGeoCurve reference(curve);
+            CGeoCurve onePass(curve);
+            EXPECT_EQ(RemoveShortSegmentsOneByOne(reference, length),
+                      onePass.RemoveShortSegments(length));
+            EXPECT_TRUE(SameCurve(reference, onePass)) << "round " << round << " length " << length;
+        }
     }
 }
 

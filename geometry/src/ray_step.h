@@ -1,0 +1,76 @@
+// One segment's part in the ray cast of the point-in-curve test, inline for the hot
+// loops that ask it. Internal to the library; not installed.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+#include "kestrelle/geo_point.h"
+#include "segment_line.h"
+
+namespace kestrelle::detail {
+
+// A vertex within GEO_EPS of the ray's height, bound included. The crossing rules
+// and the walk over such vertices use this one test, so that a vertex exactly
+// GEO_EPS off the line is not skipped by one and judged off the line by the other.
+inline bool IsOnRayLine(const CGeoPoint& vertex, double py) {
+    return std::fabs(py - vertex.y) <= GEO_EPS;
+}
+
+// The on-boundary test of the ray cast (the segment's x at the point's height within
+// GEO_EPS of the point's x) taken from the segment's start vertex, for a segment that
+// reaches the height. Offsets from a vertex keep the digits that the line's constant
+// term loses far from the origin.
+inline double OffsetAtHeight(const CGeoPoint& start, const CGeoPoint& end, double py) {
+    return (end.x - start.x) * (py - start.y) / (end.y - start.y);
+}
+
+inline bool LiesOnLineFromItsStart(const CGeoPoint& start, const CGeoPoint& end, double px,
+                                   double py) {
+    return std::fabs(OffsetAtHeight(start, end, py) - (px - start.x)) <= GEO_EPS;
+}
+
+// The same for any segment: first GetXAtY's range test. It also asks a segment rising
+// by exactly GEO_EPS, which GetXAtY treats as level although the ray cast does not.
+inline bool LiesOnSegmentFromItsStart(const CGeoPoint& start, const CGeoPoint& end, double px,
+                                      double py) {
+    if (py > std::max(start.y, end.y) + GEO_EPS || py < std::min(start.y, end.y) - GEO_EPS)
+        return false;
+    return LiesOnLineFromItsStart(start, end, px, py);
+}
+
+// One segment's part in the ray cast of the point-in-curve test.
+enum class RayStep { kMiss, kCrossing, kOnBoundary };
+
+// The step of a crossing at GetXAtY's x, once the on-boundary test from the start has
+// failed: to the right of the point a crossing, within GEO_EPS of it on the boundary.
+inline RayStep StepAtCrossingX(double x, double px) {
+    if (x > px + GEO_EPS) return RayStep::kCrossing;
+    return x >= px - GEO_EPS ? RayStep::kOnBoundary : RayStep::kMiss;
+}
+
+// What a segment does with the ray from a point towards increasing x, by the rules of
+// the ray cast, except for a crossing at an end on the ray's line: the whole answer
+// unless it is kCrossing with the end within GEO_EPS of the point's height, where the
+// walk along the curve's vertices on the line decides (a crossing within GEO_EPS of a
+// vertex's height belongs to that vertex: the segment that ends there judges it, the
+// segment that starts there ignores it).
+inline RayStep StepBeforeEndWalk(const CGeoPoint& start, const CGeoPoint& end, double px,
+                                 double py) {
+    if (start.x < px && end.x < px) return RayStep::kMiss;
+    if (std::fabs(start.y - end.y) < GEO_EPS) {
+        const bool onLine = std::fabs(start.y - py) < GEO_EPS;
+        const bool withinSpan =
+            std::min(start.x, end.x) - GEO_EPS <= px && px <= std::max(start.x, end.x) + GEO_EPS;
+        return onLine && withinSpan ? RayStep::kOnBoundary : RayStep::kMiss;
+    }
+    if (LiesOnSegmentFromItsStart(start, end, px, py)) return RayStep::kOnBoundary;
+    double x = 0.0;
+    if (!SegmentXAtY(start, end, x, py, false)) return RayStep::kMiss;
+    const RayStep step = StepAtCrossingX(x, px);
+    if (step != RayStep::kCrossing) return step;
+    if (IsOnRayLine(start, py)) return RayStep::kMiss;
+    return RayStep::kCrossing;
+}
+
+}  // namespace kestrelle::detail
