@@ -72,7 +72,7 @@ bool ParallelSegmentEnds::WorthSplittingByDirection(int first, int last, bool al
     int count = 0;
     for (int p = first; p < last && count < kSamples; p += step) {
         const End& indexed = m_ends[static_cast<size_t>(p)];
-        sample[count++] = alongX ? indexed.directionX : indexed.directionY;
+        sample[count++] = static_cast<double>(alongX ? indexed.directionX : indexed.directionY);
     }
     std::sort(sample, sample + count);
     return (sample[count * 3 / 4] - sample[count / 4]) * reach > 2.0 * GEO_EPS;

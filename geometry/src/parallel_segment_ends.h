@@ -154,7 +154,9 @@ void ParallelSegmentEnds::ForEachInRings(const CGeoPoint& centreA, const CGeoPoi
     int count = 0;
     pending[count++] = {0, 3};
     while (count > 0) {
-        const auto [index, asked] = pending[--count];
+        --count;
+        const int index = pending[count].first;
+        const int asked = pending[count].second;
         const Node& node = m_nodes[static_cast<size_t>(index)];
         const Box& turns = node.directions;
         const Box& box = node.ends;

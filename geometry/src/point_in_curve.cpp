@@ -261,7 +261,7 @@ bool BlockSettledRight(const CGeoPoint* vertices, Count segments, const RayBand&
         right = v.x > limit ? right : 0.0;
         within = std::fabs(v.x) <= bound ? within : 0.0;
         within = std::fabs(v.y) <= bound ? within : 0.0;
-        beyond = (v.y > band.above) | (v.y < band.below) ? beyond : 0.0;
+        beyond = ((v.y > band.above) | (v.y < band.below)) ? beyond : 0.0;
     }
     return right != 0.0 && within != 0.0 && beyond != 0.0;
 }
