@@ -32,11 +32,12 @@ namespace kestrelle::detail {
 // every segment of the other side.
 class SegmentPairs {
   public:
-    // How the ring search indexes the arguments: by vertex, or where a sample of
-    // queries finds the rings crossing the arguments often, by segment end and
-    // direction; or always by direction, so that tests reach that index on small
-    // curves.
-    enum class RingIndex { kChosen, kByDirection };
+    // How the ring search finds the arguments in reach of a receiver's rings: where
+    // few chunks of segments are in reach of each other, by trying the vertices of
+    // those chunks; else by vertex, or where a sample of queries finds the rings
+    // crossing the arguments often, by segment end and direction. The others force
+    // one way, so that tests reach each on small curves.
+    enum class RingIndex { kChosen, kNearbyChunks, kByVertex, kByDirection };
 
     // Candidates for Intersect(receivers segment j, arguments segment i).
     static SegmentPairs Between(const CGeoCurve& arguments, const CGeoCurve& receivers,
@@ -57,8 +58,8 @@ class SegmentPairs {
   private:
     using Pairs = std::vector<std::pair<int, int>>;  // (argument, receiver)
 
-    static void AddEqualDistancePairs(const CGeoCurve& arguments, const CGeoCurve& receivers,
-                                      bool sameCurve, RingIndex ringIndex, Pairs& pairs);
+    static void AddIndexedRingPairs(const CGeoCurve& arguments, const CGeoCurve& receivers,
+                                    bool sameCurve, RingIndex ringIndex, Pairs& pairs);
     static SegmentPairs FromPairs(const Pairs& pairs, int argumentCount);
 
     std::vector<int> m_offsets;    // receivers of argument i: m_offsets[i] .. m_offsets[i+1]
