@@ -88,32 +88,42 @@ struct Chunk {
     }
 };
 
+// The chunk of segments first .. last - 1.
+Chunk ChunkOf(const CGeoPoint* points, int first, int last) {
+    bool tame = true;
+    for (int i = first; i <= last; ++i) tame = IsTame(points[i]) && tame;
+    double loX = HUGE_VAL, hiX = -HUGE_VAL, loY = HUGE_VAL, hiY = -HUGE_VAL;
+    double reach = 0.0;
+    const auto extend = [&](const CGeoPoint& p) {
+        loX = std::min(loX, p.x);
+        hiX = std::max(hiX, p.x);
+        loY = std::min(loY, p.y);
+        hiY = std::max(hiY, p.y);
+    };
+    if (tame) {
+        // The common case, in a tight loop.
+        extend(points[first]);
+        for (int i = first + 1; i <= last; ++i) {
+            extend(points[i]);
+            reach = std::max(reach, RingReach(points[i - 1], points[i]));
+        }
+    } else {
+        for (int i = first; i <= last; ++i) {
+            if (!IsTame(points[i])) continue;
+            extend(points[i]);
+            if (i > first && IsTame(points[i - 1]))
+                reach = std::max(reach, RingReach(points[i - 1], points[i]));
+        }
+    }
+    return Chunk{GrownBox{loX, hiX, loY, hiY}, reach, tame, first, last};
+}
+
 std::vector<Chunk> ChunksOf(const CGeoCurve& curve) {
-    const CGeoPoint* points = curve.GetData();
     const int count = std::max(curve.GetSegmentCount(), 0);
     std::vector<Chunk> chunks;
     chunks.reserve(static_cast<size_t>(count / kChunk + 1));
-    for (int first = 0; first < count; first += kChunk) {
-        const int last = std::min(count, first + kChunk);
-        double loX = HUGE_VAL, hiX = -HUGE_VAL, loY = HUGE_VAL, hiY = -HUGE_VAL;
-        double reach = 0.0;
-        bool tame = true;
-        bool previousTame = false;
-        for (int i = first; i <= last; ++i) {
-            const CGeoPoint& p = points[i];
-            const bool pointTame = IsTame(p);
-            tame = tame && pointTame;
-            if (pointTame) {
-                loX = std::min(loX, p.x);
-                hiX = std::max(hiX, p.x);
-                loY = std::min(loY, p.y);
-                hiY = std::max(hiY, p.y);
-                if (previousTame) reach = std::max(reach, RingReach(points[i - 1], p));
-            }
-            previousTame = pointTame;
-        }
-        chunks.push_back(Chunk{GrownBox{loX, hiX, loY, hiY}, reach, tame, first, last});
-    }
+    for (int first = 0; first < count; first += kChunk)
+        chunks.push_back(ChunkOf(curve.GetData(), first, std::min(count, first + kChunk)));
     return chunks;
 }
 
@@ -126,7 +136,8 @@ struct SweepBox {
 
 // Sweeps the boxes in order of their low x; reports every pair of boxes that
 // overlap and for which accept(earlier, later) holds, as report(earlier, later).
-// Gives up, returning false, once it has looked at more than budget boxes in the
+// Gives up, returning false, when report returns false or once it has looked at
+// more than budget boxes in the
 // sweep's active list.
 template <class Accept, class Report>
 bool SweepOverlaps(std::vector<SweepBox>& boxes, Accept accept, Report report,
@@ -143,7 +154,8 @@ bool SweepOverlaps(std::vector<SweepBox>& boxes, Accept accept, Report report,
         for (const SweepBox* other : active) {
             if (other->box.hiX < box.box.loX) continue;  // ends before every later box
             active[kept++] = other;
-            if (other->box.Overlaps(box.box) && accept(*other, box)) report(*other, box);
+            if (other->box.Overlaps(box.box) && accept(*other, box) && !report(*other, box))
+                return false;
         }
         active.resize(kept);
         active.push_back(&box);
@@ -151,7 +163,8 @@ bool SweepOverlaps(std::vector<SweepBox>& boxes, Accept accept, Report report,
     return true;
 }
 
-// The pairs of segments of two chunks whose grown boxes overlap, as (a's, b's).
+// The pairs of segments of two chunks whose grown boxes overlap, as (a's, b's): only
+// the segments that meet the other chunk's box are tried one by one.
 template <class Add>
 void AddOverlappingSegments(const CGeoCurve& aCurve, const Chunk& a, const CGeoCurve& bCurve,
                             const Chunk& b, Add add) {
@@ -159,18 +172,32 @@ void AddOverlappingSegments(const CGeoCurve& aCurve, const Chunk& a, const CGeoC
     GrownBox bBoxes[kChunk];
     SegmentBoxes(aCurve, a.first, a.last, aBoxes);
     SegmentBoxes(bCurve, b.first, b.last, bBoxes);
-    for (int i = a.first; i < a.last; ++i) {
-        const GrownBox& box = aBoxes[i - a.first];
-        for (int j = b.first; j < b.last; ++j) {
-            if (box.Overlaps(bBoxes[j - b.first])) add(i, j);
+    const auto meeting = [](const GrownBox* boxes, int count, const GrownBox& other, int* kept) {
+        int keptCount = 0;
+        for (int k = 0; k < count; ++k) {
+            if (boxes[k].Overlaps(other)) kept[keptCount++] = k;
+        }
+        return keptCount;
+    };
+    int aKept[kChunk];
+    int bKept[kChunk];
+    const int aCount = meeting(aBoxes, a.last - a.first, b.Margins(), aKept);
+    if (aCount == 0) return;
+    const int bCount = meeting(bBoxes, b.last - b.first, a.Margins(), bKept);
+    for (int ai = 0; ai < aCount; ++ai) {
+        const GrownBox& box = aBoxes[aKept[ai]];
+        for (int bi = 0; bi < bCount; ++bi) {
+            if (box.Overlaps(bBoxes[bKept[bi]])) add(a.first + aKept[ai], b.first + bKept[bi]);
         }
     }
 }
 
-// The ring search between an argument chunk and a receiver chunk: every tame
-// receiver's rings tried on every vertex of the argument chunk, where the
-// receiver's rings reach the chunk. Adds (argument segment, receiver) for the
-// segments at each vertex in a ring, leaving out i == j within one curve.
+// The ring search between an argument chunk and a receiver chunk: each tame
+// receiver's rings tried on the vertices of the argument chunk in the box that holds
+// both rings. Adds (argument segment, receiver) for the segments at each vertex in a
+// ring, leaving out i == j within one curve. Within one curve the receiver's own
+// ends are not tried: they give the receiver itself and its neighbours, which share
+// an end with it and so are among the pairs of overlapping boxes already.
 void AddRingPairs(const CGeoCurve& arguments, const Chunk& argument, const CGeoCurve& receivers,
                   const Chunk& receiver, bool sameCurve, std::vector<std::pair<int, int>>& pairs) {
     const CGeoPoint* vertices = arguments.GetData();
@@ -185,28 +212,38 @@ void AddRingPairs(const CGeoCurve& arguments, const Chunk& argument, const CGeoC
                              std::max(s.y, e.y) + r};
         if (!rings.Overlaps(argument.vertices)) continue;
         const Ring ring = RingOfLength(s.DistanceTo(e));
-        for (const CGeoPoint& centre : {s, e}) {
-            const DistanceRing distances(centre, ring.low, ring.high);
-            for (int k = argument.first; k <= argument.last; ++k) {
-                if (!distances.Holds(vertices[k])) continue;
-                // Vertex k ends argument segments k - 1 and k.
-                for (const int i : {k - 1, k}) {
-                    if (i >= 0 && i < argumentCount && !(sameCurve && i == j))
-                        pairs.emplace_back(i, j);
-                }
+        const DistanceRing roundStart(s, ring.low, ring.high);
+        const DistanceRing roundEnd(e, ring.low, ring.high);
+        for (int k = argument.first; k <= argument.last; ++k) {
+            const CGeoPoint& p = vertices[k];
+            if (p.x < rings.loX || p.x > rings.hiX || p.y < rings.loY || p.y > rings.hiY) continue;
+            if (sameCurve && (k == j || k == j + 1)) continue;
+            if (!roundStart.Holds(p) && !roundEnd.Holds(p)) continue;
+            // Vertex k ends argument segments k - 1 and k.
+            for (const int i : {k - 1, k}) {
+                if (i >= 0 && i < argumentCount && !(sameCurve && i == j)) pairs.emplace_back(i, j);
             }
         }
     }
 }
 
-// Where the ring search by nearby chunks pays: its chunk pairs and the sweep's
-// looks at most these per chunk, about the work of the indexes' queries.
-constexpr long kNearbyWorkPerChunk = 8;
+// Where the ring search by nearby chunks pays: about the work of the indexes'
+// queries. Rings that reach over many chunks (long segments close together) soon
+// outgrow these, so that little work is lost when the indexes take over.
+struct NearbyBudget {
+    long looks;       // at boxes in the sweep's active list
+    long chunkPairs;  // to try rings on
+};
 
-long NearbyBudget(SegmentPairs::RingIndex ringIndex, size_t chunks) {
-    if (ringIndex == SegmentPairs::RingIndex::kNearbyChunks)
-        return std::numeric_limits<long>::max();
-    return kNearbyWorkPerChunk * (static_cast<long>(chunks) + 1);
+constexpr NearbyBudget kUnlimited{std::numeric_limits<long>::max(),
+                                  std::numeric_limits<long>::max()};
+
+NearbyBudget NearbyBudgetFor(SegmentPairs::RingIndex ringIndex, size_t chunks) {
+    constexpr long kLooksPerChunk = 256;
+    constexpr long kChunkPairsPerChunk = 16;
+    if (ringIndex == SegmentPairs::RingIndex::kNearbyChunks) return kUnlimited;
+    const long count = static_cast<long>(chunks) + 1;
+    return {kLooksPerChunk * count, kChunkPairsPerChunk * count};
 }
 
 }  // namespace
@@ -220,7 +257,7 @@ SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& 
     const std::vector<Chunk> argumentChunks = ChunksOf(arguments);
     const std::vector<Chunk> receiverChunks = ChunksOf(receivers);
     Pairs pairs;
-    const auto sweep = [&](bool withRings, long budget) {
+    const auto sweep = [&](bool withRings, NearbyBudget budget) {
         std::vector<SweepBox> boxes;
         boxes.reserve(argumentChunks.size() + receiverChunks.size());
         for (size_t c = 0; c < argumentChunks.size(); ++c)
@@ -244,18 +281,19 @@ SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& 
                 }
                 if (withRings && receiver.Rings().Overlaps(argument.vertices))
                     near.emplace_back(&argument, &receiver);
+                return static_cast<long>(near.size()) <= budget.chunkPairs;
             },
-            budget);
-        if (!swept || static_cast<long>(near.size()) > budget) return false;
+            budget.looks);
+        if (!swept) return false;
         for (const auto& [argument, receiver] : near)
             AddRingPairs(arguments, *argument, receivers, *receiver, false, pairs);
         return true;
     };
     const bool nearby = ringIndex == RingIndex::kChosen || ringIndex == RingIndex::kNearbyChunks;
     if (!nearby ||
-        !sweep(true, NearbyBudget(ringIndex, argumentChunks.size() + receiverChunks.size()))) {
+        !sweep(true, NearbyBudgetFor(ringIndex, argumentChunks.size() + receiverChunks.size()))) {
         pairs.clear();
-        sweep(false, std::numeric_limits<long>::max());
+        sweep(false, kUnlimited);
         AddIndexedRingPairs(arguments, receivers, false, ringIndex, pairs);
     }
     return FromPairs(pairs, std::max(arguments.GetSegmentCount(), 0));
@@ -268,7 +306,7 @@ SegmentPairs SegmentPairs::Within(const CGeoCurve& curve, RingIndex ringIndex) {
         pairs.emplace_back(i, j);
         pairs.emplace_back(j, i);
     };
-    const auto sweep = [&](bool withRings, long budget) {
+    const auto sweep = [&](bool withRings, NearbyBudget budget) {
         std::vector<std::pair<const Chunk*, const Chunk*>> near;  // (argument, receiver)
         const auto addIfNear = [&](const Chunk& argument, const Chunk& receiver) {
             if (withRings && receiver.Rings().Overlaps(argument.vertices))
@@ -300,17 +338,18 @@ SegmentPairs SegmentPairs::Within(const CGeoCurve& curve, RingIndex ringIndex) {
                     AddOverlappingSegments(curve, first, curve, second, addBoth);
                 addIfNear(first, second);
                 addIfNear(second, first);
+                return static_cast<long>(near.size()) <= budget.chunkPairs;
             },
-            budget);
-        if (!swept || static_cast<long>(near.size()) > budget) return false;
+            budget.looks);
+        if (!swept || static_cast<long>(near.size()) > budget.chunkPairs) return false;
         for (const auto& [argument, receiver] : near)
             AddRingPairs(curve, *argument, curve, *receiver, true, pairs);
         return true;
     };
     const bool nearby = ringIndex == RingIndex::kChosen || ringIndex == RingIndex::kNearbyChunks;
-    if (!nearby || !sweep(true, NearbyBudget(ringIndex, chunks.size()))) {
+    if (!nearby || !sweep(true, NearbyBudgetFor(ringIndex, chunks.size()))) {
         pairs.clear();
-        sweep(false, std::numeric_limits<long>::max());
+        sweep(false, kUnlimited);
         AddIndexedRingPairs(curve, curve, true, ringIndex, pairs);
     }
     return FromPairs(pairs, std::max(curve.GetSegmentCount(), 0));
