@@ -102,27 +102,33 @@ int InsertContacts(CGeoCurve& curve, const std::vector<Contact>& contacts, CIntA
     CGeoCurve rebuilt;
     if (curve.GetPointCount() > 0) rebuilt.AddPoint(curve.GetPoint(0));
     size_t next = 0;  // the first contact not yet inserted
+    const CGeoPoint* vertices = curve.GetData();
+    const auto insert = [&](const CGeoPoint& point, int otherSegment) {
+        rebuilt.AddPoint(point);
+        vertexIndices.Add(rebuilt.GetPointCount() - 1);
+        if (segmentIndices != nullptr) segmentIndices->Add(otherSegment);
+    };
     for (int i = 0; i < curve.GetSegmentCount(); ++i) {
-        const CGeoSegment segment = curve.GetSegment(i);
-        if (next < contacts.size() && contacts[next].segment == i) {
+        size_t end = next;  // past the contacts of this segment
+        while (end < contacts.size() && contacts[end].segment == i) ++end;
+        if (end == next + 1) {
+            insert(contacts[next].point, contacts[next].otherSegment);  // nothing to sort
+        } else if (end > next) {
             // The contacts of this segment, sorted by their distance from its start.
             CGrowArray<CGeoPoint> points;
             CIntArray otherSegments;
             CDoubleArray distances;
-            const CGeoPoint start = segment.GetStart();
-            for (; next < contacts.size() && contacts[next].segment == i; ++next) {
-                points.Add(contacts[next].point);
-                otherSegments.Add(contacts[next].otherSegment);
-                distances.Add(contacts[next].point.DistanceTo(start));
+            for (size_t k = next; k < end; ++k) {
+                points.Add(contacts[k].point);
+                otherSegments.Add(contacts[k].otherSegment);
+                distances.Add(contacts[k].point.DistanceTo(vertices[i]));
             }
             SortByDistance(otherSegments, points, distances, false);
-            for (int k = 0; k < points.GetSize(); ++k) {
-                rebuilt.AddPoint(points.ElementAt(k));
-                vertexIndices.Add(rebuilt.GetPointCount() - 1);
-                if (segmentIndices != nullptr) segmentIndices->Add(otherSegments.ElementAt(k));
-            }
+            for (int k = 0; k < points.GetSize(); ++k)
+                insert(points.ElementAt(k), otherSegments.ElementAt(k));
         }
-        rebuilt.AddPoint(segment.GetEnd());
+        next = end;
+        rebuilt.AddPoint(vertices[i + 1]);
     }
     curve = std::move(rebuilt);  // built by appending: the capacity of its count
     return static_cast<int>(contacts.size());
