@@ -26,8 +26,10 @@ namespace kestrelle::detail {
 //   the exact distance from A or B to P or Q lies within a relative 1e-12 and an
 //   absolute 1e-100 of |AB|. It also needs |det| <= GEO_EPS, a bound on the sine of
 //   the angle between the segments (ParallelSegmentEnds). A ring search round A and
-//   B over the argument's segment ends, pruned by direction, finds these pairs,
-//   however far apart the segments lie.
+//   B over the argument's segment ends finds these pairs, however far apart the
+//   segments lie: where the rings reach only a few runs of segments, the box sweep
+//   finds those runs and each vertex there is tried; else an index of the vertices,
+//   or of the segment ends pruned by direction, is asked.
 // A segment with a coordinate that is not finite or exceeds 1e100 is paired with
 // every segment of the other side.
 class SegmentPairs {
