@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "parallel_segment_ends.h"
+#include "segment_line.h"
 #include "vertices_by_distance.h"
 
 namespace kestrelle::detail {
@@ -195,9 +196,8 @@ void AddOverlappingSegments(const CGeoCurve& aCurve, const Chunk& a, const CGeoC
 // The ring search between an argument chunk and a receiver chunk: each tame
 // receiver's rings tried on the vertices of the argument chunk in the box that holds
 // both rings. Adds (argument segment, receiver) for the segments at each vertex in a
-// ring, leaving out i == j within one curve. Within one curve the receiver's own
-// ends are not tried: they give the receiver itself and its neighbours, which share
-// an end with it and so are among the pairs of overlapping boxes already.
+// ring, leaving out neighbours within one curve; so there the receiver's own ends,
+// which give only the receiver and its neighbours, are not tried.
 void AddRingPairs(const CGeoCurve& arguments, const Chunk& argument, const CGeoCurve& receivers,
                   const Chunk& receiver, bool sameCurve, std::vector<std::pair<int, int>>& pairs) {
     const CGeoPoint* vertices = arguments.GetData();
@@ -211,7 +211,7 @@ void AddRingPairs(const CGeoCurve& arguments, const Chunk& argument, const CGeoC
         const GrownBox rings{std::min(s.x, e.x) - r, std::max(s.x, e.x) + r, std::min(s.y, e.y) - r,
                              std::max(s.y, e.y) + r};
         if (!rings.Overlaps(argument.vertices)) continue;
-        const Ring ring = RingOfLength(s.DistanceTo(e));
+        const Ring ring = RingOfLength(Distance(s, e));
         const DistanceRing roundStart(s, ring.low, ring.high);
         const DistanceRing roundEnd(e, ring.low, ring.high);
         for (int k = argument.first; k <= argument.last; ++k) {
@@ -221,7 +221,9 @@ void AddRingPairs(const CGeoCurve& arguments, const Chunk& argument, const CGeoC
             if (!roundStart.Holds(p) && !roundEnd.Holds(p)) continue;
             // Vertex k ends argument segments k - 1 and k.
             for (const int i : {k - 1, k}) {
-                if (i >= 0 && i < argumentCount && !(sameCurve && i == j)) pairs.emplace_back(i, j);
+                if (i >= 0 && i < argumentCount &&
+                    !(sameCurve && AreNeighbourSegments(i, j, argumentCount)))
+                    pairs.emplace_back(i, j);
             }
         }
     }
@@ -302,7 +304,9 @@ SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& 
 SegmentPairs SegmentPairs::Within(const CGeoCurve& curve, RingIndex ringIndex) {
     const std::vector<Chunk> chunks = ChunksOf(curve);
     Pairs pairs;
-    const auto addBoth = [&pairs](int i, int j) {
+    const int count = curve.GetSegmentCount();
+    const auto addBoth = [&pairs, count](int i, int j) {
+        if (AreNeighbourSegments(i, j, count)) return;
         pairs.emplace_back(i, j);
         pairs.emplace_back(j, i);
     };
@@ -382,10 +386,10 @@ void SegmentPairs::AddIndexedRingPairs(const CGeoCurve& arguments, const CGeoCur
     const double hiX = reach.hiX + widest;
     const double loY = reach.loY - widest;
     const double hiY = reach.hiY + widest;
-    const auto pairWith = [&](int i, int j) {
-        if (!(sameCurve && i == j)) pairs.emplace_back(i, j);
-    };
     const int argumentCount = arguments.GetSegmentCount();
+    const auto pairWith = [&](int i, int j) {
+        if (!(sameCurve && AreNeighbourSegments(i, j, argumentCount))) pairs.emplace_back(i, j);
+    };
     std::optional<VerticesByDistance> vertices(std::in_place, arguments, loX, hiX, loY, hiY);
     // Vertex k ends argument segments k - 1 and k.
     const auto pairWithSegmentsAt = [&](int j) {

@@ -9,6 +9,14 @@
 
 namespace kestrelle::detail {
 
+// Segments i and j of one curve of segmentCount segments that share a vertex (or are
+// one), the first and the last counting as neighbours whether or not the curve is
+// closed: the self-contacts leave them out.
+inline bool AreNeighbourSegments(int i, int j, int segmentCount) {
+    const int last = segmentCount - 1;
+    return j == i || j == i + 1 || j == i - 1 || (i == 0 && j == last) || (j == 0 && i == last);
+}
+
 // The pairs of segments for which CGeoSegment::Intersect can return 1 (and some for
 // which it cannot), found by two searches instead of testing every pair.
 //
@@ -44,8 +52,8 @@ class SegmentPairs {
     // Candidates for Intersect(receivers segment j, arguments segment i).
     static SegmentPairs Between(const CGeoCurve& arguments, const CGeoCurve& receivers,
                                 RingIndex ringIndex = RingIndex::kChosen);
-    // Candidates for Intersect(segment j, segment i) of one curve, i != j; the
-    // caller leaves out neighbours.
+    // Candidates for Intersect(segment j, segment i) of one curve, i and j not
+    // neighbours (AreNeighbourSegments).
     static SegmentPairs Within(const CGeoCurve& curve, RingIndex ringIndex = RingIndex::kChosen);
 
     struct Range {

@@ -174,16 +174,21 @@ inline CGeoCurve MakeFillSecondInner() {
 
 // Every pair that Intersect reports as one common point is a candidate of each of the
 // candidate sets, and the candidates of each argument segment ascend without repeats.
-// Intersect is asked about each pair once, however many sets.
+// Within one curve, neighbours are no candidates and need none. Intersect is asked
+// about each pair once, however many sets.
 inline void ExpectCandidatesCoverContacts(
     const CGeoCurve& arguments, const CGeoCurve& receivers,
     const std::vector<kestrelle::detail::SegmentPairs>& candidateSets, bool sameCurve) {
     const size_t receiverCount = static_cast<size_t>(std::max(receivers.GetSegmentCount(), 0));
+    const int count = arguments.GetSegmentCount();
     for (int i = 0; i < arguments.GetSegmentCount(); ++i) {
         const CGeoSegment argument = arguments.GetSegment(i);
         std::vector<int> contacts;
+        const auto neighbours = [&](int j) {
+            return sameCurve && kestrelle::detail::AreNeighbourSegments(i, j, count);
+        };
         for (int j = 0; j < receivers.GetSegmentCount(); ++j) {
-            if (sameCurve && j == i) continue;
+            if (neighbours(j)) continue;
             CGeoPoint point;
             if (receivers.GetSegment(j).Intersect(argument, point, false) == 1)
                 contacts.push_back(j);
@@ -194,7 +199,7 @@ inline void ExpectCandidatesCoverContacts(
             for (const int j : candidateSets[set].ReceiversOf(i)) {
                 ASSERT_GT(j, previous) << "set " << set << " argument " << i;
                 ASSERT_LT(j, receivers.GetSegmentCount());
-                ASSERT_FALSE(sameCurve && j == i);
+                ASSERT_FALSE(neighbours(j)) << "set " << set << " argument " << i;
                 candidate[static_cast<size_t>(j)] = true;
                 previous = j;
             }
