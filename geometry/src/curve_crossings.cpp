@@ -9,6 +9,7 @@
 #include "kestrelle/geo_curve.h"
 #include "segment_pairs.h"
 
+using kestrelle::detail::AreNeighbourSegments;
 using kestrelle::detail::FewReceivers;
 using kestrelle::detail::Search;
 using kestrelle::detail::SegmentPairs;
@@ -22,13 +23,6 @@ struct Contact {
     CGeoPoint point;
     int otherSegment;
 };
-
-// Segments i and j of one curve that share a vertex, the first and the last
-// segment counting as neighbours whether or not the curve is closed.
-bool AreNeighbourSegments(int i, int j, int segmentCount) {
-    const int last = segmentCount - 1;
-    return j == i || j == i + 1 || j == i - 1 || (i == 0 && j == last) || (j == 0 && i == last);
-}
 
 // Whether point lies within GEO_EPS of segment: in its span on both axes and off its
 // line by at most GEO_EPS.
@@ -117,6 +111,10 @@ std::vector<Contact> InInsertionOrder(const CGeoCurve& curve,
     ordered.reserve(contacts.size());
     for (size_t next = 0; next < contacts.size();) {
         const int i = contacts[next].segment;
+        if (next + 1 == contacts.size() || contacts[next + 1].segment != i) {
+            ordered.push_back(contacts[next++]);  // one contact: nothing to sort
+            continue;
+        }
         CGrowArray<CGeoPoint> points;
         CIntArray otherSegments;
         CDoubleArray distances;

@@ -11,9 +11,7 @@ bool CGeoPoint::IsEqual(const CGeoPoint& other) const {
 }
 
 double CGeoPoint::DistanceTo(const CGeoPoint& other) const {
-    const double dx = x - other.x;
-    const double dy = y - other.y;
-    return std::sqrt(dx * dx + dy * dy);
+    return kestrelle::detail::Distance(*this, other);
 }
 
 void CGeoPoint::Offset(double dx, double dy) {

@@ -1,7 +1,10 @@
-// The line arithmetic of CGeoSegment::GetLineCoefs and GetXAtY, inline so that the
-// library's hot loops (the point-in-curve test) compute it without a call, with the
-// library's own floating-point flags. Internal to the library; not installed.
+// The line arithmetic of CGeoSegment::GetLineCoefs and GetXAtY and the distance of
+// CGeoPoint::DistanceTo, inline so that the library's hot loops (the point-in-curve
+// test, the crossing search) compute it without a call, with the library's own
+// floating-point flags. Internal to the library; not installed.
 #pragma once
+
+#include <cmath>
 
 #include "kestrelle/geo_point.h"
 
@@ -37,6 +40,13 @@ inline bool SegmentXAtY(const CGeoPoint& start, const CGeoPoint& end, double& x,
     if (d > GEO_EPS || d < -GEO_EPS) return false;
     x = start.x;
     return true;
+}
+
+// a.DistanceTo(b).
+inline double Distance(const CGeoPoint& a, const CGeoPoint& b) {
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 }  // namespace kestrelle::detail

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "parallel_segment_ends.h"
+#include "segment_line.h"
 #include "vertices_by_distance.h"
 
 namespace kestrelle::detail {
@@ -35,86 +37,269 @@ GrownBox GrowBox(const CGeoPoint& s, const CGeoPoint& e) {
 // them under one box, and only the segments of overlapping runs meet one by one.
 constexpr int kChunk = 16;
 
+// The grown boxes of segments first .. last - 1, into boxes[0 .. last - first - 1].
+void SegmentBoxes(const CGeoCurve& curve, int first, int last, GrownBox* boxes) {
+    const CGeoPoint* points = curve.GetData();
+    for (int i = first; i < last; ++i) boxes[i - first] = GrowBox(points[i], points[i + 1]);
+}
+
+// The ring round an end point of a receiver of this length: the distances from it
+// that the parallel branch can accept.
+struct Ring {
+    double low;
+    double high;
+};
+
+Ring RingOfLength(double length) {
+    return Ring{std::max(0.0, length * (1.0 - kRingRelative) - kRingAbsolute),
+                length * (1.0 + kRingRelative) + kRingAbsolute};
+}
+
+// At least the outer radius of the rings round the ends of a segment from s to e,
+// without a square root: |dx| + |dy| is at least the length.
+double RingReach(const CGeoPoint& s, const CGeoPoint& e) {
+    return (std::fabs(e.x - s.x) + std::fabs(e.y - s.y)) * (1.0 + 2.0 * kRingRelative) +
+           2.0 * kRingAbsolute;
+}
+
+GrownBox Grown(const GrownBox& box, double by) {
+    return GrownBox{box.loX - by, box.hiX + by, box.loY - by, box.hiY + by};
+}
+
+constexpr GrownBox kEverywhere{-HUGE_VAL, HUGE_VAL, -HUGE_VAL, HUGE_VAL};
+
+// A run of kChunk segments (fewer at the end of the curve), first .. last - 1, with
+// the box of its tame vertices first .. last and the reach of its tame segments'
+// rings beyond that box. Since rounding is monotone, bounds grown in doubles still
+// hold what they grow round.
 struct Chunk {
-    GrownBox box;  // holds the boxes of segments first .. last - 1
+    GrownBox vertices;
+    double reach;
+    bool tame;  // every vertex
     int first;
     int last;
+
+    // The union of the segments' grown boxes: a vertex out of range grows its
+    // segments' boxes over everything.
+    GrownBox Margins() const { return tame ? Grown(vertices, kMargin) : kEverywhere; }
+    // Where the rings round the ends of its tame segments lie.
+    GrownBox Rings() const { return Grown(vertices, reach); }
+    GrownBox MarginsAndRings() const {
+        return tame ? Grown(vertices, std::max(kMargin, reach)) : kEverywhere;
+    }
+};
+
+// The chunk of segments first .. last - 1.
+Chunk ChunkOf(const CGeoPoint* points, int first, int last) {
+    bool tame = true;
+    for (int i = first; i <= last; ++i) tame = IsTame(points[i]) && tame;
+    double loX = HUGE_VAL, hiX = -HUGE_VAL, loY = HUGE_VAL, hiY = -HUGE_VAL;
+    double reach = 0.0;
+    const auto extend = [&](const CGeoPoint& p) {
+        loX = std::min(loX, p.x);
+        hiX = std::max(hiX, p.x);
+        loY = std::min(loY, p.y);
+        hiY = std::max(hiY, p.y);
+    };
+    if (tame) {
+        // The common case, in a tight loop.
+        extend(points[first]);
+        for (int i = first + 1; i <= last; ++i) {
+            extend(points[i]);
+            reach = std::max(reach, RingReach(points[i - 1], points[i]));
+        }
+    } else {
+        for (int i = first; i <= last; ++i) {
+            if (!IsTame(points[i])) continue;
+            extend(points[i]);
+            if (i > first && IsTame(points[i - 1]))
+                reach = std::max(reach, RingReach(points[i - 1], points[i]));
+        }
+    }
+    return Chunk{GrownBox{loX, hiX, loY, hiY}, reach, tame, first, last};
+}
+
+std::vector<Chunk> ChunksOf(const CGeoCurve& curve) {
+    const int count = std::max(curve.GetSegmentCount(), 0);
+    std::vector<Chunk> chunks;
+    chunks.reserve(static_cast<size_t>(count / kChunk + 1));
+    for (int first = 0; first < count; first += kChunk)
+        chunks.push_back(ChunkOf(curve.GetData(), first, std::min(count, first + kChunk)));
+    return chunks;
+}
+
+// What the sweep sees of a chunk: its box, and whose chunk it is.
+struct SweepBox {
+    GrownBox box;
+    int chunk;
     bool receiver;
 };
 
-// The grown boxes of the chunk's segments, into boxes[0 .. last - first - 1].
-void ChunkSegmentBoxes(const CGeoCurve& curve, const Chunk& chunk, GrownBox* boxes) {
-    const CGeoPoint* points = curve.GetData();
-    for (int i = chunk.first; i < chunk.last; ++i)
-        boxes[i - chunk.first] = GrowBox(points[i], points[i + 1]);
-}
-
-void AddChunks(const CGeoCurve& curve, bool receiver, std::vector<Chunk>& chunks) {
-    const int count = curve.GetSegmentCount();
-    for (int first = 0; first < count; first += kChunk) {
-        Chunk chunk{GrownBox{}, first, std::min(count, first + kChunk), receiver};
-        GrownBox boxes[kChunk];
-        ChunkSegmentBoxes(curve, chunk, boxes);
-        chunk.box = boxes[0];
-        for (int k = 1; k < chunk.last - first; ++k) {
-            chunk.box.loX = std::min(chunk.box.loX, boxes[k].loX);
-            chunk.box.hiX = std::max(chunk.box.hiX, boxes[k].hiX);
-            chunk.box.loY = std::min(chunk.box.loY, boxes[k].loY);
-            chunk.box.hiY = std::max(chunk.box.hiY, boxes[k].hiY);
-        }
-        chunks.push_back(chunk);
-    }
-}
-
-// Sweeps the chunks in order of their low x; reports every pair of chunks whose
-// boxes overlap and for which accept(earlier, later) holds, as report(earlier, later).
+// Sweeps the boxes in order of their low x; reports every pair of boxes that
+// overlap and for which accept(earlier, later) holds, as report(earlier, later).
+// Gives up, returning false, when report returns false or once it has looked at
+// more than budget boxes in the
+// sweep's active list.
 template <class Accept, class Report>
-void SweepOverlaps(std::vector<Chunk>& chunks, Accept accept, Report report) {
+bool SweepOverlaps(std::vector<SweepBox>& boxes, Accept accept, Report report,
+                   long budget = std::numeric_limits<long>::max()) {
     // A merge sort: a curve's x coordinates come in long monotone runs, which drive
     // a quicksort towards its slow fallback.
-    std::stable_sort(chunks.begin(), chunks.end(),
-                     [](const Chunk& a, const Chunk& b) { return a.box.loX < b.box.loX; });
-    std::vector<const Chunk*> active;
-    for (const Chunk& chunk : chunks) {
+    std::stable_sort(boxes.begin(), boxes.end(),
+                     [](const SweepBox& a, const SweepBox& b) { return a.box.loX < b.box.loX; });
+    std::vector<const SweepBox*> active;
+    for (const SweepBox& box : boxes) {
+        budget -= static_cast<long>(active.size());
+        if (budget < 0) return false;
         size_t kept = 0;
-        for (const Chunk* other : active) {
-            if (other->box.hiX < chunk.box.loX) continue;  // ends before every later chunk
+        for (const SweepBox* other : active) {
+            if (other->box.hiX < box.box.loX) continue;  // ends before every later box
             active[kept++] = other;
-            if (other->box.Overlaps(chunk.box) && accept(*other, chunk)) report(*other, chunk);
+            if (other->box.Overlaps(box.box) && accept(*other, box) && !report(*other, box))
+                return false;
         }
         active.resize(kept);
-        active.push_back(&chunk);
+        active.push_back(&box);
     }
+    return true;
+}
+
+// The pairs of segments of two chunks whose grown boxes overlap, as (a's, b's): only
+// the segments that meet the other chunk's box are tried one by one.
+template <class Add>
+void AddOverlappingSegments(const CGeoCurve& aCurve, const Chunk& a, const CGeoCurve& bCurve,
+                            const Chunk& b, Add add) {
+    GrownBox aBoxes[kChunk];
+    GrownBox bBoxes[kChunk];
+    SegmentBoxes(aCurve, a.first, a.last, aBoxes);
+    SegmentBoxes(bCurve, b.first, b.last, bBoxes);
+    const auto meeting = [](const GrownBox* boxes, int count, const GrownBox& other, int* kept) {
+        int keptCount = 0;
+        for (int k = 0; k < count; ++k) {
+            if (boxes[k].Overlaps(other)) kept[keptCount++] = k;
+        }
+        return keptCount;
+    };
+    int aKept[kChunk];
+    int bKept[kChunk];
+    const int aCount = meeting(aBoxes, a.last - a.first, b.Margins(), aKept);
+    if (aCount == 0) return;
+    const int bCount = meeting(bBoxes, b.last - b.first, a.Margins(), bKept);
+    for (int ai = 0; ai < aCount; ++ai) {
+        const GrownBox& box = aBoxes[aKept[ai]];
+        for (int bi = 0; bi < bCount; ++bi) {
+            if (box.Overlaps(bBoxes[bKept[bi]])) add(a.first + aKept[ai], b.first + bKept[bi]);
+        }
+    }
+}
+
+// The ring search between an argument chunk and a receiver chunk: each tame
+// receiver's rings tried on the vertices of the argument chunk in the box that holds
+// both rings. Adds (argument segment, receiver) for the segments at each vertex in a
+// ring, leaving out neighbours within one curve; so there the receiver's own ends,
+// which give only the receiver and its neighbours, are not tried.
+void AddRingPairs(const CGeoCurve& arguments, const Chunk& argument, const CGeoCurve& receivers,
+                  const Chunk& receiver, bool sameCurve, std::vector<std::pair<int, int>>& pairs) {
+    const CGeoPoint* vertices = arguments.GetData();
+    const CGeoPoint* ends = receivers.GetData();
+    const int argumentCount = arguments.GetSegmentCount();
+    for (int j = receiver.first; j < receiver.last; ++j) {
+        const CGeoPoint& s = ends[j];
+        const CGeoPoint& e = ends[j + 1];
+        if (!IsTame(s) || !IsTame(e)) continue;
+        const double r = RingReach(s, e);
+        const GrownBox rings{std::min(s.x, e.x) - r, std::max(s.x, e.x) + r, std::min(s.y, e.y) - r,
+                             std::max(s.y, e.y) + r};
+        if (!rings.Overlaps(argument.vertices)) continue;
+        const Ring ring = RingOfLength(Distance(s, e));
+        const DistanceRing roundStart(s, ring.low, ring.high);
+        const DistanceRing roundEnd(e, ring.low, ring.high);
+        for (int k = argument.first; k <= argument.last; ++k) {
+            const CGeoPoint& p = vertices[k];
+            if (p.x < rings.loX || p.x > rings.hiX || p.y < rings.loY || p.y > rings.hiY) continue;
+            if (sameCurve && (k == j || k == j + 1)) continue;
+            if (!roundStart.Holds(p) && !roundEnd.Holds(p)) continue;
+            // Vertex k ends argument segments k - 1 and k.
+            for (const int i : {k - 1, k}) {
+                if (i >= 0 && i < argumentCount &&
+                    !(sameCurve && AreNeighbourSegments(i, j, argumentCount)))
+                    pairs.emplace_back(i, j);
+            }
+        }
+    }
+}
+
+// Where the ring search by nearby chunks pays: about the work of the indexes'
+// queries. Rings that reach over many chunks (long segments close together) soon
+// outgrow these, so that little work is lost when the indexes take over.
+struct NearbyBudget {
+    long looks;       // at boxes in the sweep's active list
+    long chunkPairs;  // to try rings on
+};
+
+constexpr NearbyBudget kUnlimited{std::numeric_limits<long>::max(),
+                                  std::numeric_limits<long>::max()};
+
+NearbyBudget NearbyBudgetFor(SegmentPairs::RingIndex ringIndex, size_t chunks) {
+    constexpr long kLooksPerChunk = 256;
+    constexpr long kChunkPairsPerChunk = 16;
+    if (ringIndex == SegmentPairs::RingIndex::kNearbyChunks) return kUnlimited;
+    const long count = static_cast<long>(chunks) + 1;
+    return {kLooksPerChunk * count, kChunkPairsPerChunk * count};
 }
 
 }  // namespace
 
+// One sweep finds the segments whose grown boxes overlap and, with the ring search
+// by nearby chunks, the chunks of arguments that receivers' rings can reach; that
+// search gives up when it outgrows its budget (rings that reach over many chunks),
+// and the sweep runs again for the boxes alone, the rings going to an index.
 SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& receivers,
                                    RingIndex ringIndex) {
     if (ringIndex == RingIndex::kChosen && FewReceivers::Usable(receivers))
         return WithFewReceivers(arguments, receivers);
-    std::vector<Chunk> chunks;
-    AddChunks(arguments, false, chunks);
-    AddChunks(receivers, true, chunks);
-
+    const std::vector<Chunk> argumentChunks = ChunksOf(arguments);
+    const std::vector<Chunk> receiverChunks = ChunksOf(receivers);
     Pairs pairs;
-    AddEqualDistancePairs(arguments, receivers, false, ringIndex, pairs);
-    SweepOverlaps(
-        chunks, [](const Chunk& a, const Chunk& b) { return a.receiver != b.receiver; },
-        [&](const Chunk& a, const Chunk& b) {
-            const Chunk& argument = a.receiver ? b : a;
-            const Chunk& receiver = a.receiver ? a : b;
-            GrownBox argumentBoxes[kChunk];
-            GrownBox receiverBoxes[kChunk];
-            ChunkSegmentBoxes(arguments, argument, argumentBoxes);
-            ChunkSegmentBoxes(receivers, receiver, receiverBoxes);
-            for (int i = argument.first; i < argument.last; ++i) {
-                const GrownBox& box = argumentBoxes[i - argument.first];
-                for (int j = receiver.first; j < receiver.last; ++j) {
-                    if (box.Overlaps(receiverBoxes[j - receiver.first])) pairs.emplace_back(i, j);
+    const auto sweep = [&](bool withRings, NearbyBudget budget) {
+        std::vector<SweepBox> boxes;
+        boxes.reserve(argumentChunks.size() + receiverChunks.size());
+        for (size_t c = 0; c < argumentChunks.size(); ++c)
+            boxes.push_back(SweepBox{argumentChunks[c].Margins(), static_cast<int>(c), false});
+        for (size_t c = 0; c < receiverChunks.size(); ++c) {
+            const Chunk& chunk = receiverChunks[c];
+            boxes.push_back(SweepBox{withRings ? chunk.MarginsAndRings() : chunk.Margins(),
+                                     static_cast<int>(c), true});
+        }
+        std::vector<std::pair<const Chunk*, const Chunk*>> near;  // (argument, receiver)
+        const bool swept = SweepOverlaps(
+            boxes, [](const SweepBox& a, const SweepBox& b) { return a.receiver != b.receiver; },
+            [&](const SweepBox& a, const SweepBox& b) {
+                const Chunk& argument =
+                    argumentChunks[static_cast<size_t>(a.receiver ? b.chunk : a.chunk)];
+                const Chunk& receiver =
+                    receiverChunks[static_cast<size_t>(a.receiver ? a.chunk : b.chunk)];
+                if (argument.Margins().Overlaps(receiver.Margins())) {
+                    AddOverlappingSegments(arguments, argument, receivers, receiver,
+                                           [&pairs](int i, int j) { pairs.emplace_back(i, j); });
                 }
-            }
-        });
+                if (withRings && receiver.Rings().Overlaps(argument.vertices))
+                    near.emplace_back(&argument, &receiver);
+                return static_cast<long>(near.size()) <= budget.chunkPairs;
+            },
+            budget.looks);
+        if (!swept) return false;
+        for (const auto& [argument, receiver] : near)
+            AddRingPairs(arguments, *argument, receivers, *receiver, false, pairs);
+        return true;
+    };
+    const bool nearby = ringIndex == RingIndex::kChosen || ringIndex == RingIndex::kNearbyChunks;
+    if (!nearby ||
+        !sweep(true, NearbyBudgetFor(ringIndex, argumentChunks.size() + receiverChunks.size()))) {
+        pairs.clear();
+        sweep(false, kUnlimited);
+        AddIndexedRingPairs(arguments, receivers, false, ringIndex, pairs);
+    }
     return FromPairs(pairs, std::max(arguments.GetSegmentCount(), 0));
 }
 
@@ -172,65 +357,70 @@ bool FewReceivers::Usable(const CGeoCurve& receivers) {
 }
 
 SegmentPairs SegmentPairs::Within(const CGeoCurve& curve, RingIndex ringIndex) {
-    std::vector<Chunk> chunks;
-    AddChunks(curve, false, chunks);
-
+    const std::vector<Chunk> chunks = ChunksOf(curve);
     Pairs pairs;
-    AddEqualDistancePairs(curve, curve, true, ringIndex, pairs);
-    const auto pairUp = [&pairs](const Chunk& a, const GrownBox* aBoxes, const Chunk& b,
-                                 const GrownBox* bBoxes, bool same) {
-        for (int i = a.first; i < a.last; ++i) {
-            for (int j = same ? i + 1 : b.first; j < b.last; ++j) {
-                if (aBoxes[i - a.first].Overlaps(bBoxes[j - b.first])) {
-                    pairs.emplace_back(i, j);
-                    pairs.emplace_back(j, i);
+    const int count = curve.GetSegmentCount();
+    const auto addBoth = [&pairs, count](int i, int j) {
+        if (AreNeighbourSegments(i, j, count)) return;
+        pairs.emplace_back(i, j);
+        pairs.emplace_back(j, i);
+    };
+    const auto sweep = [&](bool withRings, NearbyBudget budget) {
+        std::vector<std::pair<const Chunk*, const Chunk*>> near;  // (argument, receiver)
+        const auto addIfNear = [&](const Chunk& argument, const Chunk& receiver) {
+            if (withRings && receiver.Rings().Overlaps(argument.vertices))
+                near.emplace_back(&argument, &receiver);
+        };
+        std::vector<SweepBox> boxes;
+        boxes.reserve(chunks.size());
+        for (size_t c = 0; c < chunks.size(); ++c) {
+            const Chunk& chunk = chunks[c];
+            // A chunk's own segments: each pair once, both ways.
+            GrownBox segmentBoxes[kChunk];
+            SegmentBoxes(curve, chunk.first, chunk.last, segmentBoxes);
+            for (int i = chunk.first; i < chunk.last; ++i) {
+                for (int j = i + 1; j < chunk.last; ++j) {
+                    if (segmentBoxes[i - chunk.first].Overlaps(segmentBoxes[j - chunk.first]))
+                        addBoth(i, j);
                 }
             }
+            addIfNear(chunk, chunk);
+            boxes.push_back(SweepBox{withRings ? chunk.MarginsAndRings() : chunk.Margins(),
+                                     static_cast<int>(c), false});
         }
+        const bool swept = SweepOverlaps(
+            boxes, [](const SweepBox&, const SweepBox&) { return true; },
+            [&](const SweepBox& a, const SweepBox& b) {
+                const Chunk& first = chunks[static_cast<size_t>(a.chunk)];
+                const Chunk& second = chunks[static_cast<size_t>(b.chunk)];
+                if (first.Margins().Overlaps(second.Margins()))
+                    AddOverlappingSegments(curve, first, curve, second, addBoth);
+                addIfNear(first, second);
+                addIfNear(second, first);
+                return static_cast<long>(near.size()) <= budget.chunkPairs;
+            },
+            budget.looks);
+        if (!swept || static_cast<long>(near.size()) > budget.chunkPairs) return false;
+        for (const auto& [argument, receiver] : near)
+            AddRingPairs(curve, *argument, curve, *receiver, true, pairs);
+        return true;
     };
-    for (const Chunk& chunk : chunks) {
-        GrownBox boxes[kChunk];
-        ChunkSegmentBoxes(curve, chunk, boxes);
-        pairUp(chunk, boxes, chunk, boxes, true);
+    const bool nearby = ringIndex == RingIndex::kChosen || ringIndex == RingIndex::kNearbyChunks;
+    if (!nearby || !sweep(true, NearbyBudgetFor(ringIndex, chunks.size()))) {
+        pairs.clear();
+        sweep(false, kUnlimited);
+        AddIndexedRingPairs(curve, curve, true, ringIndex, pairs);
     }
-    SweepOverlaps(
-        chunks, [](const Chunk&, const Chunk&) { return true; },
-        [&](const Chunk& a, const Chunk& b) {
-            GrownBox aBoxes[kChunk];
-            GrownBox bBoxes[kChunk];
-            ChunkSegmentBoxes(curve, a, aBoxes);
-            ChunkSegmentBoxes(curve, b, bBoxes);
-            pairUp(a, aBoxes, b, bBoxes, false);
-        });
     return FromPairs(pairs, std::max(curve.GetSegmentCount(), 0));
 }
 
-namespace {
-
-// The ring round an end point of a receiver of this length: the distances from it
-// that the parallel branch can accept.
-struct Ring {
-    double low;
-    double high;
-};
-
-Ring RingOfLength(double length) {
-    return Ring{std::max(0.0, length * (1.0 - kRingRelative) - kRingAbsolute),
-                length * (1.0 + kRingRelative) + kRingAbsolute};
-}
-
-}  // namespace
-
-// The pairs the parallel branch can accept: an argument segment with an end point
-// in the ring round an end point of the receiver whose radius is the receiver's
-// length; where the rings cross the arguments often, also with a direction that
-// the parallel test may class as the receiver's.
-// Receivers with an end point out of range are paired with all already, and so are
-// such arguments. Only the argument's ends in the receivers' box grown by the widest
-// ring are indexed: since rounding is monotone, the grown bounds computed in doubles
-// still hold every end in a ring.
-void SegmentPairs::AddEqualDistancePairs(const CGeoCurve& arguments, const CGeoCurve& receivers,
-                                         bool sameCurve, RingIndex ringIndex, Pairs& pairs) {
+// The ring search through an index of the arguments: by vertex, or where the rings
+// cross the arguments often, by segment end and by a direction that the parallel
+// test may class as the receiver's. Only the argument's ends in the receivers' box
+// grown by the widest ring are indexed: since rounding is monotone, the grown bounds
+// computed in doubles still hold every end in a ring.
+void SegmentPairs::AddIndexedRingPairs(const CGeoCurve& arguments, const CGeoCurve& receivers,
+                                       bool sameCurve, RingIndex ringIndex, Pairs& pairs) {
     const CGeoPoint* ends = receivers.GetData();
     const int receiverCount = receivers.GetSegmentCount();
     const auto tameReceiver = [ends](int j) { return IsTame(ends[j]) && IsTame(ends[j + 1]); };
@@ -251,10 +441,10 @@ void SegmentPairs::AddEqualDistancePairs(const CGeoCurve& arguments, const CGeoC
     const double hiX = reach.hiX + widest;
     const double loY = reach.loY - widest;
     const double hiY = reach.hiY + widest;
-    const auto pairWith = [&](int i, int j) {
-        if (!(sameCurve && i == j)) pairs.emplace_back(i, j);
-    };
     const int argumentCount = arguments.GetSegmentCount();
+    const auto pairWith = [&](int i, int j) {
+        if (!(sameCurve && AreNeighbourSegments(i, j, argumentCount))) pairs.emplace_back(i, j);
+    };
     std::optional<VerticesByDistance> vertices(std::in_place, arguments, loX, hiX, loY, hiY);
     // Vertex k ends argument segments k - 1 and k.
     const auto pairWithSegmentsAt = [&](int j) {
@@ -283,7 +473,8 @@ void SegmentPairs::AddEqualDistancePairs(const CGeoCurve& arguments, const CGeoC
         sampleNodes += ringQuery(j, j, ignore) + ringQuery(j, j + 1, ignore);
         ++sampled;
     }
-    if (ringIndex == RingIndex::kChosen && sampleNodes <= kManyNodes * sampled) {
+    if (ringIndex == RingIndex::kByVertex ||
+        (ringIndex == RingIndex::kChosen && sampleNodes <= kManyNodes * sampled)) {
         for (int j = 0; j < receiverCount; ++j) {
             if (!tameReceiver(j)) continue;
             ringQuery(j, j, pairWithSegmentsAt(j));

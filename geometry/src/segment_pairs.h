@@ -15,6 +15,14 @@ namespace kestrelle::detail {
 // The margin by which the sweep grows each segment's box.
 inline constexpr double kSweepMargin = 4.0 * GEO_EPS;
 
+// Segments i and j of one curve of segmentCount segments that share a vertex (or are
+// one), the first and the last counting as neighbours whether or not the curve is
+// closed: the self-contacts leave them out.
+inline bool AreNeighbourSegments(int i, int j, int segmentCount) {
+    const int last = segmentCount - 1;
+    return j == i || j == i + 1 || j == i - 1 || (i == 0 && j == last) || (j == 0 && i == last);
+}
+
 // The pairs of segments for which CGeoSegment::Intersect can return 1 (and some for
 // which it cannot), found by two searches instead of testing every pair.
 //
@@ -32,23 +40,26 @@ inline constexpr double kSweepMargin = 4.0 * GEO_EPS;
 //   the exact distance from A or B to P or Q lies within a relative 1e-12 and an
 //   absolute 1e-100 of |AB|. It also needs |det| <= GEO_EPS, a bound on the sine of
 //   the angle between the segments (ParallelSegmentEnds). A ring search round A and
-//   B over the argument's segment ends, pruned by direction, finds these pairs,
-//   however far apart the segments lie.
+//   B over the argument's segment ends finds these pairs, however far apart the
+//   segments lie: where the rings reach only a few runs of segments, the box sweep
+//   finds those runs and each vertex there is tried; else an index of the vertices,
+//   or of the segment ends pruned by direction, is asked.
 // A segment with a coordinate that is not finite or exceeds 1e100 is paired with
 // every segment of the other side.
 class SegmentPairs {
   public:
-    // How the ring search indexes the arguments: by vertex, or where a sample of
-    // queries finds the rings crossing the arguments often, by segment end and
-    // direction; or always by direction, so that tests reach that index on small
-    // curves.
-    enum class RingIndex { kChosen, kByDirection };
+    // How the ring search finds the arguments in reach of a receiver's rings: where
+    // few chunks of segments are in reach of each other, by trying the vertices of
+    // those chunks; else by vertex, or where a sample of queries finds the rings
+    // crossing the arguments often, by segment end and direction. The others force
+    // one way, so that tests reach each on small curves.
+    enum class RingIndex { kChosen, kNearbyChunks, kByVertex, kByDirection };
 
     // Candidates for Intersect(receivers segment j, arguments segment i).
     static SegmentPairs Between(const CGeoCurve& arguments, const CGeoCurve& receivers,
                                 RingIndex ringIndex = RingIndex::kChosen);
-    // Candidates for Intersect(segment j, segment i) of one curve, i != j; the
-    // caller leaves out neighbours.
+    // Candidates for Intersect(segment j, segment i) of one curve, i and j not
+    // neighbours (AreNeighbourSegments).
     static SegmentPairs Within(const CGeoCurve& curve, RingIndex ringIndex = RingIndex::kChosen);
 
     struct Range {
@@ -63,8 +74,8 @@ class SegmentPairs {
   private:
     using Pairs = std::vector<std::pair<int, int>>;  // (argument, receiver)
 
-    static void AddEqualDistancePairs(const CGeoCurve& arguments, const CGeoCurve& receivers,
-                                      bool sameCurve, RingIndex ringIndex, Pairs& pairs);
+    static void AddIndexedRingPairs(const CGeoCurve& arguments, const CGeoCurve& receivers,
+                                    bool sameCurve, RingIndex ringIndex, Pairs& pairs);
     static SegmentPairs FromPairs(const Pairs& pairs, int argumentCount);
     // Between for receivers that FewReceivers can judge: each of them for every
     // argument segment near them.

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <kestrelle/geo_curve.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "segment_pairs.h"
@@ -170,29 +172,48 @@ inline CGeoCurve MakeFillSecondInner() {
 // ---------------------------------------------------------------------------
 // Candidate pairs of the crossing search
 
-// Every pair that Intersect reports as one common point is a candidate, and the
-// candidates of each argument segment ascend without repeats.
-inline void ExpectCandidatesCoverContacts(const CGeoCurve& arguments, const CGeoCurve& receivers,
-                                          const kestrelle::detail::SegmentPairs& pairs,
-                                          bool sameCurve) {
+// Every pair that Intersect reports as one common point is a candidate of each of the
+// candidate sets, and the candidates of each argument segment ascend without repeats.
+// Within one curve, neighbours are no candidates and need none. Intersect is asked
+// about each pair once, however many sets.
+inline void ExpectCandidatesCoverContacts(
+    const CGeoCurve& arguments, const CGeoCurve& receivers,
+    const std::vector<kestrelle::detail::SegmentPairs>& candidateSets, bool sameCurve) {
+    const size_t receiverCount = static_cast<size_t>(std::max(receivers.GetSegmentCount(), 0));
+    const int count = arguments.GetSegmentCount();
     for (int i = 0; i < arguments.GetSegmentCount(); ++i) {
-        std::vector<bool> candidate(static_cast<size_t>(receivers.GetSegmentCount()), false);
-        int previous = -1;
-        for (const int j : pairs.ReceiversOf(i)) {
-            ASSERT_GT(j, previous) << "argument " << i;
-            ASSERT_LT(j, receivers.GetSegmentCount());
-            ASSERT_FALSE(sameCurve && j == i);
-            candidate[static_cast<size_t>(j)] = true;
-            previous = j;
-        }
         const CGeoSegment argument = arguments.GetSegment(i);
+        std::vector<int> contacts;
+        const auto neighbours = [&](int j) {
+            return sameCurve && kestrelle::detail::AreNeighbourSegments(i, j, count);
+        };
         for (int j = 0; j < receivers.GetSegmentCount(); ++j) {
-            if (sameCurve && j == i) continue;
+            if (neighbours(j)) continue;
             CGeoPoint point;
-            if (receivers.GetSegment(j).Intersect(argument, point, false) == 1) {
+            if (receivers.GetSegment(j).Intersect(argument, point, false) == 1)
+                contacts.push_back(j);
+        }
+        for (size_t set = 0; set < candidateSets.size(); ++set) {
+            std::vector<bool> candidate(receiverCount, false);
+            int previous = -1;
+            for (const int j : candidateSets[set].ReceiversOf(i)) {
+                ASSERT_GT(j, previous) << "set " << set << " argument " << i;
+                ASSERT_LT(j, receivers.GetSegmentCount());
+                ASSERT_FALSE(neighbours(j)) << "set " << set << " argument " << i;
+                candidate[static_cast<size_t>(j)] = true;
+                previous = j;
+            }
+            for (const int j : contacts) {
                 ASSERT_TRUE(candidate[static_cast<size_t>(j)])
-                    << "argument " << i << " receiver " << j;
+                    << "set " << set << " argument " << i << " receiver " << j;
             }
         }
     }
+}
+
+inline void ExpectCandidatesCoverContacts(const CGeoCurve& arguments, const CGeoCurve& receivers,
+                                          kestrelle::detail::SegmentPairs pairs, bool sameCurve) {
+    std::vector<kestrelle::detail::SegmentPairs> sets;
+    sets.push_back(std::move(pairs));
+    ExpectCandidatesCoverContacts(arguments, receivers, sets, sameCurve);
 }

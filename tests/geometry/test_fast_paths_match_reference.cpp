@@ -384,21 +384,25 @@ TEST(FastPathsMatchReference, FarParallelFamiliesStraddleTheParallelTest) {
 }
 
 // The candidates of the segment-pair search hold every pair for which Intersect
-// returns 1, with the ring search by vertex and by direction alike: the indexed
-// crossing searches then ask Intersect about the same contacts in the same order.
+// returns 1, with the ring search by nearby chunks, by vertex and by direction alike:
+// the indexed crossing searches then ask Intersect about the same contacts in the
+// same order.
 TEST(FastPathsMatchReference, CandidatesCoverContacts) {
     using kestrelle::detail::SegmentPairs;
+    constexpr SegmentPairs::RingIndex kRingIndexes[] = {
+        SegmentPairs::RingIndex::kChosen, SegmentPairs::RingIndex::kNearbyChunks,
+        SegmentPairs::RingIndex::kByVertex, SegmentPairs::RingIndex::kByDirection};
     for (const CurvePair& pair : CurvePairs()) {
         SCOPED_TRACE(pair.name);
-        for (const auto ringIndex :
-             {SegmentPairs::RingIndex::kChosen, SegmentPairs::RingIndex::kByDirection}) {
-            ExpectCandidatesCoverContacts(pair.a, pair.b,
-                                          SegmentPairs::Between(pair.a, pair.b, ringIndex), false);
-            ExpectCandidatesCoverContacts(pair.b, pair.a,
-                                          SegmentPairs::Between(pair.b, pair.a, ringIndex), false);
-            ExpectCandidatesCoverContacts(pair.a, pair.a, SegmentPairs::Within(pair.a, ringIndex),
-                                          true);
+        std::vector<SegmentPairs> between, betweenSwapped, within;
+        for (const auto ringIndex : kRingIndexes) {
+            between.push_back(SegmentPairs::Between(pair.a, pair.b, ringIndex));
+            betweenSwapped.push_back(SegmentPairs::Between(pair.b, pair.a, ringIndex));
+            within.push_back(SegmentPairs::Within(pair.a, ringIndex));
         }
+        ExpectCandidatesCoverContacts(pair.a, pair.b, between, false);
+        ExpectCandidatesCoverContacts(pair.b, pair.a, betweenSwapped, false);
+        ExpectCandidatesCoverContacts(pair.a, pair.a, within, true);
     }
 }
 
