@@ -148,8 +148,10 @@ int InsertContacts(CGeoCurve& curve, const std::vector<Contact>& contacts, CIntA
     const int grownBy = curve.GetGrowBy();
     const int points = curve.GetPointCount();
     const bool appendCapacity = curve.GetCapacity() == (points + grownBy - 1) / grownBy * grownBy;
-    if (appendCapacity && count <= kMostInsertedInPlace) {
-        // Inserted in place, the last first, so that each goes in at its segment's end.
+    // In place only where the curve has room: nothing is allocated, so nothing can
+    // fail half way, and the capacity stays the one appending would give.
+    if (appendCapacity && count <= kMostInsertedInPlace && points + count <= curve.GetCapacity()) {
+        // Inserted the last first, so that each goes in at its segment's end.
         for (int k = count; k-- > 0;) {
             const Contact& contact = ordered[static_cast<size_t>(k)];
             curve.InsertAt(contact.segment + 1, contact.point);
