@@ -5,11 +5,13 @@
 // state: the difference is no larger than the curve it was cut from (up to what the
 // vertex merge may add), and where it is the true difference, cutting the same
 // curve again adds no vertex.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "curve_search.h"
@@ -58,14 +60,36 @@ std::optional<double> AreaOneCurveCanState(const CGeoCurve& a, const CGeoCurve& 
     }
 }
 
-// Vertices of the two curves either meet exactly or stay farther apart than the
-// vertex merge reaches: near coincidences within tolerance are where a second cut
-// may honestly place a contact a few ulps away, and the bounds are not promised.
-bool VerticesMeetExactlyOrStayApart(const CGeoCurve& a, const CGeoCurve& b) {
+// The distance from p to the segment from s to e.
+double DistanceToSegment(const CGeoPoint& p, const CGeoPoint& s, const CGeoPoint& e) {
+    const double dx = e.x - s.x;
+    const double dy = e.y - s.y;
+    const double lengthSquared = dx * dx + dy * dy;
+    const double along =
+        lengthSquared > 0.0 ? ((p.x - s.x) * dx + (p.y - s.y) * dy) / lengthSquared : 0.0;
+    const double t = std::clamp(along, 0.0, 1.0);
+    return p.DistanceTo(CGeoPoint(s.x + t * dx, s.y + t * dy));
+}
+
+// Whether each vertex of one curve touches the other curve or stays farther from it
+// than the vertex merge reaches: vertices meet exactly or not at all, and a vertex
+// lies on the other's segment within GEO_EPS or apart. Near coincidences within the
+// merge distance are where the merge moves the boundary across the other curve, so
+// that a second cut may place a contact again, and the bounds are not promised.
+bool TouchOrStayApart(const CGeoCurve& a, const CGeoCurve& b) {
     for (int i = 0; i < a.GetPointCount(); ++i) {
         for (int j = 0; j < b.GetPointCount(); ++j) {
             const double distance = a.ElementAt(i).DistanceTo(b.ElementAt(j));
             if (distance > 0.0 && distance < kMergeDistance) return false;
+        }
+    }
+    for (const auto& [from, to] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        for (int i = 0; i < from->GetPointCount(); ++i) {
+            for (int j = 0; j < to->GetSegmentCount(); ++j) {
+                const double distance =
+                    DistanceToSegment(from->ElementAt(i), to->ElementAt(j), to->ElementAt(j + 1));
+                if (distance > GEO_EPS && distance < kMergeDistance) return false;
+            }
         }
     }
     return true;
@@ -144,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expect(reference.curve.IsClosed() && IsFinite(reference.curve),
            "tame curves give a closed, finite difference", reference.curve);
     if (kCheckSubtractionBounds && IsTame(a, kToleranceRange) && IsTame(b, kToleranceRange) &&
-        DoesNotCrossItself(a) && DoesNotCrossItself(b) && VerticesMeetExactlyOrStayApart(a, b) &&
+        DoesNotCrossItself(a) && DoesNotCrossItself(b) && TouchOrStayApart(a, b) &&
         CutterSegmentsMeetOnceInside(a, b)) {
         if (const std::optional<double> trueArea = AreaOneCurveCanState(a, b))
             CheckBounds(a, b, reference.curve, *trueArea);

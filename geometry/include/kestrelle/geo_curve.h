@@ -180,10 +180,13 @@ class CGeoCurve : public CGrowArray<CGeoPoint> {
     /// inside B is replaced by a path of B that stays inside A (see below): the result's
     /// area is at most |A's area| + 5e-4 * A's perimeter, and subtracting B once more adds
     /// no vertex and moves none by more than GEO_EPS (the contacts are computed afresh, so
-    /// their last bits may differ). A result that begins with a doubled contact (the merge
-    /// never compares the first two vertices) is the exception: Intersect may report a
-    /// contact of that segment of no length with an end of a segment of B that lies as far
-    /// from it as the segment is long.
+    /// their last bits may differ). Where a vertex of either curve lies within 5e-4 of the
+    /// other's boundary without touching it (farther than GEO_EPS), the merge may move the
+    /// boundary across that vertex, and a second cut may add a contact there. A result
+    /// that begins with a doubled contact (the merge never compares the first two
+    /// vertices) is the other exception: Intersect may report a contact of that segment
+    /// of no length with an end of a segment of B that lies as far from it as the
+    /// segment is long.
     ///
     /// One curve cannot hold every difference, and callers rely on this result as
     /// described, so it stays:
