@@ -410,64 +410,185 @@ class LaterBoxes {
     std::vector<size_t> m_next;
 };
 
-// The range of segments, sorted by left end point, whose boxes start from the
-// widest box's width before the given box up to its right side: all whose boxes
-// can overlap it in x.
-std::pair<size_t, size_t> XWindow(const std::vector<Segment>& segments, double tolerance,
-                                  const Box& box, double widest) {
-    const auto startsBefore = [tolerance](const Segment& s, double x) {
-        return s.left.x - tolerance < x;
-    };
-    const auto startsAfter = [tolerance](double x, const Segment& s) {
-        return x < s.left.x - tolerance;
-    };
-    const auto first =
-        std::lower_bound(segments.begin(), segments.end(), box.xLow - widest, startsBefore);
-    const auto end = std::upper_bound(first, segments.end(), box.xHigh, startsAfter);
-    return {static_cast<size_t>(first - segments.begin()),
-            static_cast<size_t>(end - segments.begin())};
-}
+// Some boxes filed in a grid of even cells over their extent, so that a box finds
+// those near it through the cells it spans.
+class BoxGrid {
+  public:
+    // Files the boxes in a grid of about cellCount cells; Filed() is false when
+    // that would take more than maxEntries entries (boxes spanning many cells).
+    BoxGrid(const std::vector<Box>& boxes, size_t cellCount, size_t maxEntries) {
+        if (boxes.empty()) return;
+        Box extent = boxes.front();
+        for (const Box& box : boxes) {
+            extent.xLow = std::min(extent.xLow, box.xLow);
+            extent.xHigh = std::max(extent.xHigh, box.xHigh);
+            extent.yLow = std::min(extent.yLow, box.yLow);
+            extent.yHigh = std::max(extent.yHigh, box.yHigh);
+        }
+        m_extent = extent;
+        LayOut(cellCount);
+        m_cellBegin.assign(m_columns * m_rows + 1, 0);
+        size_t entries = 0;
+        for (const Box& box : boxes) {
+            const CellSpan span = SpanOf(box);
+            entries += (span.columnEnd - span.column) * (span.rowEnd - span.row);
+            if (entries > maxEntries) {
+                m_cellBegin.clear();
+                return;
+            }
+            ForEachCell(span, [this](size_t cell) { ++m_cellBegin[cell + 1]; });
+        }
+        for (size_t c = 1; c < m_cellBegin.size(); ++c) m_cellBegin[c] += m_cellBegin[c - 1];
+        m_entries.resize(entries);
+        std::vector<size_t> next(m_cellBegin.begin(), m_cellBegin.end() - 1);
+        for (size_t k = 0; k < boxes.size(); ++k) {
+            const CellSpan span = SpanOf(boxes[k]);
+            const Entry entry{boxes[k], static_cast<uint32_t>(span.column),
+                              static_cast<uint32_t>(span.row), k};
+            ForEachCell(span, [&](size_t cell) { m_entries[next[cell]++] = entry; });
+        }
+    }
 
-// Examines the pairs of the changed segments with the segments in their boxes' x
-// windows, when those windows hold no more segments than a sweep would visit;
-// false, having done nothing, otherwise. After the first round few segments have
-// changed and, with short segments, their windows are small. Boxes are made as
-// they are needed.
-bool ExamineNearChanged(const std::vector<Segment>& segments, const std::vector<char>& changed,
-                        double tolerance, SplitFinder& finder, size_t limit) {
-    double widest = 0.0;
-    std::vector<size_t> changedSegments;
-    for (size_t i = 0; i < segments.size(); ++i) {
-        const Box box = BoxOf(segments[i], tolerance);
-        widest = std::max(widest, box.xHigh - box.xLow);
-        if (changed[i]) changedSegments.push_back(i);
-    }
-    size_t visits = 0;
-    for (size_t c : changedSegments) {
-        const auto [first, end] =
-            XWindow(segments, tolerance, BoxOf(segments[c], tolerance), widest);
-        visits += end - first;
-        if (visits > segments.size()) return false;
-    }
-    for (size_t c : changedSegments) {
-        const Box box = BoxOf(segments[c], tolerance);
-        const auto [first, end] = XWindow(segments, tolerance, box, widest);
-        for (size_t j = first; j < end; ++j) {
-            // A pair of changed segments is examined from the first of them.
-            if (j == c || (changed[j] && j < c)) continue;
-            const Box other = BoxOf(segments[j], tolerance);
-            if (other.xHigh >= box.xLow && other.yHigh >= box.yLow && other.yLow <= box.yHigh) {
-                finder.Examine(static_cast<int>(std::min(c, j)), static_cast<int>(std::max(c, j)));
+    bool Filed() const { return !m_cellBegin.empty(); }
+
+    // Visits, once each, the positions of the filed boxes overlapping the box.
+    // Counts in 'visits' the entries looked at and the cells beyond the first.
+    template <class Visit>
+    void Scan(const Box& box, size_t& visits, Visit visit) const {
+        if (box.xHigh < m_extent.xLow || box.xLow > m_extent.xHigh || box.yHigh < m_extent.yLow ||
+            box.yLow > m_extent.yHigh) {
+            return;
+        }
+        const CellSpan span = SpanOf(box);
+        visits += (span.columnEnd - span.column) * (span.rowEnd - span.row) - 1;
+        for (size_t row = span.row; row < span.rowEnd; ++row) {
+            for (size_t column = span.column; column < span.columnEnd; ++column) {
+                const size_t cell = row * m_columns + column;
+                for (size_t e = m_cellBegin[cell]; e < m_cellBegin[cell + 1]; ++e) {
+                    const Entry& entry = m_entries[e];
+                    ++visits;
+                    // A pair sharing several cells meets in the lowest of them.
+                    const bool firstShared =
+                        std::max<size_t>(entry.column, span.column) == column &&
+                        std::max<size_t>(entry.row, span.row) == row;
+                    if (firstShared && entry.box.xHigh >= box.xLow && entry.box.xLow <= box.xHigh &&
+                        entry.box.yHigh >= box.yLow && entry.box.yLow <= box.yHigh) {
+                        visit(entry.position);
+                    }
+                }
             }
         }
-        if (finder.SplitCount() > limit) break;
     }
-    return true;
+
+  private:
+    struct Entry {
+        Box box;
+        // The box's lowest cell.
+        uint32_t column;
+        uint32_t row;
+        size_t position;
+    };
+    struct CellSpan {
+        size_t column;
+        size_t columnEnd;
+        size_t row;
+        size_t rowEnd;
+    };
+
+    // Square cells where the extent allows, about cellCount of them; a flat extent
+    // gets one row or column.
+    void LayOut(size_t cellCount) {
+        const double width = m_extent.xHigh - m_extent.xLow;
+        const double height = m_extent.yHigh - m_extent.yLow;
+        const auto cells = static_cast<double>(cellCount);
+        double side = std::sqrt(width * height / cells);
+        if (!(side > 0.0) || !std::isfinite(side)) side = std::max(width, height) / cells;
+        const auto count = [&](double length) {
+            const double n = std::floor(length / side) + 1.0;
+            return n >= 1.0 && n <= cells ? static_cast<size_t>(n) : (n > cells ? cellCount : 1);
+        };
+        m_columns = count(width);
+        m_rows = count(height);
+        m_columnScale = width > 0.0 ? static_cast<double>(m_columns) / width : 0.0;
+        m_rowScale = height > 0.0 ? static_cast<double>(m_rows) / height : 0.0;
+        if (!std::isfinite(m_columnScale)) m_columns = 1, m_columnScale = 0.0;
+        if (!std::isfinite(m_rowScale)) m_rows = 1, m_rowScale = 0.0;
+    }
+
+    // Cells grow with the coordinate, as the subtraction and product round
+    // monotonically, so overlapping boxes share a cell.
+    static size_t CellOf(double at, double low, double scale, size_t cells) {
+        const double offset = (at - low) * scale;
+        // Not at or above zero also catches not-a-number.
+        if (!(offset >= 0.0)) return 0;
+        return offset >= static_cast<double>(cells - 1) ? cells - 1 : static_cast<size_t>(offset);
+    }
+    CellSpan SpanOf(const Box& box) const {
+        return {CellOf(box.xLow, m_extent.xLow, m_columnScale, m_columns),
+                CellOf(box.xHigh, m_extent.xLow, m_columnScale, m_columns) + 1,
+                CellOf(box.yLow, m_extent.yLow, m_rowScale, m_rows),
+                CellOf(box.yHigh, m_extent.yLow, m_rowScale, m_rows) + 1};
+    }
+    template <class Each>
+    void ForEachCell(const CellSpan& span, Each each) const {
+        for (size_t row = span.row; row < span.rowEnd; ++row) {
+            for (size_t column = span.column; column < span.columnEnd; ++column) {
+                each(row * m_columns + column);
+            }
+        }
+    }
+
+    Box m_extent{};
+    size_t m_columns = 1;
+    size_t m_rows = 1;
+    double m_columnScale = 0.0;
+    double m_rowScale = 0.0;
+    // Cell c's entries are m_entries[m_cellBegin[c] .. m_cellBegin[c + 1]).
+    std::vector<size_t> m_cellBegin;
+    std::vector<Entry> m_entries;
+};
+
+// Two segments whose boxes overlap, the first one before the second in sweep order.
+struct Pair {
+    size_t first;
+    size_t second;
+};
+
+// Cells of the grid of changed boxes per segment.
+constexpr size_t kSegmentsPerCell = 2;
+
+// The pairs of segments whose boxes overlap and of which at least one changed, in
+// 'pairs': every box looks up the changed ones near it in a grid of the changed
+// boxes. False, with the pairs incomplete, once that takes more steps than there
+// are segments (changed boxes many or long, where a sweep does better). After the
+// first round few segments have changed, and the grid stays small.
+bool NearChangedPairs(const std::vector<Segment>& segments, const std::vector<char>& changed,
+                      double tolerance, std::vector<Pair>& pairs) {
+    const size_t count = segments.size();
+    std::vector<size_t> changedSegments;
+    std::vector<Box> changedBoxes;
+    for (size_t i = 0; i < count; ++i) {
+        if (!changed[i]) continue;
+        changedSegments.push_back(i);
+        changedBoxes.push_back(BoxOf(segments[i], tolerance));
+    }
+    const BoxGrid grid(changedBoxes, count / kSegmentsPerCell + 1, count);
+    if (!grid.Filed()) return false;
+    size_t visits = 0;
+    for (size_t i = 0; i < count && visits <= count; ++i) {
+        grid.Scan(BoxOf(segments[i], tolerance), visits, [&](size_t position) {
+            const size_t c = changedSegments[position];
+            // A pair of changed segments is taken from the first of them.
+            if (c == i || (changed[i] && c < i)) return;
+            pairs.push_back({std::min(c, i), std::max(c, i)});
+        });
+    }
+    return visits <= count;
 }
 
 // Examines every pair of segments, sorted by left end point, whose boxes (grown by
 // the tolerance) overlap and of which at least one changed in the last round:
-// through the changed boxes' x windows when they are small, otherwise by an x
+// by the pairs near the changed boxes when they are few, otherwise by an x
 // sweep that keeps only the changed boxes active: each box meets the active ones,
 // and an unchanged box also the changed ones starting within its x range. Stops
 // early, with more than the limit, once it is passed.
@@ -476,7 +597,12 @@ std::vector<Split> FindSplits(const std::vector<Segment>& segments,
                               size_t limit) {
     SplitFinder finder(segments, snapping);
     const bool allChanged = std::all_of(changed.begin(), changed.end(), [](char c) { return c; });
-    if (!allChanged && ExamineNearChanged(segments, changed, snapping.tolerance, finder, limit)) {
+    std::vector<Pair> pairs;
+    if (!allChanged && NearChangedPairs(segments, changed, snapping.tolerance, pairs)) {
+        for (const Pair& pair : pairs) {
+            finder.Examine(static_cast<int>(pair.first), static_cast<int>(pair.second));
+            if (finder.SplitCount() > limit) break;
+        }
         return finder.TakeSplits();
     }
     const std::vector<Box> boxes = BoxesOf(segments, snapping.tolerance);
