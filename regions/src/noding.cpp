@@ -172,12 +172,20 @@ Box BoxOf(const Segment& s, double tolerance) {
             std::max(s.left.y, s.right.y) + tolerance};
 }
 
-std::vector<Box> BoxesOf(const std::vector<Segment>& segments, double tolerance) {
-    std::vector<Box> boxes;
-    boxes.reserve(segments.size());
-    for (const Segment& s : segments) boxes.push_back(BoxOf(s, tolerance));
-    return boxes;
-}
+// The segments' boxes, each made when it is asked for: cheaper than storing them,
+// as a box is a few operations on its segment.
+class SegmentBoxes {
+  public:
+    SegmentBoxes(const std::vector<Segment>& segments, double tolerance)
+        : m_segments(segments), m_tolerance(tolerance) {}
+
+    size_t size() const { return m_segments.size(); }
+    Box operator[](size_t i) const { return BoxOf(m_segments[i], m_tolerance); }
+
+  private:
+    const std::vector<Segment>& m_segments;
+    double m_tolerance;
+};
 
 // Bands per box active at a time on average: a few, since boxes crowd at some
 // heights more than at others.
@@ -190,7 +198,7 @@ constexpr size_t kSampleStep = 16;
 // How many boxes start within the x range of a box, on average over a sample of
 // the boxes, which are sorted by their left sides: about how many are active at a
 // time in an x sweep. Each count is found by galloping from the box itself.
-size_t MeanOverlapsInX(const std::vector<Box>& boxes) {
+size_t MeanOverlapsInX(const SegmentBoxes& boxes) {
     size_t total = 0, sampled = 0;
     const size_t count = boxes.size();
     for (size_t i = 0; i < count; i += kSampleStep, ++sampled) {
@@ -217,7 +225,7 @@ size_t MeanOverlapsInX(const std::vector<Box>& boxes) {
 // found through a table of even cells, each knowing the edges inside it.
 class BandLayout {
   public:
-    explicit BandLayout(const std::vector<Box>& boxes) {
+    explicit BandLayout(const SegmentBoxes& boxes) {
         size_t bands =
             std::min(kBandsPerActiveBox * MeanOverlapsInX(boxes), boxes.size() / kBoxesPerBand);
         if (bands <= 1) return;
@@ -364,7 +372,7 @@ class ActiveBands {
 class LaterBoxes {
   public:
     template <class Filed, class SpanOf>
-    LaterBoxes(const std::vector<Box>& boxes, size_t bandCount, Filed filed, SpanOf spanOf)
+    LaterBoxes(const SegmentBoxes& boxes, size_t bandCount, Filed filed, SpanOf spanOf)
         : m_begin(bandCount + 1, 0) {
         for (size_t i = 0; i < boxes.size(); ++i) {
             if (!filed(i)) continue;
@@ -376,7 +384,7 @@ class LaterBoxes {
         m_next.assign(m_begin.begin(), m_begin.end() - 1);
         for (size_t i = 0; i < boxes.size(); ++i) {
             if (!filed(i)) continue;
-            const Box& box = boxes[i];
+            const Box box = boxes[i];
             const BandSpan span = spanOf(box);
             const ListedBox listed{box.xLow, box.yLow, box.yHigh, static_cast<uint32_t>(span.first),
                                    static_cast<int>(i)};
@@ -605,7 +613,7 @@ std::vector<Split> FindSplits(const std::vector<Segment>& segments,
         }
         return finder.TakeSplits();
     }
-    const std::vector<Box> boxes = BoxesOf(segments, snapping.tolerance);
+    const SegmentBoxes boxes(segments, snapping.tolerance);
     const BandLayout layout(boxes);
     const auto spanOf = [&layout](const Box& box) {
         return BandSpan{layout.Band(box.yLow), layout.Band(box.yHigh)};
@@ -615,12 +623,13 @@ std::vector<Split> FindSplits(const std::vector<Segment>& segments,
         boxes, layout.Count(), [&](size_t i) { return !allChanged && changed[i]; }, spanOf);
     for (size_t i = 0; i < segments.size(); ++i) {
         const int index = static_cast<int>(i);
-        const BandSpan span = spanOf(boxes[i]);
-        activeChanged.Scan(boxes[i], span, [&finder, index](int j) { finder.Examine(j, index); });
+        const Box box = boxes[i];
+        const BandSpan span = spanOf(box);
+        activeChanged.Scan(box, span, [&finder, index](int j) { finder.Examine(j, index); });
         if (changed[i]) {
-            activeChanged.Add(boxes[i], span, index);
+            activeChanged.Add(box, span, index);
         } else {
-            laterChanged.ScanAfter(index, boxes[i], span,
+            laterChanged.ScanAfter(index, box, span,
                                    [&finder, index](int j) { finder.Examine(index, j); });
         }
         if (finder.SplitCount() > limit) break;
