@@ -102,6 +102,26 @@ bool NearInside(const Segment& s, const CGeoPoint& p, double tolerance) {
     return std::fabs(dx * py - dy * px) < tolerance * std::sqrt(lengthSquared);
 }
 
+// True when s and t share an end point and the angle between them there is
+// clearly obtuse: then no end point lies on or near the inside of the other
+// segment, so the pair asks for no split, the most common case of neighbouring
+// edges. The margin, a 2^-38 part of the squared sizes, far exceeds the rounding
+// of this test and of the tests of NearInside and StrictlyInside.
+bool TurnClearlyBack(const Segment& s, const Segment& t) {
+    const bool sharedLeft = PointEqual(s.left, t.left) || PointEqual(s.left, t.right);
+    if (!sharedLeft && !PointEqual(s.right, t.left) && !PointEqual(s.right, t.right)) return false;
+    const CGeoPoint& shared = sharedLeft ? s.left : s.right;
+    const CGeoPoint& a = sharedLeft ? s.right : s.left;
+    const CGeoPoint& b = PointEqual(shared, t.left) ? t.right : t.left;
+    const double ax = a.x - shared.x, ay = a.y - shared.y;
+    const double bx = b.x - shared.x, by = b.y - shared.y;
+    const double size = std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by);
+    constexpr double kMargin = 0x1p-38;
+    // Far above the underflow threshold, so that rounding stays relative.
+    constexpr double kSmallestSize = 0x1p-480;
+    return size >= kSmallestSize && ax * bx + ay * by < -kMargin * size * size;
+}
+
 class SplitFinder {
   public:
     SplitFinder(const std::vector<Segment>& segments, const Snapping& snapping)
@@ -112,6 +132,7 @@ class SplitFinder {
         const Segment& s = m_segments[static_cast<size_t>(i)];
         const Segment& t = m_segments[static_cast<size_t>(j)];
         if (PointEqual(s.left, t.left) && PointEqual(s.right, t.right)) return;
+        if (TurnClearlyBack(s, t)) return;
         const int o1 = SideOf(s, t.left);
         const int o2 = SideOf(s, t.right);
         if (o1 == 0 && o2 == 0) {
