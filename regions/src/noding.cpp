@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -193,19 +194,72 @@ Box BoxOf(const Segment& s, double tolerance) {
             std::max(s.left.y, s.right.y) + tolerance};
 }
 
-// The segments' boxes, each made when it is asked for: cheaper than storing them,
-// as a box is a few operations on its segment.
+// The segments' boxes in the sweep order of the pair search, which is theirs, each
+// made when it is asked for: cheaper than storing them, as a box is a few
+// operations on its segment.
 class SegmentBoxes {
   public:
     SegmentBoxes(const std::vector<Segment>& segments, double tolerance)
         : m_segments(segments), m_tolerance(tolerance) {}
 
     size_t size() const { return m_segments.size(); }
-    Box operator[](size_t i) const { return BoxOf(m_segments[i], m_tolerance); }
+    Box operator[](size_t position) const { return BoxOf(m_segments[position], m_tolerance); }
+    size_t SegmentAt(size_t position) const { return position; }
 
   private:
     const std::vector<Segment>& m_segments;
     double m_tolerance;
+};
+
+// A frame turned by an angle: u along the direction (cosine, sine), v across it.
+struct Turn {
+    double cosine;
+    double sine;
+
+    double U(const CGeoPoint& p) const { return cosine * p.x + sine * p.y; }
+    double V(const CGeoPoint& p) const { return cosine * p.y - sine * p.x; }
+};
+
+// How far the boxes of the turned frame are grown, in tolerances: beyond every
+// point that NearInside can find near a segment (a few tolerances at most, its
+// rounding included) and the rounding of the turn (a tolerance at most).
+constexpr double kTurnedMargin = 16.0;
+
+// The segments' boxes in a turned frame, grown by the margin, in sweep order: by
+// their sides of least u. Long nearly parallel segments along the turn, whose
+// upright boxes overlap by the hundreds, have thin boxes apart in this frame.
+class TurnedBoxes {
+  public:
+    TurnedBoxes(const std::vector<Segment>& segments, double tolerance, const Turn& turn) {
+        const double margin = kTurnedMargin * tolerance;
+        std::vector<std::pair<Box, size_t>> boxes(segments.size());
+        for (size_t i = 0; i < segments.size(); ++i) {
+            const Segment& s = segments[i];
+            const double u0 = turn.U(s.left), u1 = turn.U(s.right);
+            const double v0 = turn.V(s.left), v1 = turn.V(s.right);
+            boxes[i] = {{std::min(u0, u1) - margin, std::max(u0, u1) + margin,
+                         std::min(v0, v1) - margin, std::max(v0, v1) + margin},
+                        i};
+        }
+        std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) {
+            return a.first.xLow < b.first.xLow ||
+                   (a.first.xLow == b.first.xLow && a.second < b.second);
+        });
+        m_boxes.reserve(boxes.size());
+        m_segment.reserve(boxes.size());
+        for (const auto& [box, segment] : boxes) {
+            m_boxes.push_back(box);
+            m_segment.push_back(segment);
+        }
+    }
+
+    size_t size() const { return m_boxes.size(); }
+    Box operator[](size_t position) const { return m_boxes[position]; }
+    size_t SegmentAt(size_t position) const { return m_segment[position]; }
+
+  private:
+    std::vector<Box> m_boxes;
+    std::vector<size_t> m_segment;
 };
 
 // Bands per box active at a time on average: a few, since boxes crowd at some
@@ -219,7 +273,8 @@ constexpr size_t kSampleStep = 16;
 // How many boxes start within the x range of a box, on average over a sample of
 // the boxes, which are sorted by their left sides: about how many are active at a
 // time in an x sweep. Each count is found by galloping from the box itself.
-size_t MeanOverlapsInX(const SegmentBoxes& boxes) {
+template <class Boxes>
+size_t MeanOverlapsInX(const Boxes& boxes) {
     size_t total = 0, sampled = 0;
     const size_t count = boxes.size();
     for (size_t i = 0; i < count; i += kSampleStep, ++sampled) {
@@ -246,7 +301,8 @@ size_t MeanOverlapsInX(const SegmentBoxes& boxes) {
 // found through a table of even cells, each knowing the edges inside it.
 class BandLayout {
   public:
-    explicit BandLayout(const SegmentBoxes& boxes) {
+    template <class Boxes>
+    explicit BandLayout(const Boxes& boxes) {
         size_t bands =
             std::min(kBandsPerActiveBox * MeanOverlapsInX(boxes), boxes.size() / kBoxesPerBand);
         if (bands <= 1) return;
@@ -392,8 +448,8 @@ class ActiveBands {
 // array, so that a box can meet those that start after it within its x range.
 class LaterBoxes {
   public:
-    template <class Filed, class SpanOf>
-    LaterBoxes(const SegmentBoxes& boxes, size_t bandCount, Filed filed, SpanOf spanOf)
+    template <class Boxes, class Filed, class SpanOf>
+    LaterBoxes(const Boxes& boxes, size_t bandCount, Filed filed, SpanOf spanOf)
         : m_begin(bandCount + 1, 0) {
         for (size_t i = 0; i < boxes.size(); ++i) {
             if (!filed(i)) continue;
@@ -615,12 +671,118 @@ bool NearChangedPairs(const std::vector<Segment>& segments, const std::vector<ch
     return visits <= count;
 }
 
+// Meets every pair of segments whose boxes overlap and of which at least one
+// changed, once, by an x sweep over the boxes in their sweep order that keeps only
+// the changed boxes active: each box meets the active ones, and an unchanged box
+// also the changed ones starting within its x range. Stops once stop() is true.
+template <class Boxes, class Meet, class Stop>
+void SweepPairs(const Boxes& boxes, const std::vector<char>& changed, bool allChanged, Meet meet,
+                Stop stop) {
+    const BandLayout layout(boxes);
+    const auto spanOf = [&layout](const Box& box) {
+        return BandSpan{layout.Band(box.yLow), layout.Band(box.yHigh)};
+    };
+    const auto changedAt = [&](size_t position) { return changed[boxes.SegmentAt(position)] != 0; };
+    ActiveBands activeChanged(layout.Count());
+    LaterBoxes laterChanged(
+        boxes, layout.Count(), [&](size_t k) { return !allChanged && changedAt(k); }, spanOf);
+    for (size_t k = 0; k < boxes.size(); ++k) {
+        const int position = static_cast<int>(k);
+        const size_t segment = boxes.SegmentAt(k);
+        const Box box = boxes[k];
+        const BandSpan span = spanOf(box);
+        activeChanged.Scan(box, span, [&](int other) {
+            meet(boxes.SegmentAt(static_cast<size_t>(other)), segment);
+        });
+        if (changedAt(k)) {
+            activeChanged.Add(box, span, position);
+        } else {
+            laterChanged.ScanAfter(position, box, span, [&](int other) {
+                meet(segment, boxes.SegmentAt(static_cast<size_t>(other)));
+            });
+        }
+        if (stop()) break;
+    }
+}
+
+constexpr double kPi = 3.14159265358979323846;
+// Boxes overlapping others, on average, from which a turned frame is considered.
+constexpr double kCrowdedBoxes = 8.0;
+// How many times fewer overlaps the turned frame must promise to be taken.
+constexpr double kTurnGain = 4.0;
+
+// The frame of the pair search: upright, unless the upright boxes crowd (overlap
+// many others each, as long diagonals do) and a frame turned to the segments' main
+// direction, the sweep running across it, promises far fewer overlaps. Both are
+// judged on a sample of the segments: a box overlaps about as many others as it
+// has shares of the extent's area, n at most. The main direction is the mean of
+// the directions (taken modulo a half turn) weighted by the areas of their boxes.
+// Visits about one in kSampleStep of count positions, spread by the golden ratio
+// rather than at even steps, which regular inputs (a comb's teeth, say) would
+// alias with.
+template <class Visit>
+void ForEachSampled(size_t count, Visit visit) {
+    constexpr double kGoldenFraction = 0.61803398874989485;
+    double at = 0.0;
+    for (size_t k = 0; k < count / kSampleStep + 1; ++k) {
+        at += kGoldenFraction;
+        at -= std::floor(at);
+        visit(std::min(count - 1, static_cast<size_t>(at * static_cast<double>(count))));
+    }
+}
+
+std::optional<Turn> CrowdingTurn(const std::vector<Segment>& segments) {
+    if (segments.empty()) return std::nullopt;
+    const auto count = static_cast<double>(segments.size());
+    const auto overlaps = [count](double width, double height, double extentArea) {
+        return std::min(count, width * height * count / extentArea);
+    };
+    const auto sampleOverlaps = [&](const Turn& turn) {
+        double uLow = std::numeric_limits<double>::infinity(), uHigh = -uLow;
+        double vLow = uLow, vHigh = -uLow;
+        ForEachSampled(segments.size(), [&](size_t i) {
+            for (const CGeoPoint& p : {segments[i].left, segments[i].right}) {
+                uLow = std::min(uLow, turn.U(p)), uHigh = std::max(uHigh, turn.U(p));
+                vLow = std::min(vLow, turn.V(p)), vHigh = std::max(vHigh, turn.V(p));
+            }
+        });
+        const double area = (uHigh - uLow) * (vHigh - vLow);
+        double total = 0.0, sampled = 0.0;
+        ForEachSampled(segments.size(), [&](size_t i) {
+            const Segment& s = segments[i];
+            total += overlaps(std::fabs(turn.U(s.right) - turn.U(s.left)),
+                              std::fabs(turn.V(s.right) - turn.V(s.left)), area);
+            sampled += 1.0;
+        });
+        return area > 0.0 && std::isfinite(area) ? total / sampled : 0.0;
+    };
+    const double upright = sampleOverlaps(Turn{1.0, 0.0});
+    if (!(upright >= kCrowdedBoxes)) return std::nullopt;
+    double sumCosine = 0.0, sumSine = 0.0;
+    ForEachSampled(segments.size(), [&](size_t i) {
+        const double dx = segments[i].right.x - segments[i].left.x;
+        const double dy = segments[i].right.y - segments[i].left.y;
+        const double weight = std::fabs(dx * dy) / (dx * dx + dy * dy);
+        // Not at or above zero: a length too small to square.
+        if (!(weight >= 0.0)) return;
+        sumCosine += weight * (dx * dx - dy * dy);
+        sumSine += weight * 2.0 * dx * dy;
+    });
+    // The sweep runs across the main direction, so that long segments along it
+    // are active briefly.
+    const double angle = 0.5 * std::atan2(sumSine, sumCosine) + 0.5 * kPi;
+    if (!std::isfinite(angle)) return std::nullopt;
+    const Turn turn{std::cos(angle), std::sin(angle)};
+    if (sampleOverlaps(turn) * kTurnGain < upright) return turn;
+    return std::nullopt;
+}
+
 // Examines every pair of segments, sorted by left end point, whose boxes (grown by
 // the tolerance) overlap and of which at least one changed in the last round:
-// by the pairs near the changed boxes when they are few, otherwise by an x
-// sweep that keeps only the changed boxes active: each box meets the active ones,
-// and an unchanged box also the changed ones starting within its x range. Stops
-// early, with more than the limit, once it is passed.
+// by the pairs near the changed boxes when they are few, otherwise by a sweep,
+// upright or, where the upright boxes crowd, over boxes in a turned frame that
+// only narrow the pairs down. Stops early, with more than the limit, once it is
+// passed.
 std::vector<Split> FindSplits(const std::vector<Segment>& segments,
                               const std::vector<char>& changed, const Snapping& snapping,
                               size_t limit) {
@@ -634,27 +796,30 @@ std::vector<Split> FindSplits(const std::vector<Segment>& segments,
         }
         return finder.TakeSplits();
     }
-    const SegmentBoxes boxes(segments, snapping.tolerance);
-    const BandLayout layout(boxes);
-    const auto spanOf = [&layout](const Box& box) {
-        return BandSpan{layout.Band(box.yLow), layout.Band(box.yHigh)};
-    };
-    ActiveBands activeChanged(layout.Count());
-    LaterBoxes laterChanged(
-        boxes, layout.Count(), [&](size_t i) { return !allChanged && changed[i]; }, spanOf);
-    for (size_t i = 0; i < segments.size(); ++i) {
-        const int index = static_cast<int>(i);
-        const Box box = boxes[i];
-        const BandSpan span = spanOf(box);
-        activeChanged.Scan(box, span, [&finder, index](int j) { finder.Examine(j, index); });
-        if (changed[i]) {
-            activeChanged.Add(box, span, index);
-        } else {
-            laterChanged.ScanAfter(index, box, span,
-                                   [&finder, index](int j) { finder.Examine(index, j); });
-        }
-        if (finder.SplitCount() > limit) break;
+    const auto stop = [&finder, limit] { return finder.SplitCount() > limit; };
+    const std::optional<Turn> turn = CrowdingTurn(segments);
+    if (!turn) {
+        SweepPairs(
+            SegmentBoxes(segments, snapping.tolerance), changed, allChanged,
+            [&finder](size_t a, size_t b) {
+                finder.Examine(static_cast<int>(std::min(a, b)), static_cast<int>(std::max(a, b)));
+            },
+            stop);
+        return finder.TakeSplits();
     }
+    // The turned boxes only narrow the pairs down: the upright boxes decide, as
+    // without the turn.
+    SweepPairs(
+        TurnedBoxes(segments, snapping.tolerance, *turn), changed, allChanged,
+        [&](size_t a, size_t b) {
+            const Box boxA = BoxOf(segments[a], snapping.tolerance);
+            const Box boxB = BoxOf(segments[b], snapping.tolerance);
+            if (boxA.xHigh >= boxB.xLow && boxA.xLow <= boxB.xHigh && boxA.yHigh >= boxB.yLow &&
+                boxA.yLow <= boxB.yHigh) {
+                finder.Examine(static_cast<int>(std::min(a, b)), static_cast<int>(std::max(a, b)));
+            }
+        },
+        stop);
     return finder.TakeSplits();
 }
 
