@@ -920,23 +920,48 @@ void ApplySplits(std::vector<Segment>& segments, std::vector<Split>& splits,
     segments.swap(result);
 }
 
-// The segments sorted by (left, right), equal ones merged, every one changed:
-// sorted by left end point as keys first, then runs sharing a left end point by
-// their right ones.
+// A bucket sort of items into 'sorted' by an order that follows their x
+// coordinates: the items go to buckets of even widths in x, a few to a bucket on
+// average, and each bucket is sorted on its own, in cache. Buckets follow x, so
+// items far apart in x need no comparison; crowded buckets cost what a sort of
+// them costs.
+template <class T, class XOf, class Less>
+void BucketSortByX(const std::vector<T>& items, std::vector<T>& sorted, XOf xOf, Less less) {
+    double xMin = std::numeric_limits<double>::infinity();
+    double xMax = -std::numeric_limits<double>::infinity();
+    for (const T& item : items) {
+        xMin = std::min(xMin, xOf(item));
+        xMax = std::max(xMax, xOf(item));
+    }
+    const size_t buckets = items.size() / kKeysPerBucket;
+    const double scale = static_cast<double>(buckets) / (xMax - xMin);
+    if (buckets < 2 || !(scale > 0.0) || !std::isfinite(scale)) {
+        sorted = items;
+        std::sort(sorted.begin(), sorted.end(), less);
+        return;
+    }
+    // Grows with x, as the subtraction and product round monotonically.
+    const auto bucketOf = [&](double x) {
+        const double offset = (x - xMin) * scale;
+        return offset >= static_cast<double>(buckets - 1) ? buckets - 1
+                                                          : static_cast<size_t>(offset);
+    };
+    std::vector<uint32_t> begin(buckets + 1, 0);
+    for (const T& item : items) ++begin[bucketOf(xOf(item)) + 1];
+    for (size_t bucket = 0; bucket < buckets; ++bucket) begin[bucket + 1] += begin[bucket];
+    std::vector<uint32_t> next(begin.begin(), begin.end() - 1);
+    sorted.resize(items.size());
+    for (const T& item : items) sorted[next[bucketOf(xOf(item))]++] = item;
+    for (size_t bucket = 0; bucket < buckets; ++bucket) {
+        std::sort(sorted.begin() + begin[bucket], sorted.begin() + begin[bucket + 1], less);
+    }
+}
+
+// The segments sorted by (left, right), equal ones merged, every one changed.
 void SortAndMerge(const std::vector<Segment>& input, std::vector<Segment>& segments,
                   std::vector<char>& changed) {
-    std::vector<PointKey> keys(input.size());
-    for (size_t i = 0; i < input.size(); ++i) keys[i] = {input[i].left, static_cast<int>(i)};
-    SortByPoint(keys);
-    segments.clear();
-    segments.reserve(input.size());
-    for (const PointKey& key : keys) segments.push_back(input[static_cast<size_t>(key.index)]);
-    for (auto run = segments.begin(); run != segments.end();) {
-        auto end = run + 1;
-        while (end != segments.end() && PointEqual(end->left, run->left)) ++end;
-        if (end - run > 1) std::sort(run, end, SegmentLess);
-        run = end;
-    }
+    BucketSortByX(
+        input, segments, [](const Segment& s) { return s.left.x; }, SegmentLess);
     size_t kept = 0;
     for (size_t i = 0; i < segments.size(); ++i) {
         if (kept == 0 || !MergeInto(segments[kept - 1], segments[i]))
@@ -982,41 +1007,11 @@ bool SplitUntilSettled(const std::vector<Segment>& input, const Snapping& snappi
 
 }  // namespace
 
-// A bucket sort: the keys go to buckets of even widths in x, a few keys to a bucket
-// on average, and each bucket is sorted on its own, in cache. Buckets follow x, so
-// keys far apart in x need no comparison; crowded buckets cost what a sort of them
-// costs.
 void SortByPoint(std::vector<PointKey>& keys) {
-    const auto lessByPoint = [](const PointKey& a, const PointKey& b) {
-        return PointLess(a.point, b.point);
-    };
-    double xMin = std::numeric_limits<double>::infinity();
-    double xMax = -std::numeric_limits<double>::infinity();
-    for (const PointKey& key : keys) {
-        xMin = std::min(xMin, key.point.x);
-        xMax = std::max(xMax, key.point.x);
-    }
-    const size_t buckets = keys.size() / kKeysPerBucket;
-    const double scale = static_cast<double>(buckets) / (xMax - xMin);
-    if (buckets < 2 || !(scale > 0.0) || !std::isfinite(scale)) {
-        std::sort(keys.begin(), keys.end(), lessByPoint);
-        return;
-    }
-    // Grows with x, as the subtraction and product round monotonically.
-    const auto bucketOf = [&](double x) {
-        const double offset = (x - xMin) * scale;
-        return offset >= static_cast<double>(buckets - 1) ? buckets - 1
-                                                          : static_cast<size_t>(offset);
-    };
-    std::vector<uint32_t> begin(buckets + 1, 0);
-    for (const PointKey& key : keys) ++begin[bucketOf(key.point.x) + 1];
-    for (size_t bucket = 0; bucket < buckets; ++bucket) begin[bucket + 1] += begin[bucket];
-    std::vector<uint32_t> next(begin.begin(), begin.end() - 1);
-    std::vector<PointKey> sorted(keys.size());
-    for (const PointKey& key : keys) sorted[next[bucketOf(key.point.x)]++] = key;
-    for (size_t bucket = 0; bucket < buckets; ++bucket) {
-        std::sort(sorted.begin() + begin[bucket], sorted.begin() + begin[bucket + 1], lessByPoint);
-    }
+    std::vector<PointKey> sorted;
+    BucketSortByX(
+        keys, sorted, [](const PointKey& key) { return key.point.x; },
+        [](const PointKey& a, const PointKey& b) { return PointLess(a.point, b.point); });
     keys.swap(sorted);
 }
 
