@@ -1015,15 +1015,6 @@ void SortByPoint(std::vector<PointKey>& keys) {
     keys.swap(sorted);
 }
 
-Segment MakeSegment(const CGeoPoint& from, const CGeoPoint& to, int operand) {
-    Segment s;
-    const bool forward = PointLess(from, to);
-    s.left = forward ? from : to;
-    s.right = forward ? to : from;
-    s.winding[static_cast<size_t>(operand)] = forward ? 1 : -1;
-    return s;
-}
-
 std::vector<Segment> NodeSegments(std::vector<Segment> segments) {
     const double largest = LargestCoordinate(segments);
     if (largest == 0.0) return {};

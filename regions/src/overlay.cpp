@@ -44,10 +44,11 @@ void CheckFinite(const CGeoPoint& p) {
 // Every edge of every ring of the region, each ring closed back to its start.
 void AppendSegments(const CGeoPolygonSet& region, int operand, std::vector<Segment>& segments) {
     for (const GeoRing& ring : region.GetRings()) {
-        const int count = ring.curve.GetPointCount();
-        for (int i = 0; i < count; ++i) {
-            const CGeoPoint from = ring.curve.GetPoint(i);
-            const CGeoPoint to = ring.curve.GetPoint(i + 1 < count ? i + 1 : 0);
+        const auto count = static_cast<size_t>(ring.curve.GetPointCount());
+        const CGeoPoint* points = ring.curve.GetData();
+        for (size_t i = 0; i < count; ++i) {
+            const CGeoPoint& from = points[i];
+            const CGeoPoint& to = points[i + 1 < count ? i + 1 : 0];
             CheckFinite(from);
             if (!PointEqual(from, to)) segments.push_back(MakeSegment(from, to, operand));
         }
@@ -275,6 +276,8 @@ class RingTracer {
     void NumberVertices(const std::vector<int>& byRight) {
         const size_t count = m_segments.size();
         m_ends.resize(count);
+        // Rings have about as many vertices as segments.
+        m_vertices.reserve(count);
         for (size_t i = 0, j = 0; i < count || j < count;) {
             const bool takeLeft =
                 j == count ||
