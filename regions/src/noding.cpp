@@ -22,6 +22,8 @@ constexpr int kMaxGridRounds = 100;
 constexpr int kFirstGridBits = 42;
 constexpr int kGridBitSteps[] = {0, 4, 8, 12};
 
+// The noded segments are first given room for one piece more per so many of them.
+constexpr size_t kRoomForPieces = 16;
 // Keys per bucket, on average, of the sort of points.
 constexpr size_t kKeysPerBucket = 4;
 
@@ -835,18 +837,6 @@ bool MergeInto(Segment& last, const Segment& s) {
     return true;
 }
 
-// Appends s to segments sorted by (left, right); a segment equal to the last one is
-// merged into it instead, changed when either part is.
-void AppendMerging(const Segment& s, char isChanged, std::vector<Segment>& segments,
-                   std::vector<char>& changed) {
-    if (!segments.empty() && MergeInto(segments.back(), s)) {
-        changed.back() = static_cast<char>(changed.back() | isChanged);
-    } else {
-        segments.push_back(s);
-        changed.push_back(isChanged);
-    }
-}
-
 // Appends the piece from a to b of segment s, skipping empty pieces.
 void AppendPiece(const Segment& s, const CGeoPoint& a, const CGeoPoint& b,
                  std::vector<Segment>& pieces) {
@@ -884,7 +874,9 @@ void AppendPieces(const Segment& s, std::vector<CGeoPoint>& points, std::vector<
 
 // Replaces every split segment by its pieces, keeping the segments sorted and
 // merged; marks which segments are new. The unsplit segments stay in order, so
-// only the pieces need sorting before both are merged.
+// only the pieces need sorting before both are merged, in place: the unsplit ones
+// close up at the front, and the merge fills the array from its end, never
+// overtaking what it has still to read.
 void ApplySplits(std::vector<Segment>& segments, std::vector<Split>& splits,
                  std::vector<char>& changed) {
     std::sort(splits.begin(), splits.end(),
@@ -900,24 +892,38 @@ void ApplySplits(std::vector<Segment>& segments, std::vector<Split>& splits,
         AppendPieces(segments[static_cast<size_t>(segment)], points, pieces);
     }
     std::sort(pieces.begin(), pieces.end(), SegmentLess);
-    std::vector<Segment> result;
-    result.reserve(segments.size() + pieces.size());
-    changed.clear();
-    changed.reserve(segments.size() + pieces.size());
-    size_t piece = 0, split = 0;
-    for (size_t i = 0; i < segments.size(); ++i) {
+    size_t unsplit = 0;
+    for (size_t i = 0, split = 0; i < segments.size(); ++i) {
         if (split < splits.size() && static_cast<size_t>(splits[split].segment) == i) {
             while (split < splits.size() && static_cast<size_t>(splits[split].segment) == i)
                 ++split;
             continue;
         }
-        for (; piece < pieces.size() && SegmentLess(pieces[piece], segments[i]); ++piece) {
-            AppendMerging(pieces[piece], 1, result, changed);
-        }
-        AppendMerging(segments[i], 0, result, changed);
+        segments[unsplit++] = segments[i];
     }
-    for (; piece < pieces.size(); ++piece) AppendMerging(pieces[piece], 1, result, changed);
-    segments.swap(result);
+    const size_t total = unsplit + pieces.size();
+    segments.resize(total);
+    changed.assign(total, 0);
+    // The merged segments are segments[written .. total).
+    size_t written = total;
+    for (size_t piece = pieces.size(); unsplit > 0 || piece > 0;) {
+        const bool takePiece =
+            piece > 0 && (unsplit == 0 || !SegmentLess(pieces[piece - 1], segments[unsplit - 1]));
+        const Segment s = takePiece ? pieces[--piece] : segments[--unsplit];
+        const auto isChanged = static_cast<char>(takePiece);
+        if (written < total && MergeInto(segments[written], s)) {
+            changed[written] = static_cast<char>(changed[written] | isChanged);
+        } else {
+            --written;
+            segments[written] = s;
+            changed[written] = isChanged;
+        }
+    }
+    const auto offset = static_cast<std::ptrdiff_t>(written);
+    std::move(segments.begin() + offset, segments.end(), segments.begin());
+    std::move(changed.begin() + offset, changed.end(), changed.begin());
+    segments.resize(total - written);
+    changed.resize(total - written);
 }
 
 // A bucket sort of items into 'sorted' by an order that follows their x
@@ -960,6 +966,8 @@ void BucketSortByX(const std::vector<T>& items, std::vector<T>& sorted, XOf xOf,
 // The segments sorted by (left, right), equal ones merged, every one changed.
 void SortAndMerge(const std::vector<Segment>& input, std::vector<Segment>& segments,
                   std::vector<char>& changed) {
+    // Room for the pieces of the first splits.
+    segments.reserve(input.size() + input.size() / kRoomForPieces);
     BucketSortByX(
         input, segments, [](const Segment& s) { return s.left.x; }, SegmentLess);
     size_t kept = 0;
