@@ -527,7 +527,7 @@ class BoxGrid {
         }
         for (size_t c = 1; c < m_cellBegin.size(); ++c) m_cellBegin[c] += m_cellBegin[c - 1];
         m_entries.resize(entries);
-        std::vector<size_t> next(m_cellBegin.begin(), m_cellBegin.end() - 1);
+        std::vector<uint32_t> next(m_cellBegin.begin(), m_cellBegin.end() - 1);
         for (size_t k = 0; k < boxes.size(); ++k) {
             const CellSpan span = SpanOf(boxes[k]);
             const Entry entry{boxes[k], static_cast<uint32_t>(span.column),
@@ -631,7 +631,7 @@ class BoxGrid {
     double m_columnScale = 0.0;
     double m_rowScale = 0.0;
     // Cell c's entries are m_entries[m_cellBegin[c] .. m_cellBegin[c + 1]).
-    std::vector<size_t> m_cellBegin;
+    std::vector<uint32_t> m_cellBegin;
     std::vector<Entry> m_entries;
 };
 
@@ -659,6 +659,7 @@ bool NearChangedPairs(const std::vector<Segment>& segments, const std::vector<ch
         changedSegments.push_back(i);
         changedBoxes.push_back(BoxOf(segments[i], tolerance));
     }
+    if (changedSegments.empty()) return true;
     const BoxGrid grid(changedBoxes, count / kSegmentsPerCell + 1, count);
     if (!grid.Filed()) return false;
     size_t visits = 0;
