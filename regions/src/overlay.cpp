@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory_resource>
 #include <set>
 #include <stdexcept>
@@ -311,7 +312,7 @@ class RingTracer {
         }
         for (size_t v = 0; v < m_vertices.size(); ++v) m_groupBegin[v + 1] += m_groupBegin[v];
         m_aroundEdge.assign(m_groupBegin.back(), -1);
-        std::vector<size_t> fill(m_groupBegin.begin(), m_groupBegin.end() - 1);
+        std::vector<uint32_t> fill(m_groupBegin.begin(), m_groupBegin.end() - 1);
         for (size_t e = 0; e < m_segments.size(); ++e) {
             if (!m_labels[e].boundary) continue;
             m_aroundEdge[fill[At(m_ends[e][0])]++] = static_cast<int>(e);
@@ -385,8 +386,9 @@ class RingTracer {
     // Per edge, the ids of the vertices it leaves and reaches.
     std::vector<std::array<int, 2>> m_ends;
     std::vector<int> m_aroundEdge;
-    // Vertex v's edges are m_aroundEdge[m_groupBegin[v] .. m_groupBegin[v + 1]).
-    std::vector<size_t> m_groupBegin;
+    // Vertex v's edges are m_aroundEdge[m_groupBegin[v] .. m_groupBegin[v + 1]);
+    // 32 bits are plenty, as there are two per edge, and they halve the memory.
+    std::vector<uint32_t> m_groupBegin;
     std::vector<int> m_arrivalPosition;
     std::vector<int> m_stack;
     std::vector<int> m_stackPosition;
