@@ -641,17 +641,24 @@ struct Pair {
     size_t second;
 };
 
+// A sweep beats the grid of changed boxes once more than one in this many
+// segments changed.
+constexpr size_t kSweepShare = 8;
 // Cells of the grid of changed boxes per segment.
 constexpr size_t kSegmentsPerCell = 2;
 
 // The pairs of segments whose boxes overlap and of which at least one changed, in
 // 'pairs': every box looks up the changed ones near it in a grid of the changed
-// boxes. False, with the pairs incomplete, once that takes more steps than there
-// are segments (changed boxes many or long, where a sweep does better). After the
-// first round few segments have changed, and the grid stays small.
+// boxes. False, with the pairs incomplete, where a sweep does better: when more
+// than one in kSweepShare segments changed, or once the grid takes more steps than
+// there are segments (changed boxes long). After the first round few segments
+// have changed, and the grid stays small.
 bool NearChangedPairs(const std::vector<Segment>& segments, const std::vector<char>& changed,
                       double tolerance, std::vector<Pair>& pairs) {
     const size_t count = segments.size();
+    const auto changedCount = static_cast<size_t>(
+        std::count_if(changed.begin(), changed.end(), [](char c) { return c != 0; }));
+    if (changedCount * kSweepShare > count) return false;
     std::vector<size_t> changedSegments;
     std::vector<Box> changedBoxes;
     for (size_t i = 0; i < count; ++i) {
