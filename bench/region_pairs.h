@@ -25,7 +25,14 @@ std::pair<Ring, Ring> RandomStarPair(int n);
 // border twice (n / 2 crossings in all).
 std::pair<Ring, Ring> InterleavedCombs(int n);
 
-// A workload's input pair by name: "stars" or "combs".
+// Two combs of n vertices each, like InterleavedCombs, with teeth slanted at 45
+// degrees and 50 high, each leaning a little differently (by a random part of
+// 1e-4): long, nearly parallel diagonals whose bounding boxes overlap those of
+// about 200 others, without crossing them; the upper comb's teeth cross the
+// lower comb's base twice each (n / 2 crossings in all).
+std::pair<Ring, Ring> SlantedCombs(int n);
+
+// A workload's input pair by name: "stars", "combs" or "diagonals".
 std::pair<Ring, Ring> RegionPair(const std::string& shape);
 
 CGeoPolygonSet ToPolygonSet(const Ring& ring);
@@ -34,7 +41,7 @@ CGeoPolygonSet ToPolygonSet(const Ring& ring);
 using RegionWorkload = void (*)(benchmark::State& state, const char* shape);
 
 // Registers RegionUnion/<library>/<shape> and RegionDifference/<library>/<shape>
-// for both input pairs, in milliseconds; returns true, for a static initializer.
+// for every input pair, in milliseconds; returns true, for a static initializer.
 bool RegisterRegionWorkloads(const char* library, RegionWorkload unionWorkload,
                              RegionWorkload differenceWorkload);
 

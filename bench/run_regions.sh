@@ -3,8 +3,9 @@
 # 5 times (BENCH_REPETITIONS), interleaved at random, and prints per workload the
 # median of ours, the fastest peer's median and the ratio ours / fastest peer.
 # Clipper works on 64-bit integers: its inputs are the same shapes scaled by 1e8.
-# Boost.Geometry and Clipper take minutes per run on the combs, and GEOS is the
-# fastest peer there by far; they run on the combs only with BENCH_SLOW_PEERS=1.
+# Boost.Geometry and Clipper take minutes per run on the combs and most of a
+# minute on the diagonals (long nearly parallel teeth), and GEOS is the fastest
+# peer there by far; they run on those two only with BENCH_SLOW_PEERS=1.
 # RegionNormalise.CrowdedTeeth (long edges crowded at one height) is ours alone, at
 # three sizes, to show how the time grows. Extra arguments go to the benchmark
 # program.
@@ -23,7 +24,7 @@ if ! { cmake --preset bench && cmake --build --preset bench --target kestrelle_r
 fi
 
 filter='.*'
-[ "${BENCH_SLOW_PEERS:-0}" = 1 ] || filter='-.*/(boost|clipper)/combs'
+[ "${BENCH_SLOW_PEERS:-0}" = 1 ] || filter='-.*/(boost|clipper)/(combs|diagonals)'
 build/bench/bench/kestrelle_regions_bench --benchmark_format=csv \
     --benchmark_filter="$filter" \
     --benchmark_repetitions="${BENCH_REPETITIONS:-5}" \

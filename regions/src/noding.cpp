@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -21,6 +22,8 @@ constexpr int kMaxGridRounds = 100;
 constexpr int kFirstGridBits = 42;
 constexpr int kGridBitSteps[] = {0, 4, 8, 12};
 
+// The noded segments are first given room for one piece more per so many of them.
+constexpr size_t kRoomForPieces = 16;
 // Keys per bucket, on average, of the sort of points.
 constexpr size_t kKeysPerBucket = 4;
 
@@ -109,6 +112,26 @@ bool NearInside(const Segment& s, const CGeoPoint& p, double tolerance) {
     return std::fabs(dx * py - dy * px) < tolerance * std::sqrt(lengthSquared);
 }
 
+// True when s and t share an end point and the angle between them there is
+// clearly obtuse: then no end point lies on or near the inside of the other
+// segment, so the pair asks for no split, the most common case of neighbouring
+// edges. The margin, a 2^-38 part of the squared sizes, far exceeds the rounding
+// of this test and of the tests of NearInside and StrictlyInside.
+bool TurnClearlyBack(const Segment& s, const Segment& t) {
+    const bool sharedLeft = PointEqual(s.left, t.left) || PointEqual(s.left, t.right);
+    if (!sharedLeft && !PointEqual(s.right, t.left) && !PointEqual(s.right, t.right)) return false;
+    const CGeoPoint& shared = sharedLeft ? s.left : s.right;
+    const CGeoPoint& a = sharedLeft ? s.right : s.left;
+    const CGeoPoint& b = PointEqual(shared, t.left) ? t.right : t.left;
+    const double ax = a.x - shared.x, ay = a.y - shared.y;
+    const double bx = b.x - shared.x, by = b.y - shared.y;
+    const double size = std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by);
+    constexpr double kMargin = 0x1p-38;
+    // Far above the underflow threshold, so that rounding stays relative.
+    constexpr double kSmallestSize = 0x1p-480;
+    return size >= kSmallestSize && ax * bx + ay * by < -kMargin * size * size;
+}
+
 class SplitFinder {
   public:
     SplitFinder(const std::vector<Segment>& segments, const Snapping& snapping)
@@ -119,6 +142,7 @@ class SplitFinder {
         const Segment& s = m_segments[static_cast<size_t>(i)];
         const Segment& t = m_segments[static_cast<size_t>(j)];
         if (PointEqual(s.left, t.left) && PointEqual(s.right, t.right)) return;
+        if (TurnClearlyBack(s, t)) return;
         const int o1 = SideOf(s, t.left);
         const int o2 = SideOf(s, t.right);
         if (o1 == 0 && o2 == 0) {
@@ -179,12 +203,73 @@ Box BoxOf(const Segment& s, double tolerance) {
             std::max(s.left.y, s.right.y) + tolerance};
 }
 
-std::vector<Box> BoxesOf(const std::vector<Segment>& segments, double tolerance) {
-    std::vector<Box> boxes;
-    boxes.reserve(segments.size());
-    for (const Segment& s : segments) boxes.push_back(BoxOf(s, tolerance));
-    return boxes;
-}
+// The segments' boxes in the sweep order of the pair search, which is theirs, each
+// made when it is asked for: cheaper than storing them, as a box is a few
+// operations on its segment.
+class SegmentBoxes {
+  public:
+    SegmentBoxes(const std::vector<Segment>& segments, double tolerance)
+        : m_segments(segments), m_tolerance(tolerance) {}
+
+    size_t size() const { return m_segments.size(); }
+    Box operator[](size_t position) const { return BoxOf(m_segments[position], m_tolerance); }
+    size_t SegmentAt(size_t position) const { return position; }
+
+  private:
+    const std::vector<Segment>& m_segments;
+    double m_tolerance;
+};
+
+// A frame turned by an angle: u along the direction (cosine, sine), v across it.
+struct Turn {
+    double cosine;
+    double sine;
+
+    double U(const CGeoPoint& p) const { return cosine * p.x + sine * p.y; }
+    double V(const CGeoPoint& p) const { return cosine * p.y - sine * p.x; }
+};
+
+// How far the boxes of the turned frame are grown, in tolerances: beyond every
+// point that NearInside can find near a segment (a few tolerances at most, its
+// rounding included) and the rounding of the turn (a tolerance at most).
+constexpr double kTurnedMargin = 16.0;
+
+// The segments' boxes in a turned frame, grown by the margin, in sweep order: by
+// their sides of least u. Long nearly parallel segments along the turn, whose
+// upright boxes overlap by the hundreds, have thin boxes apart in this frame.
+class TurnedBoxes {
+  public:
+    TurnedBoxes(const std::vector<Segment>& segments, double tolerance, const Turn& turn) {
+        const double margin = kTurnedMargin * tolerance;
+        std::vector<std::pair<Box, size_t>> boxes(segments.size());
+        for (size_t i = 0; i < segments.size(); ++i) {
+            const Segment& s = segments[i];
+            const double u0 = turn.U(s.left), u1 = turn.U(s.right);
+            const double v0 = turn.V(s.left), v1 = turn.V(s.right);
+            boxes[i] = {{std::min(u0, u1) - margin, std::max(u0, u1) + margin,
+                         std::min(v0, v1) - margin, std::max(v0, v1) + margin},
+                        i};
+        }
+        std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) {
+            return a.first.xLow < b.first.xLow ||
+                   (a.first.xLow == b.first.xLow && a.second < b.second);
+        });
+        m_boxes.reserve(boxes.size());
+        m_segment.reserve(boxes.size());
+        for (const auto& [box, segment] : boxes) {
+            m_boxes.push_back(box);
+            m_segment.push_back(segment);
+        }
+    }
+
+    size_t size() const { return m_boxes.size(); }
+    Box operator[](size_t position) const { return m_boxes[position]; }
+    size_t SegmentAt(size_t position) const { return m_segment[position]; }
+
+  private:
+    std::vector<Box> m_boxes;
+    std::vector<size_t> m_segment;
+};
 
 // Bands per box active at a time on average: a few, since boxes crowd at some
 // heights more than at others.
@@ -197,7 +282,8 @@ constexpr size_t kSampleStep = 16;
 // How many boxes start within the x range of a box, on average over a sample of
 // the boxes, which are sorted by their left sides: about how many are active at a
 // time in an x sweep. Each count is found by galloping from the box itself.
-size_t MeanOverlapsInX(const std::vector<Box>& boxes) {
+template <class Boxes>
+size_t MeanOverlapsInX(const Boxes& boxes) {
     size_t total = 0, sampled = 0;
     const size_t count = boxes.size();
     for (size_t i = 0; i < count; i += kSampleStep, ++sampled) {
@@ -224,7 +310,8 @@ size_t MeanOverlapsInX(const std::vector<Box>& boxes) {
 // found through a table of even cells, each knowing the edges inside it.
 class BandLayout {
   public:
-    explicit BandLayout(const std::vector<Box>& boxes) {
+    template <class Boxes>
+    explicit BandLayout(const Boxes& boxes) {
         size_t bands =
             std::min(kBandsPerActiveBox * MeanOverlapsInX(boxes), boxes.size() / kBoxesPerBand);
         if (bands <= 1) return;
@@ -370,8 +457,8 @@ class ActiveBands {
 // array, so that a box can meet those that start after it within its x range.
 class LaterBoxes {
   public:
-    template <class Filed, class SpanOf>
-    LaterBoxes(const std::vector<Box>& boxes, size_t bandCount, Filed filed, SpanOf spanOf)
+    template <class Boxes, class Filed, class SpanOf>
+    LaterBoxes(const Boxes& boxes, size_t bandCount, Filed filed, SpanOf spanOf)
         : m_begin(bandCount + 1, 0) {
         for (size_t i = 0; i < boxes.size(); ++i) {
             if (!filed(i)) continue;
@@ -383,7 +470,7 @@ class LaterBoxes {
         m_next.assign(m_begin.begin(), m_begin.end() - 1);
         for (size_t i = 0; i < boxes.size(); ++i) {
             if (!filed(i)) continue;
-            const Box& box = boxes[i];
+            const Box box = boxes[i];
             const BandSpan span = spanOf(box);
             const ListedBox listed{box.xLow, box.yLow, box.yHigh, static_cast<uint32_t>(span.first),
                                    static_cast<int>(i)};
@@ -417,95 +504,339 @@ class LaterBoxes {
     std::vector<size_t> m_next;
 };
 
-// The range of segments, sorted by left end point, whose boxes start from the
-// widest box's width before the given box up to its right side: all whose boxes
-// can overlap it in x.
-std::pair<size_t, size_t> XWindow(const std::vector<Segment>& segments, double tolerance,
-                                  const Box& box, double widest) {
-    const auto startsBefore = [tolerance](const Segment& s, double x) {
-        return s.left.x - tolerance < x;
-    };
-    const auto startsAfter = [tolerance](double x, const Segment& s) {
-        return x < s.left.x - tolerance;
-    };
-    const auto first =
-        std::lower_bound(segments.begin(), segments.end(), box.xLow - widest, startsBefore);
-    const auto end = std::upper_bound(first, segments.end(), box.xHigh, startsAfter);
-    return {static_cast<size_t>(first - segments.begin()),
-            static_cast<size_t>(end - segments.begin())};
-}
+// Some boxes filed in a grid of even cells over their extent, so that a box finds
+// those near it through the cells it spans.
+class BoxGrid {
+  public:
+    // Files the boxes in a grid of about cellCount cells; Filed() is false when
+    // that would take more than maxEntries entries (boxes spanning many cells).
+    BoxGrid(const std::vector<Box>& boxes, size_t cellCount, size_t maxEntries) {
+        if (boxes.empty()) return;
+        Box extent = boxes.front();
+        for (const Box& box : boxes) {
+            extent.xLow = std::min(extent.xLow, box.xLow);
+            extent.xHigh = std::max(extent.xHigh, box.xHigh);
+            extent.yLow = std::min(extent.yLow, box.yLow);
+            extent.yHigh = std::max(extent.yHigh, box.yHigh);
+        }
+        m_extent = extent;
+        LayOut(cellCount);
+        m_cellBegin.assign(m_columns * m_rows + 1, 0);
+        size_t entries = 0;
+        for (const Box& box : boxes) {
+            const CellSpan span = SpanOf(box);
+            entries += (span.columnEnd - span.column) * (span.rowEnd - span.row);
+            if (entries > maxEntries) {
+                m_cellBegin.clear();
+                return;
+            }
+            ForEachCell(span, [this](size_t cell) { ++m_cellBegin[cell + 1]; });
+        }
+        for (size_t c = 1; c < m_cellBegin.size(); ++c) m_cellBegin[c] += m_cellBegin[c - 1];
+        m_entries.resize(entries);
+        std::vector<uint32_t> next(m_cellBegin.begin(), m_cellBegin.end() - 1);
+        for (size_t k = 0; k < boxes.size(); ++k) {
+            const CellSpan span = SpanOf(boxes[k]);
+            const Entry entry{boxes[k], static_cast<uint32_t>(span.column),
+                              static_cast<uint32_t>(span.row), k};
+            ForEachCell(span, [&](size_t cell) { m_entries[next[cell]++] = entry; });
+        }
+    }
 
-// Examines the pairs of the changed segments with the segments in their boxes' x
-// windows, when those windows hold no more segments than a sweep would visit;
-// false, having done nothing, otherwise. After the first round few segments have
-// changed and, with short segments, their windows are small. Boxes are made as
-// they are needed.
-bool ExamineNearChanged(const std::vector<Segment>& segments, const std::vector<char>& changed,
-                        double tolerance, SplitFinder& finder, size_t limit) {
-    double widest = 0.0;
-    std::vector<size_t> changedSegments;
-    for (size_t i = 0; i < segments.size(); ++i) {
-        const Box box = BoxOf(segments[i], tolerance);
-        widest = std::max(widest, box.xHigh - box.xLow);
-        if (changed[i]) changedSegments.push_back(i);
-    }
-    size_t visits = 0;
-    for (size_t c : changedSegments) {
-        const auto [first, end] =
-            XWindow(segments, tolerance, BoxOf(segments[c], tolerance), widest);
-        visits += end - first;
-        if (visits > segments.size()) return false;
-    }
-    for (size_t c : changedSegments) {
-        const Box box = BoxOf(segments[c], tolerance);
-        const auto [first, end] = XWindow(segments, tolerance, box, widest);
-        for (size_t j = first; j < end; ++j) {
-            // A pair of changed segments is examined from the first of them.
-            if (j == c || (changed[j] && j < c)) continue;
-            const Box other = BoxOf(segments[j], tolerance);
-            if (other.xHigh >= box.xLow && other.yHigh >= box.yLow && other.yLow <= box.yHigh) {
-                finder.Examine(static_cast<int>(std::min(c, j)), static_cast<int>(std::max(c, j)));
+    bool Filed() const { return !m_cellBegin.empty(); }
+
+    // Visits, once each, the positions of the filed boxes overlapping the box.
+    // Counts in 'visits' the entries looked at and the cells beyond the first.
+    template <class Visit>
+    void Scan(const Box& box, size_t& visits, Visit visit) const {
+        if (box.xHigh < m_extent.xLow || box.xLow > m_extent.xHigh || box.yHigh < m_extent.yLow ||
+            box.yLow > m_extent.yHigh) {
+            return;
+        }
+        const CellSpan span = SpanOf(box);
+        visits += (span.columnEnd - span.column) * (span.rowEnd - span.row) - 1;
+        for (size_t row = span.row; row < span.rowEnd; ++row) {
+            for (size_t column = span.column; column < span.columnEnd; ++column) {
+                const size_t cell = row * m_columns + column;
+                for (size_t e = m_cellBegin[cell]; e < m_cellBegin[cell + 1]; ++e) {
+                    const Entry& entry = m_entries[e];
+                    ++visits;
+                    // A pair sharing several cells meets in the lowest of them.
+                    const bool firstShared =
+                        std::max<size_t>(entry.column, span.column) == column &&
+                        std::max<size_t>(entry.row, span.row) == row;
+                    if (firstShared && entry.box.xHigh >= box.xLow && entry.box.xLow <= box.xHigh &&
+                        entry.box.yHigh >= box.yLow && entry.box.yLow <= box.yHigh) {
+                        visit(entry.position);
+                    }
+                }
             }
         }
-        if (finder.SplitCount() > limit) break;
     }
-    return true;
+
+  private:
+    struct Entry {
+        Box box;
+        // The box's lowest cell.
+        uint32_t column;
+        uint32_t row;
+        size_t position;
+    };
+    struct CellSpan {
+        size_t column;
+        size_t columnEnd;
+        size_t row;
+        size_t rowEnd;
+    };
+
+    // Square cells where the extent allows, about cellCount of them; a flat extent
+    // gets one row or column.
+    void LayOut(size_t cellCount) {
+        const double width = m_extent.xHigh - m_extent.xLow;
+        const double height = m_extent.yHigh - m_extent.yLow;
+        const auto cells = static_cast<double>(cellCount);
+        double side = std::sqrt(width * height / cells);
+        if (!(side > 0.0) || !std::isfinite(side)) side = std::max(width, height) / cells;
+        const auto count = [&](double length) {
+            const double n = std::floor(length / side) + 1.0;
+            return n >= 1.0 && n <= cells ? static_cast<size_t>(n) : (n > cells ? cellCount : 1);
+        };
+        m_columns = count(width);
+        m_rows = count(height);
+        m_columnScale = width > 0.0 ? static_cast<double>(m_columns) / width : 0.0;
+        m_rowScale = height > 0.0 ? static_cast<double>(m_rows) / height : 0.0;
+        if (!std::isfinite(m_columnScale)) m_columns = 1, m_columnScale = 0.0;
+        if (!std::isfinite(m_rowScale)) m_rows = 1, m_rowScale = 0.0;
+    }
+
+    // Cells grow with the coordinate, as the subtraction and product round
+    // monotonically, so overlapping boxes share a cell.
+    static size_t CellOf(double at, double low, double scale, size_t cells) {
+        const double offset = (at - low) * scale;
+        // Not at or above zero also catches not-a-number.
+        if (!(offset >= 0.0)) return 0;
+        return offset >= static_cast<double>(cells - 1) ? cells - 1 : static_cast<size_t>(offset);
+    }
+    CellSpan SpanOf(const Box& box) const {
+        return {CellOf(box.xLow, m_extent.xLow, m_columnScale, m_columns),
+                CellOf(box.xHigh, m_extent.xLow, m_columnScale, m_columns) + 1,
+                CellOf(box.yLow, m_extent.yLow, m_rowScale, m_rows),
+                CellOf(box.yHigh, m_extent.yLow, m_rowScale, m_rows) + 1};
+    }
+    template <class Each>
+    void ForEachCell(const CellSpan& span, Each each) const {
+        for (size_t row = span.row; row < span.rowEnd; ++row) {
+            for (size_t column = span.column; column < span.columnEnd; ++column) {
+                each(row * m_columns + column);
+            }
+        }
+    }
+
+    Box m_extent{};
+    size_t m_columns = 1;
+    size_t m_rows = 1;
+    double m_columnScale = 0.0;
+    double m_rowScale = 0.0;
+    // Cell c's entries are m_entries[m_cellBegin[c] .. m_cellBegin[c + 1]).
+    std::vector<uint32_t> m_cellBegin;
+    std::vector<Entry> m_entries;
+};
+
+// Two segments whose boxes overlap, the first one before the second in sweep order.
+struct Pair {
+    size_t first;
+    size_t second;
+};
+
+// A sweep beats the grid of changed boxes once more than one in this many
+// segments changed.
+constexpr size_t kSweepShare = 8;
+// Cells of the grid of changed boxes per segment.
+constexpr size_t kSegmentsPerCell = 2;
+
+// The pairs of segments whose boxes overlap and of which at least one changed, in
+// 'pairs': every box looks up the changed ones near it in a grid of the changed
+// boxes. False, with the pairs incomplete, where a sweep does better: when more
+// than one in kSweepShare segments changed, or once the grid takes more steps than
+// there are segments (changed boxes long). After the first round few segments
+// have changed, and the grid stays small.
+bool NearChangedPairs(const std::vector<Segment>& segments, const std::vector<char>& changed,
+                      double tolerance, std::vector<Pair>& pairs) {
+    const size_t count = segments.size();
+    const auto changedCount = static_cast<size_t>(
+        std::count_if(changed.begin(), changed.end(), [](char c) { return c != 0; }));
+    if (changedCount * kSweepShare > count) return false;
+    std::vector<size_t> changedSegments;
+    std::vector<Box> changedBoxes;
+    for (size_t i = 0; i < count; ++i) {
+        if (!changed[i]) continue;
+        changedSegments.push_back(i);
+        changedBoxes.push_back(BoxOf(segments[i], tolerance));
+    }
+    if (changedSegments.empty()) return true;
+    const BoxGrid grid(changedBoxes, count / kSegmentsPerCell + 1, count);
+    if (!grid.Filed()) return false;
+    size_t visits = 0;
+    for (size_t i = 0; i < count && visits <= count; ++i) {
+        grid.Scan(BoxOf(segments[i], tolerance), visits, [&](size_t position) {
+            const size_t c = changedSegments[position];
+            // A pair of changed segments is taken from the first of them.
+            if (c == i || (changed[i] && c < i)) return;
+            pairs.push_back({std::min(c, i), std::max(c, i)});
+        });
+    }
+    return visits <= count;
+}
+
+// Meets every pair of segments whose boxes overlap and of which at least one
+// changed, once, by an x sweep over the boxes in their sweep order that keeps only
+// the changed boxes active: each box meets the active ones, and an unchanged box
+// also the changed ones starting within its x range. Stops once stop() is true.
+template <class Boxes, class Meet, class Stop>
+void SweepPairs(const Boxes& boxes, const std::vector<char>& changed, bool allChanged, Meet meet,
+                Stop stop) {
+    const BandLayout layout(boxes);
+    const auto spanOf = [&layout](const Box& box) {
+        return BandSpan{layout.Band(box.yLow), layout.Band(box.yHigh)};
+    };
+    const auto changedAt = [&](size_t position) { return changed[boxes.SegmentAt(position)] != 0; };
+    ActiveBands activeChanged(layout.Count());
+    LaterBoxes laterChanged(
+        boxes, layout.Count(), [&](size_t k) { return !allChanged && changedAt(k); }, spanOf);
+    for (size_t k = 0; k < boxes.size(); ++k) {
+        const int position = static_cast<int>(k);
+        const size_t segment = boxes.SegmentAt(k);
+        const Box box = boxes[k];
+        const BandSpan span = spanOf(box);
+        activeChanged.Scan(box, span, [&](int other) {
+            meet(boxes.SegmentAt(static_cast<size_t>(other)), segment);
+        });
+        if (changedAt(k)) {
+            activeChanged.Add(box, span, position);
+        } else {
+            laterChanged.ScanAfter(position, box, span, [&](int other) {
+                meet(segment, boxes.SegmentAt(static_cast<size_t>(other)));
+            });
+        }
+        if (stop()) break;
+    }
+}
+
+constexpr double kPi = 3.14159265358979323846;
+// Boxes overlapping others, on average, from which a turned frame is considered.
+constexpr double kCrowdedBoxes = 8.0;
+// How many times fewer overlaps the turned frame must promise to be taken.
+constexpr double kTurnGain = 4.0;
+
+// The frame of the pair search: upright, unless the upright boxes crowd (overlap
+// many others each, as long diagonals do) and a frame turned to the segments' main
+// direction, the sweep running across it, promises far fewer overlaps. Both are
+// judged on a sample of the segments: a box overlaps about as many others as it
+// has shares of the extent's area, n at most. The main direction is the mean of
+// the directions (taken modulo a half turn) weighted by the areas of their boxes.
+// Visits about one in kSampleStep of count positions, spread by the golden ratio
+// rather than at even steps, which regular inputs (a comb's teeth, say) would
+// alias with.
+template <class Visit>
+void ForEachSampled(size_t count, Visit visit) {
+    constexpr double kGoldenFraction = 0.61803398874989485;
+    double at = 0.0;
+    for (size_t k = 0; k < count / kSampleStep + 1; ++k) {
+        at += kGoldenFraction;
+        at -= std::floor(at);
+        visit(std::min(count - 1, static_cast<size_t>(at * static_cast<double>(count))));
+    }
+}
+
+std::optional<Turn> CrowdingTurn(const std::vector<Segment>& segments) {
+    if (segments.empty()) return std::nullopt;
+    const auto count = static_cast<double>(segments.size());
+    const auto overlaps = [count](double width, double height, double extentArea) {
+        return std::min(count, width * height * count / extentArea);
+    };
+    const auto sampleOverlaps = [&](const Turn& turn) {
+        double uLow = std::numeric_limits<double>::infinity(), uHigh = -uLow;
+        double vLow = uLow, vHigh = -uLow;
+        ForEachSampled(segments.size(), [&](size_t i) {
+            for (const CGeoPoint& p : {segments[i].left, segments[i].right}) {
+                uLow = std::min(uLow, turn.U(p)), uHigh = std::max(uHigh, turn.U(p));
+                vLow = std::min(vLow, turn.V(p)), vHigh = std::max(vHigh, turn.V(p));
+            }
+        });
+        const double area = (uHigh - uLow) * (vHigh - vLow);
+        double total = 0.0, sampled = 0.0;
+        ForEachSampled(segments.size(), [&](size_t i) {
+            const Segment& s = segments[i];
+            total += overlaps(std::fabs(turn.U(s.right) - turn.U(s.left)),
+                              std::fabs(turn.V(s.right) - turn.V(s.left)), area);
+            sampled += 1.0;
+        });
+        return area > 0.0 && std::isfinite(area) ? total / sampled : 0.0;
+    };
+    const double upright = sampleOverlaps(Turn{1.0, 0.0});
+    if (!(upright >= kCrowdedBoxes)) return std::nullopt;
+    double sumCosine = 0.0, sumSine = 0.0;
+    ForEachSampled(segments.size(), [&](size_t i) {
+        const double dx = segments[i].right.x - segments[i].left.x;
+        const double dy = segments[i].right.y - segments[i].left.y;
+        const double weight = std::fabs(dx * dy) / (dx * dx + dy * dy);
+        // Not at or above zero: a length too small to square.
+        if (!(weight >= 0.0)) return;
+        sumCosine += weight * (dx * dx - dy * dy);
+        sumSine += weight * 2.0 * dx * dy;
+    });
+    // The sweep runs across the main direction, so that long segments along it
+    // are active briefly.
+    const double angle = 0.5 * std::atan2(sumSine, sumCosine) + 0.5 * kPi;
+    if (!std::isfinite(angle)) return std::nullopt;
+    const Turn turn{std::cos(angle), std::sin(angle)};
+    if (sampleOverlaps(turn) * kTurnGain < upright) return turn;
+    return std::nullopt;
 }
 
 // Examines every pair of segments, sorted by left end point, whose boxes (grown by
 // the tolerance) overlap and of which at least one changed in the last round:
-// through the changed boxes' x windows when they are small, otherwise by an x
-// sweep that keeps only the changed boxes active: each box meets the active ones,
-// and an unchanged box also the changed ones starting within its x range. Stops
-// early, with more than the limit, once it is passed.
+// by the pairs near the changed boxes when they are few, otherwise by a sweep,
+// upright or, where the upright boxes crowd, over boxes in a turned frame that
+// only narrow the pairs down. Stops early, with more than the limit, once it is
+// passed.
 std::vector<Split> FindSplits(const std::vector<Segment>& segments,
                               const std::vector<char>& changed, const Snapping& snapping,
                               size_t limit) {
     SplitFinder finder(segments, snapping);
     const bool allChanged = std::all_of(changed.begin(), changed.end(), [](char c) { return c; });
-    if (!allChanged && ExamineNearChanged(segments, changed, snapping.tolerance, finder, limit)) {
+    std::vector<Pair> pairs;
+    if (!allChanged && NearChangedPairs(segments, changed, snapping.tolerance, pairs)) {
+        for (const Pair& pair : pairs) {
+            finder.Examine(static_cast<int>(pair.first), static_cast<int>(pair.second));
+            if (finder.SplitCount() > limit) break;
+        }
         return finder.TakeSplits();
     }
-    const std::vector<Box> boxes = BoxesOf(segments, snapping.tolerance);
-    const BandLayout layout(boxes);
-    const auto spanOf = [&layout](const Box& box) {
-        return BandSpan{layout.Band(box.yLow), layout.Band(box.yHigh)};
-    };
-    ActiveBands activeChanged(layout.Count());
-    LaterBoxes laterChanged(
-        boxes, layout.Count(), [&](size_t i) { return !allChanged && changed[i]; }, spanOf);
-    for (size_t i = 0; i < segments.size(); ++i) {
-        const int index = static_cast<int>(i);
-        const BandSpan span = spanOf(boxes[i]);
-        activeChanged.Scan(boxes[i], span, [&finder, index](int j) { finder.Examine(j, index); });
-        if (changed[i]) {
-            activeChanged.Add(boxes[i], span, index);
-        } else {
-            laterChanged.ScanAfter(index, boxes[i], span,
-                                   [&finder, index](int j) { finder.Examine(index, j); });
-        }
-        if (finder.SplitCount() > limit) break;
+    const auto stop = [&finder, limit] { return finder.SplitCount() > limit; };
+    const std::optional<Turn> turn = CrowdingTurn(segments);
+    if (!turn) {
+        SweepPairs(
+            SegmentBoxes(segments, snapping.tolerance), changed, allChanged,
+            [&finder](size_t a, size_t b) {
+                finder.Examine(static_cast<int>(std::min(a, b)), static_cast<int>(std::max(a, b)));
+            },
+            stop);
+        return finder.TakeSplits();
     }
+    // The turned boxes only narrow the pairs down: the upright boxes decide, as
+    // without the turn.
+    SweepPairs(
+        TurnedBoxes(segments, snapping.tolerance, *turn), changed, allChanged,
+        [&](size_t a, size_t b) {
+            const Box boxA = BoxOf(segments[a], snapping.tolerance);
+            const Box boxB = BoxOf(segments[b], snapping.tolerance);
+            if (boxA.xHigh >= boxB.xLow && boxA.xLow <= boxB.xHigh && boxA.yHigh >= boxB.yLow &&
+                boxA.yLow <= boxB.yHigh) {
+                finder.Examine(static_cast<int>(std::min(a, b)), static_cast<int>(std::max(a, b)));
+            }
+        },
+        stop);
     return finder.TakeSplits();
 }
 
@@ -519,18 +850,6 @@ bool MergeInto(Segment& last, const Segment& s) {
     last.winding[0] += s.winding[0];
     last.winding[1] += s.winding[1];
     return true;
-}
-
-// Appends s to segments sorted by (left, right); a segment equal to the last one is
-// merged into it instead, changed when either part is.
-void AppendMerging(const Segment& s, char isChanged, std::vector<Segment>& segments,
-                   std::vector<char>& changed) {
-    if (!segments.empty() && MergeInto(segments.back(), s)) {
-        changed.back() = static_cast<char>(changed.back() | isChanged);
-    } else {
-        segments.push_back(s);
-        changed.push_back(isChanged);
-    }
 }
 
 // Appends the piece from a to b of segment s, skipping empty pieces.
@@ -570,7 +889,9 @@ void AppendPieces(const Segment& s, std::vector<CGeoPoint>& points, std::vector<
 
 // Replaces every split segment by its pieces, keeping the segments sorted and
 // merged; marks which segments are new. The unsplit segments stay in order, so
-// only the pieces need sorting before both are merged.
+// only the pieces need sorting before both are merged, in place: the unsplit ones
+// close up at the front, and the merge fills the array from its end, never
+// overtaking what it has still to read.
 void ApplySplits(std::vector<Segment>& segments, std::vector<Split>& splits,
                  std::vector<char>& changed) {
     std::sort(splits.begin(), splits.end(),
@@ -586,43 +907,84 @@ void ApplySplits(std::vector<Segment>& segments, std::vector<Split>& splits,
         AppendPieces(segments[static_cast<size_t>(segment)], points, pieces);
     }
     std::sort(pieces.begin(), pieces.end(), SegmentLess);
-    std::vector<Segment> result;
-    result.reserve(segments.size() + pieces.size());
-    changed.clear();
-    changed.reserve(segments.size() + pieces.size());
-    size_t piece = 0, split = 0;
-    for (size_t i = 0; i < segments.size(); ++i) {
+    size_t unsplit = 0;
+    for (size_t i = 0, split = 0; i < segments.size(); ++i) {
         if (split < splits.size() && static_cast<size_t>(splits[split].segment) == i) {
             while (split < splits.size() && static_cast<size_t>(splits[split].segment) == i)
                 ++split;
             continue;
         }
-        for (; piece < pieces.size() && SegmentLess(pieces[piece], segments[i]); ++piece) {
-            AppendMerging(pieces[piece], 1, result, changed);
-        }
-        AppendMerging(segments[i], 0, result, changed);
+        segments[unsplit++] = segments[i];
     }
-    for (; piece < pieces.size(); ++piece) AppendMerging(pieces[piece], 1, result, changed);
-    segments.swap(result);
+    const size_t total = unsplit + pieces.size();
+    segments.resize(total);
+    changed.assign(total, 0);
+    // The merged segments are segments[written .. total).
+    size_t written = total;
+    for (size_t piece = pieces.size(); unsplit > 0 || piece > 0;) {
+        const bool takePiece =
+            piece > 0 && (unsplit == 0 || !SegmentLess(pieces[piece - 1], segments[unsplit - 1]));
+        const Segment s = takePiece ? pieces[--piece] : segments[--unsplit];
+        const auto isChanged = static_cast<char>(takePiece);
+        if (written < total && MergeInto(segments[written], s)) {
+            changed[written] = static_cast<char>(changed[written] | isChanged);
+        } else {
+            --written;
+            segments[written] = s;
+            changed[written] = isChanged;
+        }
+    }
+    const auto offset = static_cast<std::ptrdiff_t>(written);
+    std::move(segments.begin() + offset, segments.end(), segments.begin());
+    std::move(changed.begin() + offset, changed.end(), changed.begin());
+    segments.resize(total - written);
+    changed.resize(total - written);
 }
 
-// The segments sorted by (left, right), equal ones merged, every one changed:
-// sorted by left end point as keys first, then runs sharing a left end point by
-// their right ones.
+// A bucket sort of items into 'sorted' by an order that follows their x
+// coordinates: the items go to buckets of even widths in x, a few to a bucket on
+// average, and each bucket is sorted on its own, in cache. Buckets follow x, so
+// items far apart in x need no comparison; crowded buckets cost what a sort of
+// them costs.
+template <class T, class XOf, class Less>
+void BucketSortByX(const std::vector<T>& items, std::vector<T>& sorted, XOf xOf, Less less) {
+    double xMin = std::numeric_limits<double>::infinity();
+    double xMax = -std::numeric_limits<double>::infinity();
+    for (const T& item : items) {
+        xMin = std::min(xMin, xOf(item));
+        xMax = std::max(xMax, xOf(item));
+    }
+    const size_t buckets = items.size() / kKeysPerBucket;
+    const double scale = static_cast<double>(buckets) / (xMax - xMin);
+    if (buckets < 2 || !(scale > 0.0) || !std::isfinite(scale)) {
+        sorted = items;
+        std::sort(sorted.begin(), sorted.end(), less);
+        return;
+    }
+    // Grows with x, as the subtraction and product round monotonically.
+    const auto bucketOf = [&](double x) {
+        const double offset = (x - xMin) * scale;
+        return offset >= static_cast<double>(buckets - 1) ? buckets - 1
+                                                          : static_cast<size_t>(offset);
+    };
+    std::vector<uint32_t> begin(buckets + 1, 0);
+    for (const T& item : items) ++begin[bucketOf(xOf(item)) + 1];
+    for (size_t bucket = 0; bucket < buckets; ++bucket) begin[bucket + 1] += begin[bucket];
+    std::vector<uint32_t> next(begin.begin(), begin.end() - 1);
+    sorted.resize(items.size());
+    for (const T& item : items) sorted[next[bucketOf(xOf(item))]++] = item;
+    for (size_t bucket = 0; bucket < buckets; ++bucket) {
+        std::sort(sorted.begin() + begin[bucket], sorted.begin() + begin[bucket + 1], less);
+    }
+}
+
+// The segments sorted by (left, right), equal ones merged, every one changed.
 void SortAndMerge(const std::vector<Segment>& input, std::vector<Segment>& segments,
                   std::vector<char>& changed) {
-    std::vector<PointKey> keys(input.size());
-    for (size_t i = 0; i < input.size(); ++i) keys[i] = {input[i].left, static_cast<int>(i)};
-    SortByPoint(keys);
-    segments.clear();
-    segments.reserve(input.size());
-    for (const PointKey& key : keys) segments.push_back(input[static_cast<size_t>(key.index)]);
-    for (auto run = segments.begin(); run != segments.end();) {
-        auto end = run + 1;
-        while (end != segments.end() && PointEqual(end->left, run->left)) ++end;
-        if (end - run > 1) std::sort(run, end, SegmentLess);
-        run = end;
-    }
+    // Room for the pieces of the first splits.
+    segments.reserve(input.size() + input.size() / kRoomForPieces);
+    BucketSortByX(
+        input, segments, [](const Segment& s) { return s.left.x; }, SegmentLess);
     size_t kept = 0;
     for (size_t i = 0; i < segments.size(); ++i) {
         if (kept == 0 || !MergeInto(segments[kept - 1], segments[i]))
@@ -668,51 +1030,12 @@ bool SplitUntilSettled(const std::vector<Segment>& input, const Snapping& snappi
 
 }  // namespace
 
-// A bucket sort: the keys go to buckets of even widths in x, a few keys to a bucket
-// on average, and each bucket is sorted on its own, in cache. Buckets follow x, so
-// keys far apart in x need no comparison; crowded buckets cost what a sort of them
-// costs.
 void SortByPoint(std::vector<PointKey>& keys) {
-    const auto lessByPoint = [](const PointKey& a, const PointKey& b) {
-        return PointLess(a.point, b.point);
-    };
-    double xMin = std::numeric_limits<double>::infinity();
-    double xMax = -std::numeric_limits<double>::infinity();
-    for (const PointKey& key : keys) {
-        xMin = std::min(xMin, key.point.x);
-        xMax = std::max(xMax, key.point.x);
-    }
-    const size_t buckets = keys.size() / kKeysPerBucket;
-    const double scale = static_cast<double>(buckets) / (xMax - xMin);
-    if (buckets < 2 || !(scale > 0.0) || !std::isfinite(scale)) {
-        std::sort(keys.begin(), keys.end(), lessByPoint);
-        return;
-    }
-    // Grows with x, as the subtraction and product round monotonically.
-    const auto bucketOf = [&](double x) {
-        const double offset = (x - xMin) * scale;
-        return offset >= static_cast<double>(buckets - 1) ? buckets - 1
-                                                          : static_cast<size_t>(offset);
-    };
-    std::vector<uint32_t> begin(buckets + 1, 0);
-    for (const PointKey& key : keys) ++begin[bucketOf(key.point.x) + 1];
-    for (size_t bucket = 0; bucket < buckets; ++bucket) begin[bucket + 1] += begin[bucket];
-    std::vector<uint32_t> next(begin.begin(), begin.end() - 1);
-    std::vector<PointKey> sorted(keys.size());
-    for (const PointKey& key : keys) sorted[next[bucketOf(key.point.x)]++] = key;
-    for (size_t bucket = 0; bucket < buckets; ++bucket) {
-        std::sort(sorted.begin() + begin[bucket], sorted.begin() + begin[bucket + 1], lessByPoint);
-    }
+    std::vector<PointKey> sorted;
+    BucketSortByX(
+        keys, sorted, [](const PointKey& key) { return key.point.x; },
+        [](const PointKey& a, const PointKey& b) { return PointLess(a.point, b.point); });
     keys.swap(sorted);
-}
-
-Segment MakeSegment(const CGeoPoint& from, const CGeoPoint& to, int operand) {
-    Segment s;
-    const bool forward = PointLess(from, to);
-    s.left = forward ? from : to;
-    s.right = forward ? to : from;
-    s.winding[static_cast<size_t>(operand)] = forward ? 1 : -1;
-    return s;
 }
 
 std::vector<Segment> NodeSegments(std::vector<Segment> segments) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include "kestrelle/geo_point.h"
@@ -42,7 +43,14 @@ struct Segment {
 
 // The segment of an input edge running from 'from' to 'to' of one operand (0 or 1).
 // from and to must differ.
-Segment MakeSegment(const CGeoPoint& from, const CGeoPoint& to, int operand);
+inline Segment MakeSegment(const CGeoPoint& from, const CGeoPoint& to, int operand) {
+    Segment s;
+    const bool forward = PointLess(from, to);
+    s.left = forward ? from : to;
+    s.right = forward ? to : from;
+    s.winding[static_cast<std::size_t>(operand)] = forward ? 1 : -1;
+    return s;
+}
 
 // Splits the segments at every contact and merges identical pieces (summing their
 // windings) until no two segments cross or overlap and no end point lies inside

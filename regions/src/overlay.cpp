@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory_resource>
 #include <set>
 #include <stdexcept>
@@ -44,10 +45,11 @@ void CheckFinite(const CGeoPoint& p) {
 // Every edge of every ring of the region, each ring closed back to its start.
 void AppendSegments(const CGeoPolygonSet& region, int operand, std::vector<Segment>& segments) {
     for (const GeoRing& ring : region.GetRings()) {
-        const int count = ring.curve.GetPointCount();
-        for (int i = 0; i < count; ++i) {
-            const CGeoPoint from = ring.curve.GetPoint(i);
-            const CGeoPoint to = ring.curve.GetPoint(i + 1 < count ? i + 1 : 0);
+        const auto count = static_cast<size_t>(ring.curve.GetPointCount());
+        const CGeoPoint* points = ring.curve.GetData();
+        for (size_t i = 0; i < count; ++i) {
+            const CGeoPoint& from = points[i];
+            const CGeoPoint& to = points[i + 1 < count ? i + 1 : 0];
             CheckFinite(from);
             if (!PointEqual(from, to)) segments.push_back(MakeSegment(from, to, operand));
         }
@@ -275,6 +277,8 @@ class RingTracer {
     void NumberVertices(const std::vector<int>& byRight) {
         const size_t count = m_segments.size();
         m_ends.resize(count);
+        // Rings have about as many vertices as segments.
+        m_vertices.reserve(count);
         for (size_t i = 0, j = 0; i < count || j < count;) {
             const bool takeLeft =
                 j == count ||
@@ -308,7 +312,7 @@ class RingTracer {
         }
         for (size_t v = 0; v < m_vertices.size(); ++v) m_groupBegin[v + 1] += m_groupBegin[v];
         m_aroundEdge.assign(m_groupBegin.back(), -1);
-        std::vector<size_t> fill(m_groupBegin.begin(), m_groupBegin.end() - 1);
+        std::vector<uint32_t> fill(m_groupBegin.begin(), m_groupBegin.end() - 1);
         for (size_t e = 0; e < m_segments.size(); ++e) {
             if (!m_labels[e].boundary) continue;
             m_aroundEdge[fill[At(m_ends[e][0])]++] = static_cast<int>(e);
@@ -382,8 +386,9 @@ class RingTracer {
     // Per edge, the ids of the vertices it leaves and reaches.
     std::vector<std::array<int, 2>> m_ends;
     std::vector<int> m_aroundEdge;
-    // Vertex v's edges are m_aroundEdge[m_groupBegin[v] .. m_groupBegin[v + 1]).
-    std::vector<size_t> m_groupBegin;
+    // Vertex v's edges are m_aroundEdge[m_groupBegin[v] .. m_groupBegin[v + 1]);
+    // 32 bits are plenty, as there are two per edge, and they halve the memory.
+    std::vector<uint32_t> m_groupBegin;
     std::vector<int> m_arrivalPosition;
     std::vector<int> m_stack;
     std::vector<int> m_stackPosition;

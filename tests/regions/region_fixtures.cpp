@@ -62,6 +62,20 @@ CGeoPolygonSet CrowdedTeeth(int teeth) {
     return set;
 }
 
+CGeoPolygonSet LeaningComb(int teeth, double height, double lean) {
+    const double shift = lean * height;
+    std::vector<CGeoPoint> comb{{0.0, 0.0}, {2.0 * teeth, 0.0}, {2.0 * teeth, 1.0}};
+    for (int i = teeth - 1; i >= 0; --i) {
+        const double x = 2.0 * i;
+        comb.insert(
+            comb.end(),
+            {{x + 1.0, 1.0}, {x + 1.0 + shift, 1.0 + height}, {x + shift, 1.0 + height}, {x, 1.0}});
+    }
+    CGeoPolygonSet set;
+    set.AddPolygon(Ring(comb));
+    return set;
+}
+
 CGeoCurve RandomScribble(uint64_t seed, int vertexCount, double size) {
     std::mt19937_64 random(seed);
     std::uniform_real_distribution<double> coordinate(0.0, size);

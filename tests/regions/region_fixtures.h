@@ -31,6 +31,11 @@ CGeoCurve RandomGridRing(uint64_t seed, int vertexCount, int gridSize);
 // one height.
 CGeoPolygonSet CrowdedTeeth(int teeth);
 
+// A comb of teeth 1 wide at a pitch of 2 on a base 1 high, each tooth leaning by
+// 'lean' (x per y) up to 'height' above the base: long parallel diagonals whose
+// boxes overlap those of many others.
+CGeoPolygonSet LeaningComb(int teeth, double height, double lean);
+
 // The random families of input regions, by name.
 struct Family {
     std::string name;

@@ -57,6 +57,20 @@ TEST(LargeInputsAgainstGeos, CrowdedTeethAndSpikyStars) {
     ASSERT_TRUE(regions_test::OperationsMatchGeos(geos, "spiky_stars", stars[0], stars[1]));
 }
 
+// Long leaning teeth, whose upright boxes crowd so that the pair search turns its
+// frame: against a comb leaning a little more, whose teeth cross them at shallow
+// angles, and against a copy moved along the teeth, whose edges run parallel to
+// theirs and overlap them.
+TEST(LargeInputsAgainstGeos, NearlyParallelDiagonals) {
+    const Geos geos;
+    const CGeoPolygonSet comb = regions_test::LeaningComb(300, 40.0, 1.0);
+    ASSERT_TRUE(regions_test::OperationsMatchGeos(
+        geos, "leaning_more", comb,
+        regions_test::Moved(regions_test::LeaningComb(300, 40.0, 1.01), 0.3, 0.2)));
+    ASSERT_TRUE(regions_test::OperationsMatchGeos(geos, "moved_along", comb,
+                                                  regions_test::Moved(comb, 0.5, 0.5)));
+}
+
 }  // namespace
 
 namespace {
