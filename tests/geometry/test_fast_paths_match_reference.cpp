@@ -74,6 +74,19 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
     return ::testing::AssertionSuccess();
 }
 
+// Builds the fill contours of input by the reference and the indexed search, checks
+// that both sort the input alike and give the same contours, and returns them.
+CCurveArray ExpectFillContoursMatch(const CCurveArray& input) {
+    CCurveArray referenceInput(input);
+    CCurveArray indexedInput(input);
+    CCurveArray referenceOutput, indexedOutput;
+    kestrelle::detail::BuildFillContours(referenceOutput, referenceInput, Search::kReference);
+    kestrelle::detail::BuildFillContours(indexedOutput, indexedInput, Search::kIndexed);
+    EXPECT_TRUE(SameCurves(referenceInput, indexedInput));
+    EXPECT_TRUE(SameCurves(referenceOutput, indexedOutput));
+    return indexedOutput;
+}
+
 // ---------------------------------------------------------------------------
 // Curves to compare on
 
@@ -828,13 +841,7 @@ TEST(FastPathsMatchReference, FillContours) {
             input.Add(MakeSquare(place(random), place(random), s));
             if (k % 4 == 0) input.Add(MakeRing(12, place(random), place(random), s, 0.1, 0.5));
         }
-        CCurveArray referenceInput(input);
-        CCurveArray indexedInput(input);
-        CCurveArray referenceOutput, indexedOutput;
-        kestrelle::detail::BuildFillContours(referenceOutput, referenceInput, Search::kReference);
-        kestrelle::detail::BuildFillContours(indexedOutput, indexedInput, Search::kIndexed);
-        EXPECT_TRUE(SameCurves(referenceInput, indexedInput));
-        EXPECT_TRUE(SameCurves(referenceOutput, indexedOutput));
+        ExpectFillContoursMatch(input);
     }
 }
 
@@ -866,12 +873,7 @@ TEST(FastPathsMatchReference, LatticeHoles) {
             wild.SetAt(2, CGeoPoint(kNaN, 3.0));
             input.Add(wild);
         }
-        CCurveArray referenceInput(input);
-        CCurveArray referenceOutput, indexedOutput;
-        kestrelle::detail::BuildFillContours(referenceOutput, referenceInput, Search::kReference);
-        kestrelle::detail::BuildFillContours(indexedOutput, input, Search::kIndexed);
-        EXPECT_TRUE(SameCurves(referenceInput, input));
-        EXPECT_TRUE(SameCurves(referenceOutput, indexedOutput));
+        ExpectFillContoursMatch(input);
     }
 }
 
@@ -900,13 +902,7 @@ TEST(FastPathsMatchReference, RandomHoles) {
     CCurveArray input;
     for (const bench::Ring& ring : bench::RandomlyHoledCircle(2000))
         input.Add(bench::ToCurve(ring));
-    CCurveArray referenceInput(input);
-    CCurveArray indexedInput(input);
-    CCurveArray referenceOutput, indexedOutput;
-    kestrelle::detail::BuildFillContours(referenceOutput, referenceInput, Search::kReference);
-    kestrelle::detail::BuildFillContours(indexedOutput, indexedInput, Search::kIndexed);
-    EXPECT_TRUE(SameCurves(referenceOutput, indexedOutput));
-    EXPECT_GT(indexedOutput.GetSize(), 100);
+    EXPECT_GT(ExpectFillContoursMatch(input).GetSize(), 100);
 }
 
 // ---------------------------------------------------------------------------
