@@ -37,9 +37,27 @@ std::optional<VerticesOnRows> VerticesOnRows::Of(const CGeoCurve& curve) {
     for (size_t r = 0; r < heights.size(); ++r) {
         std::sort(begin + starts[r], begin + starts[r + 1],
                   [](const Vertex& a, const Vertex& b) { return a.x < b.x; });
-        index.m_rows.push_back(Row{heights[r], starts[r], starts[r + 1]});
+        index.AddRow(heights[r], starts[r], starts[r + 1]);
     }
     return index;
+}
+
+// The row of the sorted vertices first .. last - 1, with a table of about one slot
+// per vertex over their x.
+void VerticesOnRows::AddRow(double y, int first, int last) {
+    const double loX = m_vertices[static_cast<size_t>(first)].x;
+    const double width = m_vertices[static_cast<size_t>(last - 1)].x - loX;
+    const int slots = last - first;
+    Row row{
+        y,    first, last, loX, width > 0.0 ? slots / width : 0.0, static_cast<int>(m_slots.size()),
+        slots};
+    // Slot b holds the first vertex whose slot is b or beyond.
+    int next = first;
+    for (int slot = 0; slot < slots; ++slot) {
+        while (next < last && SlotOf(row, m_vertices[static_cast<size_t>(next)].x) < slot) ++next;
+        m_slots.push_back(next);
+    }
+    m_rows.push_back(row);
 }
 
 }  // namespace kestrelle::detail

@@ -122,10 +122,29 @@ TEST(SegmentPairsTest, EmptyAndSingleVertexCurvesHaveNoSegments) {
     SegmentPairs::Within(single);
 }
 
+// The search of the row index finds the partition point from any start.
+TEST(SegmentPairsTest, PartitionFromAnyGuessFindsThePoint) {
+    for (int size = 0; size <= 40; ++size) {
+        std::vector<int> values(static_cast<size_t>(size));
+        for (int i = 0; i < size; ++i) values[static_cast<size_t>(i)] = i;
+        const int* first = values.data();
+        const int* last = first + size;
+        for (int point = 0; point <= size; ++point) {
+            const auto before = [point](int v) { return v < point; };
+            for (int guess = 0; guess <= size; ++guess) {
+                EXPECT_EQ(kestrelle::detail::PartitionFrom(first, last, first + guess, before),
+                          first + point)
+                    << "size " << size << " point " << point << " guess " << guess;
+            }
+        }
+    }
+}
+
 // The row index visits exactly the vertices that DistanceRing::Holds accepts, each
 // once: rings round vertices and round points between them, with bounds at exact
-// vertex distances, on rows of -0 and 0, with wild vertices left out; and it
-// declines curves of more than kMostRows heights.
+// vertex distances, on rows of -0 and 0, on rows of evenly and of unevenly spread x
+// (where the searches start far from their ends), with wild vertices left out; and
+// it declines curves of more than kMostRows heights.
 TEST(SegmentPairsTest, RowRingsFindExactlyWhatTheRingHolds) {
     using kestrelle::detail::DistanceRing;
     using kestrelle::detail::IsTame;
@@ -136,31 +155,36 @@ TEST(SegmentPairsTest, RowRingsFindExactlyWhatTheRingHolds) {
     const double heights[] = {-0.0, 0.0, 1.0, 2.5, 1e-9};
     const double scales[] = {1.0, 1e-7, 3e5};
     for (const double scale : scales) {
-        CGeoCurve curve;
-        for (int i = 0; i < 300; ++i)
-            curve.AddPoint(CGeoPoint(column(random) * 0.25 * scale, heights[row(random)] * scale));
-        curve.SetAt(17, CGeoPoint(kNaN, 0.0));
-        curve.SetAt(40, CGeoPoint(1.0, kInf));
-        curve.SetAt(41, CGeoPoint(2e100, 1.0 * scale));
-        const std::optional<VerticesOnRows> rows = VerticesOnRows::Of(curve);
-        ASSERT_TRUE(rows.has_value());
-        for (int q = 0; q < 400; ++q) {
-            const CGeoPoint& vertex = curve.GetPoint(q % curve.GetPointCount());
-            if (!IsTame(vertex)) continue;
-            const CGeoPoint centre =
-                q % 2 == 0 ? vertex : CGeoPoint(vertex.x + 0.1 * scale, vertex.y + 0.3 * scale);
-            const double distance = centre.DistanceTo(curve.GetPoint((q * 7 + 3) % 300));
-            const double low = q % 3 == 0 ? distance : distance * (1.0 - 1e-12);
-            const double high = q % 5 == 0 ? distance : distance * (1.0 + 1e-12) + 1e-100;
-            const DistanceRing ring(centre, low, high);
-            std::vector<int> expected, visited;
-            for (int k = 0; k < curve.GetPointCount(); ++k) {
-                if (IsTame(curve.GetPoint(k)) && ring.Holds(curve.GetPoint(k)))
-                    expected.push_back(k);
+        for (const bool uneven : {false, true}) {
+            CGeoCurve curve;
+            for (int i = 0; i < 300; ++i) {
+                const int c = column(random);
+                const double x = uneven ? c * c * c * (c > 15 ? 1e3 : 1e-3) : c * 0.25;
+                curve.AddPoint(CGeoPoint(x * scale, heights[row(random)] * scale));
             }
-            rows->ForEachInRing(ring, [&visited](int k) { visited.push_back(k); });
-            std::sort(visited.begin(), visited.end());
-            EXPECT_EQ(expected, visited) << "scale " << scale << " query " << q;
+            curve.SetAt(17, CGeoPoint(kNaN, 0.0));
+            curve.SetAt(40, CGeoPoint(1.0, kInf));
+            curve.SetAt(41, CGeoPoint(2e100, 1.0 * scale));
+            const std::optional<VerticesOnRows> rows = VerticesOnRows::Of(curve);
+            ASSERT_TRUE(rows.has_value());
+            for (int q = 0; q < 400; ++q) {
+                const CGeoPoint& vertex = curve.GetPoint(q % curve.GetPointCount());
+                if (!IsTame(vertex)) continue;
+                const CGeoPoint centre =
+                    q % 2 == 0 ? vertex : CGeoPoint(vertex.x + 0.1 * scale, vertex.y + 0.3 * scale);
+                const double distance = centre.DistanceTo(curve.GetPoint((q * 7 + 3) % 300));
+                const double low = q % 3 == 0 ? distance : distance * (1.0 - 1e-12);
+                const double high = q % 5 == 0 ? distance : distance * (1.0 + 1e-12) + 1e-100;
+                const DistanceRing ring(centre, low, high);
+                std::vector<int> expected, visited;
+                for (int k = 0; k < curve.GetPointCount(); ++k) {
+                    if (IsTame(curve.GetPoint(k)) && ring.Holds(curve.GetPoint(k)))
+                        expected.push_back(k);
+                }
+                rows->ForEachInRing(ring, [&visited](int k) { visited.push_back(k); });
+                std::sort(visited.begin(), visited.end());
+                EXPECT_EQ(expected, visited) << "scale " << scale << " query " << q;
+            }
         }
     }
     CGeoCurve manyHeights;
