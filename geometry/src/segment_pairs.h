@@ -43,9 +43,9 @@ inline bool AreNeighbourSegments(int i, int j, int segmentCount) {
 //   B over the argument's segment ends finds these pairs, however far apart the
 //   segments lie: where the rings reach only a few runs of segments, the box sweep
 //   finds those runs and each vertex there is tried; else an index of the vertices,
-//   or of the segment ends pruned by direction, is asked. Where the argument's
-//   vertices lie on few horizontal lines, each line is searched for the runs of
-//   vertices in a ring instead, and every tame vertex is tried.
+//   or of the segment ends pruned by direction, is asked. Where the arguments'
+//   vertices lie on few horizontal lines, a search along each line finds the
+//   vertices in each ring instead.
 // A segment with a coordinate that is not finite or exceeds 1e100 is paired with
 // every segment of the other side.
 class SegmentPairs {

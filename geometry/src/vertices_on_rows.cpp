@@ -48,9 +48,8 @@ void VerticesOnRows::AddRow(double y, int first, int last) {
     const double loX = m_vertices[static_cast<size_t>(first)].x;
     const double width = m_vertices[static_cast<size_t>(last - 1)].x - loX;
     const int slots = last - first;
-    Row row{
-        y,    first, last, loX, width > 0.0 ? slots / width : 0.0, static_cast<int>(m_slots.size()),
-        slots};
+    Row row{y, first, last, loX, 0.0, static_cast<int>(m_slots.size()), slots};
+    if (width > 0.0) row.perX = slots / width;
     // Slot b holds the first vertex whose slot is b or beyond.
     int next = first;
     for (int slot = 0; slot < slots; ++slot) {
