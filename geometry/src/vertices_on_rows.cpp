@@ -1,42 +1,58 @@
 #include "vertices_on_rows.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace kestrelle::detail {
 
 std::optional<VerticesOnRows> VerticesOnRows::Of(const CGeoCurve& curve) {
     const CGeoPoint* points = curve.GetData();
     const int count = curve.GetPointCount();
-    // The heights, ascending; most curves show too many of them within a few vertices.
+    // The heights in the order met, and each tame vertex's row; most curves show too
+    // many heights within a few vertices. The queries ask every row, in any order.
+    constexpr unsigned char kWild = kMostRows;
     std::vector<double> heights;
+    std::vector<unsigned char> rowOf(static_cast<size_t>(std::max(count, 0)), kWild);
+    size_t row = 0;
     for (int i = 0; i < count; ++i) {
         if (!IsTame(points[i])) continue;
         const double y = points[i].y;
-        const auto at = std::lower_bound(heights.begin(), heights.end(), y);
-        if (at != heights.end() && *at == y) continue;
-        if (static_cast<int>(heights.size()) == kMostRows) return std::nullopt;
-        heights.insert(at, y);
+        if (row >= heights.size() || heights[row] != y) {
+            row =
+                static_cast<size_t>(std::find(heights.begin(), heights.end(), y) - heights.begin());
+            if (row == heights.size()) {
+                if (row == kMostRows) return std::nullopt;
+                heights.push_back(y);
+            }
+        }
+        rowOf[static_cast<size_t>(i)] = static_cast<unsigned char>(row);
     }
-    const auto rowOf = [&heights](double y) {
-        return static_cast<size_t>(std::lower_bound(heights.begin(), heights.end(), y) -
-                                   heights.begin());
-    };
     VerticesOnRows index;
     std::vector<int> starts(heights.size() + 1, 0);
-    for (int i = 0; i < count; ++i) {
-        if (IsTame(points[i])) ++starts[rowOf(points[i].y) + 1];
+    for (const unsigned char r : rowOf) {
+        if (r != kWild) ++starts[r + 1u];
     }
     for (size_t r = 0; r < heights.size(); ++r) starts[r + 1] += starts[r];
     index.m_vertices.resize(static_cast<size_t>(starts.back()));
     std::vector<int> fill(starts.begin(), starts.end() - 1);
     for (int i = 0; i < count; ++i) {
-        if (!IsTame(points[i])) continue;
-        index.m_vertices[static_cast<size_t>(fill[rowOf(points[i].y)]++)] = Vertex{points[i].x, i};
+        const unsigned char r = rowOf[static_cast<size_t>(i)];
+        if (r != kWild) index.m_vertices[static_cast<size_t>(fill[r]++)] = Vertex{points[i].x, i};
     }
+    // A curve often runs along a row one way: then its vertices come sorted, or
+    // sorted backwards.
+    const auto byX = [](const Vertex& a, const Vertex& b) { return a.x < b.x; };
     const auto begin = index.m_vertices.begin();
     for (size_t r = 0; r < heights.size(); ++r) {
-        std::sort(begin + starts[r], begin + starts[r + 1],
-                  [](const Vertex& a, const Vertex& b) { return a.x < b.x; });
+        const auto first = begin + starts[r];
+        const auto last = begin + starts[r + 1];
+        if (!std::is_sorted(first, last, byX)) {
+            if (std::is_sorted(std::make_reverse_iterator(last), std::make_reverse_iterator(first),
+                               byX))
+                std::reverse(first, last);
+            else
+                std::sort(first, last, byX);
+        }
         index.AddRow(heights[r], starts[r], starts[r + 1]);
     }
     return index;

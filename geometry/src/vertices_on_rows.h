@@ -58,7 +58,7 @@ class VerticesOnRows {
         return m_vertices.data() + m_slots[static_cast<size_t>(row.firstSlot + SlotOf(row, x))];
     }
 
-    std::vector<Row> m_rows;  // ascending y
+    std::vector<Row> m_rows;
     std::vector<Vertex> m_vertices;
     std::vector<int> m_slots;
 };
