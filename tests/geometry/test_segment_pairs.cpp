@@ -143,8 +143,9 @@ TEST(SegmentPairsTest, PartitionFromAnyGuessFindsThePoint) {
 // The row index visits exactly the vertices that DistanceRing::Holds accepts, each
 // once: rings round vertices and round points between them, with bounds at exact
 // vertex distances, on rows of -0 and 0, on rows of evenly and of unevenly spread x
-// (where the searches start far from their ends), with wild vertices left out; and
-// it declines curves of more than kMostRows heights.
+// (where the searches start far from their ends), on rows met in order and
+// backwards, with wild vertices left out; and it declines curves of more than
+// kMostRows heights.
 TEST(SegmentPairsTest, RowRingsFindExactlyWhatTheRingHolds) {
     using kestrelle::detail::DistanceRing;
     using kestrelle::detail::IsTame;
@@ -155,11 +156,14 @@ TEST(SegmentPairsTest, RowRingsFindExactlyWhatTheRingHolds) {
     const double heights[] = {-0.0, 0.0, 1.0, 2.5, 1e-9};
     const double scales[] = {1.0, 1e-7, 3e5};
     for (const double scale : scales) {
-        for (const bool uneven : {false, true}) {
+        enum Spread { kEven, kUneven, kForwards, kBackwards };
+        for (const Spread spread : {kEven, kUneven, kForwards, kBackwards}) {
             CGeoCurve curve;
             for (int i = 0; i < 300; ++i) {
-                const int c = column(random);
-                const double x = uneven ? c * c * c * (c > 15 ? 1e3 : 1e-3) : c * 0.25;
+                const int c = spread == kForwards    ? i / 8 - 20
+                              : spread == kBackwards ? 20 - i / 8
+                                                     : column(random);
+                const double x = spread == kUneven ? c * c * c * (c > 15 ? 1e3 : 1e-3) : c * 0.25;
                 curve.AddPoint(CGeoPoint(x * scale, heights[row(random)] * scale));
             }
             curve.SetAt(17, CGeoPoint(kNaN, 0.0));
