@@ -12,9 +12,11 @@ std::optional<VerticesOnRows> VerticesOnRows::Of(const CGeoCurve& curve) {
     // many heights within a few vertices. The queries ask every row, in any order.
     constexpr unsigned char kWild = kMostRows;
     std::vector<double> heights;
-    std::vector<unsigned char> rowOf(static_cast<size_t>(std::max(count, 0)), kWild);
+    std::vector<unsigned char> rowOf;
+    rowOf.reserve(static_cast<size_t>(std::max(count, 0)));  // filled only as far as read
     size_t row = 0;
     for (int i = 0; i < count; ++i) {
+        rowOf.push_back(kWild);
         if (!IsTame(points[i])) continue;
         const double y = points[i].y;
         if (row >= heights.size() || heights[row] != y) {
@@ -25,7 +27,7 @@ std::optional<VerticesOnRows> VerticesOnRows::Of(const CGeoCurve& curve) {
                 heights.push_back(y);
             }
         }
-        rowOf[static_cast<size_t>(i)] = static_cast<unsigned char>(row);
+        rowOf.back() = static_cast<unsigned char>(row);
     }
     VerticesOnRows index;
     std::vector<int> starts(heights.size() + 1, 0);
