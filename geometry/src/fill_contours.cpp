@@ -116,6 +116,13 @@ struct Reach {
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
     }
+    void Add(const Reach& other) {
+        wild = wild || other.wild;
+        minY = std::min(minY, other.minY);
+        maxY = std::max(maxY, other.maxY);
+        minX = std::min(minX, other.minX);
+        maxX = std::max(maxX, other.maxX);
+    }
 };
 
 Reach ReachOf(const CGeoCurve& curve) {
@@ -193,9 +200,11 @@ class ChangedZone {
         if (leftOutArc.GetPointCount() + added > kMostSegments) return zone;
         zone.AddSegments(leftOutArc, 0, leftOutArc.GetPointCount() - 1);
         zone.AddSegments(piece, keptArc.GetPointCount() - 1, piece.GetPointCount() - 1);
+        zone.StartWindow();
         zone.AddSegment(outer.GetLastPoint(), outer.GetFirstPoint());
         zone.m_partings = {outer.ElementAt(a).y, outer.ElementAt(b).y};
         zone.m_usable = true;
+        zone.Index();
         return zone;
     }
 
@@ -222,6 +231,7 @@ class ChangedZone {
             segments += std::min(i + removed, countBefore - 1) - std::max(i - 1, 0) +
                         std::min(j + inserted, countAfter - 1) - std::max(j - 1, 0);
             if (segments > kMostSegments) return ChangedZone();
+            zone.StartWindow();
             zone.AddSegments(before, std::max(i - 1, 0), std::min(i + removed, countBefore - 1));
             zone.AddSegments(after, std::max(j - 1, 0), std::min(j + inserted, countAfter - 1));
             if (i > 0) zone.m_partings.push_back(before.ElementAt(i - 1).y);
@@ -229,6 +239,7 @@ class ChangedZone {
             j += inserted;
         }
         zone.m_usable = true;
+        zone.Index();
         return zone;
     }
 
@@ -244,14 +255,12 @@ class ChangedZone {
     // by this one. -1 when it does not decide.
     int CrossingParity(const CGeoPoint& p) const {
         if (!m_usable) return -1;
-        for (const double height : m_partings) {
-            if (!(std::fabs(p.y - height) > GEO_EPS)) return -1;
-        }
+        const Reach at = ReachOfPoint(p);
+        if (NearParting(at)) return -1;
         int parity = 0;
-        for (const Window& window : m_windows) {
-            if (!window.AddCrossings(p, parity)) return -1;
-        }
-        return parity;
+        const bool decided = ForEachOpenWindow(
+            at, [&](const Window& window) { return window.AddCrossings(p, parity); });
+        return decided ? parity : -1;
     }
 
     // The zone of this change followed by a later one.
@@ -260,35 +269,143 @@ class ChangedZone {
         if (!m_usable) return;
         for (Window& window : later.m_windows) m_windows.push_back(std::move(window));
         m_partings.insert(m_partings.end(), later.m_partings.begin(), later.m_partings.end());
+        Index();
     }
 
-    // Whether every vertex of the curve is clear of the zone, so that the changed
-    // curve contains the curve when the known one does.
-    // Whether every vertex of the curve (of this reach) is clear of the zone, so that
-    // the changed curve contains the curve when the known one does. Asks the
-    // vertices one by one only where the curve's reach does not decide.
-    bool Clears(const CGeoCurve& curve, const Reach& reach) const {
-        // An empty curve has no vertex that would find a changed curve open.
-        if (!m_usable || curve.GetPointCount() == 0) return false;
-        if (reach.wild) return ClearsEachVertex(curve);
-        // Rounding is monotone, so a bound that clears the reach clears each vertex.
-        for (const double height : m_partings) {
-            if (!(reach.minY - height > GEO_EPS || height - reach.maxY > GEO_EPS))
-                return ClearsEachVertex(curve);
-        }
-        for (const Window& window : m_windows) {
-            if (!window.Clears(reach)) return ClearsEachVertex(curve);
-        }
-        return true;
+    // Whether every vertex of a curve of this reach is clear of the zone by the reach
+    // alone (rounding is monotone, so a bound that clears the reach clears each
+    // vertex), so that the changed curve contains the curve when the known one does.
+    // False for a wild reach, and so for an empty curve. Where the reach does not
+    // decide, CrossingParity decides each vertex: it finds parity 0 at every vertex
+    // that each window clears or whose segments all miss it.
+    bool Clears(const Reach& reach) const {
+        if (!m_usable || reach.wild) return false;
+        if (ClearsBounds(reach)) return true;
+        return !NearParting(reach) && ForEachOpenWindow(reach, [](const Window&) { return false; });
     }
 
   private:
     static constexpr int kMostSegments = 1024;
     static constexpr size_t kWindowSegments = 16;
 
+    // Once the zone is complete: the bounds of all windows and parting heights
+    // together, the heights in order, and the windows without wild vertices in order
+    // of their grown low heights under a tree of the largest grown high height and
+    // the rightmost x of each run of them.
+    void Index() {
+        m_bounds = Reach();
+        for (const Window& window : m_windows) m_bounds.Add(window.reach);
+        m_lowestParting = HUGE_VAL;
+        m_highestParting = -HUGE_VAL;
+        m_wildParting = false;
+        for (const double height : m_partings) {
+            m_wildParting = m_wildParting || !std::isfinite(height);
+            m_lowestParting = std::min(m_lowestParting, height);
+            m_highestParting = std::max(m_highestParting, height);
+        }
+        m_sortedPartings = m_partings;
+        if (!m_wildParting) std::sort(m_sortedPartings.begin(), m_sortedPartings.end());
+        m_wildWindows.clear();
+        m_byLow.clear();
+        for (size_t w = 0; w < m_windows.size(); ++w) {
+            (m_windows[w].reach.wild ? m_wildWindows : m_byLow).push_back(w);
+        }
+        const auto lowOf = [this](size_t w) { return GrownLow(m_windows[w].reach); };
+        std::sort(m_byLow.begin(), m_byLow.end(),
+                  [&](size_t v, size_t w) { return lowOf(v) < lowOf(w); });
+        m_lows.clear();
+        for (const size_t w : m_byLow) m_lows.push_back(lowOf(w));
+        m_leaves = 1;
+        while (m_leaves < m_byLow.size()) m_leaves *= 2;
+        m_highs.assign(2 * m_leaves, -HUGE_VAL);
+        m_rights.assign(2 * m_leaves, -HUGE_VAL);
+        for (size_t k = 0; k < m_byLow.size(); ++k) {
+            m_highs[m_leaves + k] = GrownHigh(m_windows[m_byLow[k]].reach);
+            m_rights[m_leaves + k] = m_windows[m_byLow[k]].reach.maxX;
+        }
+        for (size_t node = m_leaves - 1; node >= 1; --node) {
+            m_highs[node] = std::max(m_highs[2 * node], m_highs[2 * node + 1]);
+            m_rights[node] = std::max(m_rights[2 * node], m_rights[2 * node + 1]);
+        }
+    }
+
+    static Reach ReachOfPoint(const CGeoPoint& p) {
+        Reach reach;
+        reach.Add(p);
+        return reach;
+    }
+
+    // Whether some parting height lies within GEO_EPS of the reach's heights by the
+    // test of the zone (neither more than GEO_EPS below its lowest vertex nor above
+    // its highest). Both differences are monotone in the height, so among the sorted
+    // heights not below the reach the first one decides. A wild reach or height asks
+    // every height.
+    bool NearParting(const Reach& reach) const {
+        const auto near = [&](double height) {
+            return !(reach.minY - height > GEO_EPS || height - reach.maxY > GEO_EPS);
+        };
+        if (reach.wild || m_wildParting) {
+            return std::any_of(m_partings.begin(), m_partings.end(), near);
+        }
+        const auto first =
+            std::partition_point(m_sortedPartings.begin(), m_sortedPartings.end(),
+                                 [&](double height) { return reach.minY - height > GEO_EPS; });
+        return first != m_sortedPartings.end() && near(*first);
+    }
+
+    // Calls visit(window) for each window that does not clear the reach (see
+    // Window::Clears), until visit returns false, and returns false then: the wild
+    // windows, and the others found through the tree, which leaves out runs whose
+    // grown lows lie above the reach, or whose grown highs or right ends lie below or
+    // left of it. A wild reach visits every window.
+    template <class Visit>
+    bool ForEachOpenWindow(const Reach& reach, Visit visit) const {
+        if (reach.wild) return std::all_of(m_windows.begin(), m_windows.end(), visit);
+        for (const size_t w : m_wildWindows) {
+            if (!visit(m_windows[w])) return false;
+        }
+        const size_t reachable = static_cast<size_t>(
+            std::upper_bound(m_lows.begin(), m_lows.end(), reach.maxY) - m_lows.begin());
+        return VisitOpenWindows(1, 0, m_leaves, reachable, reach, visit);
+    }
+
+    template <class Visit>
+    bool VisitOpenWindows(size_t node, size_t first, size_t end, size_t reachable,
+                          const Reach& reach, Visit& visit) const {
+        if (first >= reachable || m_highs[node] < reach.minY || m_rights[node] < reach.minX)
+            return true;
+        if (end - first == 1) {
+            const Window& window = m_windows[m_byLow[first]];
+            return window.Clears(reach) || visit(window);
+        }
+        const size_t middle = (first + end) / 2;
+        return VisitOpenWindows(2 * node, first, middle, reachable, reach, visit) &&
+               VisitOpenWindows(2 * node + 1, middle, end, reachable, reach, visit);
+    }
+
+    // Whether a reach without wild vertices clears every window and parting height by
+    // their bounds: rounding is monotone, so a reach above, below or right of the
+    // bounds is so of each window, and one more than GEO_EPS above or below the
+    // bounds of the heights is so of each height. One comparison per side in place
+    // of one per window, for the many holes far from a change.
+    bool ClearsBounds(const Reach& reach) const {
+        if (m_bounds.wild || m_wildParting) return false;
+        const bool clearOfWindows = reach.minY > GrownHigh(m_bounds) ||
+                                    reach.maxY < GrownLow(m_bounds) || reach.minX > m_bounds.maxX;
+        const bool clearOfPartings =
+            reach.minY - m_highestParting > GEO_EPS || m_lowestParting - reach.maxY > GEO_EPS;
+        return clearOfWindows && clearOfPartings;
+    }
+
+    // The next segment starts a window: it lies apart from those before, and a window
+    // holding both would reach over the space between them.
+    void StartWindow() { m_startWindow = true; }
+
     void AddSegment(const CGeoPoint& start, const CGeoPoint& end) {
-        if (m_windows.empty() || m_windows.back().segments.size() == kWindowSegments)
+        if (m_startWindow || m_windows.empty() ||
+            m_windows.back().segments.size() == kWindowSegments)
             m_windows.emplace_back();
+        m_startWindow = false;
         m_windows.back().Add(start, end);
     }
 
@@ -350,15 +467,6 @@ class ChangedZone {
             return !reach.wild && (other.minY > GrownHigh(reach) || other.maxY < GrownLow(reach) ||
                                    other.minX > reach.maxX);
         }
-        bool Clears(const CGeoPoint& p) const {
-            if (!reach.wild &&
-                (p.y > GrownHigh(reach) || p.y < GrownLow(reach) || p.x > reach.maxX))
-                return true;
-            for (const auto& segment : segments) {
-                if (!MissesRay(segment.first, segment.second, p)) return false;
-            }
-            return true;
-        }
         // Adds the crossings of the point's ray with the window's segments to parity,
         // mod 2; false when one of them does not decide alone (see CrossingParity).
         bool AddCrossings(const CGeoPoint& p, int& parity) const {
@@ -382,26 +490,21 @@ class ChangedZone {
         }
     };
 
-    bool ClearsEachVertex(const CGeoCurve& curve) const {
-        for (int i = 0; i < curve.GetPointCount(); ++i) {
-            if (!Clears(curve.ElementAt(i))) return false;
-        }
-        return true;
-    }
-
-    bool Clears(const CGeoPoint& p) const {
-        for (const double height : m_partings) {
-            if (!(std::fabs(p.y - height) > GEO_EPS)) return false;
-        }
-        for (const Window& window : m_windows) {
-            if (!window.Clears(p)) return false;
-        }
-        return true;
-    }
-
     std::vector<Window> m_windows;
     std::vector<double> m_partings;  // heights of the vertices where the curves part
     bool m_usable = false;
+    bool m_startWindow = false;
+    Reach m_bounds;  // of every window
+    double m_lowestParting = HUGE_VAL;
+    double m_highestParting = -HUGE_VAL;
+    bool m_wildParting = false;
+    std::vector<double> m_sortedPartings;
+    std::vector<size_t> m_wildWindows;
+    std::vector<size_t> m_byLow;  // the other windows, by their grown low heights
+    std::vector<double> m_lows;   // those heights
+    size_t m_leaves = 1;
+    std::vector<double> m_highs{-HUGE_VAL, -HUGE_VAL};   // per node of the tree
+    std::vector<double> m_rights{-HUGE_VAL, -HUGE_VAL};  // per node of the tree
 };
 
 // One outer curve with the holes still to merge into it, by their index in the
@@ -431,12 +534,14 @@ class PieceTest {
         for (size_t k = 0; k < holes.size(); ++k) {
             const CGeoCurve& curve = store.Curve(holes[k]);
             if (m_search == Search::kIndexed) {
+                // A hole beyond the piece's reach is not contained, and the other
+                // tests only find containment, so this one comes first.
                 const Reach& reach = store.ReachAt(holes[k]);
-                if (m_zone.Clears(curve, reach) && outerSinceKnown.Clears(curve, reach)) {
+                if (!MayContain(m_reach, reach)) continue;
+                if (m_zone.Clears(reach) && outerSinceKnown.Clears(reach)) {
                     contains[k] = true;
                     continue;
                 }
-                if (!MayContain(m_reach, reach)) continue;
                 if (HoldsByParity(curve, outerSinceKnown)) {
                     contains[k] = true;
                     continue;
