@@ -252,15 +252,25 @@ class ChangedZone {
     // curves (see the class comment), and each changed one its own step, so the point
     // lies on the changed curve's boundary exactly when it lies on the known one's
     // through a shared segment, and otherwise the parities of their crossings differ
-    // by this one. -1 when it does not decide.
-    int CrossingParity(const CGeoPoint& p) const {
-        if (!m_usable) return -1;
-        const Reach at = ReachOfPoint(p);
-        if (NearParting(at)) return -1;
+    // by this one. -1 when it does not decide. Asks only the windows near a curve of
+    // some reach (FindNearWindows) for a point within that reach: every other window
+    // clears the reach and so the point, and adds no crossing.
+    int CrossingParity(const CGeoPoint& p, const std::vector<size_t>& nearWindows) const {
+        if (!m_usable || NearParting(ReachOfPoint(p))) return -1;
         int parity = 0;
-        const bool decided = ForEachOpenWindow(
-            at, [&](const Window& window) { return window.AddCrossings(p, parity); });
-        return decided ? parity : -1;
+        for (const size_t w : nearWindows) {
+            if (!m_windows[w].AddCrossings(p, parity)) return -1;
+        }
+        return parity;
+    }
+
+    // The windows that do not clear a curve of this reach, by their index.
+    void FindNearWindows(const Reach& reach, std::vector<size_t>& nearWindows) const {
+        nearWindows.clear();
+        ForEachOpenWindow(reach, [&](const Window& window) {
+            nearWindows.push_back(static_cast<size_t>(&window - m_windows.data()));
+            return true;
+        });
     }
 
     // The zone of this change followed by a later one.
@@ -404,7 +414,7 @@ class ChangedZone {
     void AddSegment(const CGeoPoint& start, const CGeoPoint& end) {
         if (m_startWindow || m_windows.empty() ||
             m_windows.back().segments.size() == kWindowSegments)
-            m_windows.emplace_back();
+            m_windows.emplace_back().segments.reserve(kWindowSegments);
         m_startWindow = false;
         m_windows.back().Add(start, end);
     }
@@ -521,16 +531,21 @@ class PieceTest {
     PieceTest(const CGeoCurve& piece, Search search, ChangedZone zone)
         : m_piece(piece), m_search(search), m_reach(ReachOf(piece)), m_zone(std::move(zone)) {}
 
+    const ChangedZone& Zone() const { return m_zone; }
+
     // ContainsCurve of the piece and each of the holes, in their order. The indexed
     // search answers without a ray cast for holes the piece cannot reach and, when
     // the outer curve is known to contain the hole, for holes clear of the piece's
-    // changes or held by an even change of their crossings; the ray casts left are
-    // counted first, so that the piece is indexed only when they repay it.
+    // changes, held by an even change of their crossings or left out by an odd one
+    // (otherPiece being the other piece of the same outer curve); the ray casts left
+    // are counted first, so that the piece is indexed only when they repay it.
     std::vector<bool> ContainsEach(const HoleStore& store, const std::vector<int>& holes,
-                                   const ChangedZone& outerSinceKnown) const {
+                                   const ChangedZone& outerSinceKnown,
+                                   const ChangedZone& otherPiece) const {
         std::vector<bool> contains(holes.size(), false);
         std::vector<size_t> asked;
         int points = 0;
+        NearWindows nearWindows;
         for (size_t k = 0; k < holes.size(); ++k) {
             const CGeoCurve& curve = store.Curve(holes[k]);
             if (m_search == Search::kIndexed) {
@@ -542,8 +557,10 @@ class PieceTest {
                     contains[k] = true;
                     continue;
                 }
-                if (HoldsByParity(curve, outerSinceKnown)) {
-                    contains[k] = true;
+                const Verdict verdict =
+                    ByParity(curve, reach, outerSinceKnown, otherPiece, nearWindows);
+                if (verdict != Verdict::kOpen) {
+                    contains[k] = verdict == Verdict::kHeld;
                     continue;
                 }
             }
@@ -557,18 +574,43 @@ class PieceTest {
     }
 
   private:
-    // Whether each vertex of a hole that the known curve contains lies inside or on
-    // the piece by the crossings of the two changes together: the known curve holds
-    // each vertex inside or on its boundary, so an even change of the crossings, with
-    // no boundary of the changes at the vertex, keeps it inside or on the boundary.
-    bool HoldsByParity(const CGeoCurve& hole, const ChangedZone& outerSinceKnown) const {
+    enum class Verdict { kHeld, kOutside, kOpen };
+
+    // The windows of the three zones near one hole, kept between holes.
+    struct NearWindows {
+        std::vector<size_t> piece;
+        std::vector<size_t> known;
+        std::vector<size_t> other;
+    };
+
+    // What the crossings of the two changes together say of a hole that the known
+    // curve contains, vertex by vertex:
+    // - held when each vertex has an even change and no boundary of the changes on
+    //   it: the known curve holds it inside or on its boundary, and so does the piece;
+    // - outside when some vertex has an odd change, no boundary of the changes on it,
+    //   and none of the other piece's changes either, whose segments include each
+    //   segment that the piece shares with the outer curve: then no segment of the
+    //   piece, of the outer curve or of the known curve has the vertex on it, the
+    //   known curve holds it strictly inside, and the piece leaves it outside.
+    Verdict ByParity(const CGeoCurve& hole, const Reach& reach, const ChangedZone& outerSinceKnown,
+                     const ChangedZone& otherPiece, NearWindows& nearWindows) const {
+        m_zone.FindNearWindows(reach, nearWindows.piece);
+        outerSinceKnown.FindNearWindows(reach, nearWindows.known);
+        bool held = hole.GetPointCount() > 0;
+        bool otherFound = false;
         for (int i = 0; i < hole.GetPointCount(); ++i) {
             const CGeoPoint& vertex = hole.ElementAt(i);
-            const int piece = m_zone.CrossingParity(vertex);
-            const int known = piece < 0 ? -1 : outerSinceKnown.CrossingParity(vertex);
-            if (known < 0 || (piece ^ known) != 0) return false;
+            const int piece = m_zone.CrossingParity(vertex, nearWindows.piece);
+            const int known =
+                piece < 0 ? -1 : outerSinceKnown.CrossingParity(vertex, nearWindows.known);
+            if (known >= 0 && (piece ^ known) == 0) continue;
+            held = false;
+            if (known < 0) continue;
+            if (!otherFound) otherPiece.FindNearWindows(reach, nearWindows.other);
+            otherFound = true;
+            if (otherPiece.CrossingParity(vertex, nearWindows.other) >= 0) return Verdict::kOutside;
         }
-        return hole.GetPointCount() > 0;
+        return held ? Verdict::kHeld : Verdict::kOpen;
     }
 
     const CGeoCurve& m_piece;
@@ -618,12 +660,14 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(const MergeTask& task, const Hole
         piece2, search,
         zoned ? ChangedZone::OfPiece(outer, outerArc1, outerArc2, piece2, a, b) : ChangedZone());
     const std::vector<int> others(task.holes.begin() + 1, task.holes.end());
-    const std::vector<bool> inFirst = inPiece1.ContainsEach(store, others, task.sinceKnown);
+    const std::vector<bool> inFirst =
+        inPiece1.ContainsEach(store, others, task.sinceKnown, inPiece2.Zone());
     std::vector<int> notInFirst;
     for (size_t k = 0; k < others.size(); ++k) {
         (inFirst[k] ? pieces.first.holes : notInFirst).push_back(others[k]);
     }
-    const std::vector<bool> inSecond = inPiece2.ContainsEach(store, notInFirst, task.sinceKnown);
+    const std::vector<bool> inSecond =
+        inPiece2.ContainsEach(store, notInFirst, task.sinceKnown, inPiece1.Zone());
     std::vector<int> straddling;
     for (size_t k = 0; k < notInFirst.size(); ++k) {
         (inSecond[k] ? pieces.second.holes : straddling).push_back(notInFirst[k]);
