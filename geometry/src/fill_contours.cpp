@@ -1,6 +1,7 @@
 // Fill contours: nested closed curves grouped into outer curves and holes, and the
 // holes merged into their outer curves along bridges.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -412,9 +413,8 @@ class ChangedZone {
     void StartWindow() { m_startWindow = true; }
 
     void AddSegment(const CGeoPoint& start, const CGeoPoint& end) {
-        if (m_startWindow || m_windows.empty() ||
-            m_windows.back().segments.size() == kWindowSegments)
-            m_windows.emplace_back().segments.reserve(kWindowSegments);
+        if (m_startWindow || m_windows.empty() || m_windows.back().count == kWindowSegments)
+            m_windows.emplace_back();
         m_startWindow = false;
         m_windows.back().Add(start, end);
     }
@@ -462,12 +462,14 @@ class ChangedZone {
 
     // Changed segments near each other, under the reach of their vertices: a point
     // above or below it by more than 4 GEO_EPS, or right of it, each of them misses.
+    // The segments live in the window itself: a zone makes many windows.
     struct Window {
-        std::vector<std::pair<CGeoPoint, CGeoPoint>> segments;
+        std::array<std::pair<CGeoPoint, CGeoPoint>, kWindowSegments> segments;
+        size_t count = 0;
         Reach reach;
 
         void Add(const CGeoPoint& start, const CGeoPoint& end) {
-            segments.emplace_back(start, end);
+            segments[count++] = {start, end};
             reach.Add(start);
             reach.Add(end);
         }
@@ -482,7 +484,8 @@ class ChangedZone {
         bool AddCrossings(const CGeoPoint& p, int& parity) const {
             if (reach.wild) return false;
             if (p.y > GrownHigh(reach) || p.y < GrownLow(reach) || p.x > reach.maxX) return true;
-            for (const auto& [start, end] : segments) {
+            for (size_t s = 0; s < count; ++s) {
+                const auto& [start, end] = segments[s];
                 if (MissesRay(start, end, p)) continue;
                 const RayStep step = StepBeforeEndWalk(start, end, p.x, p.y);
                 if (step == RayStep::kOnBoundary) return false;
