@@ -257,7 +257,7 @@ class ChangedZone {
     // some reach (FindNearWindows) for a point within that reach: every other window
     // clears the reach and so the point, and adds no crossing.
     int CrossingParity(const CGeoPoint& p, const std::vector<size_t>& nearWindows) const {
-        if (!m_usable || NearParting(ReachOfPoint(p))) return -1;
+        if (!m_usable || NearParting(p.y, p.y)) return -1;
         int parity = 0;
         for (const size_t w : nearWindows) {
             if (!m_windows[w].AddCrossings(p, parity)) return -1;
@@ -292,7 +292,8 @@ class ChangedZone {
     bool Clears(const Reach& reach) const {
         if (!m_usable || reach.wild) return false;
         if (ClearsBounds(reach)) return true;
-        return !NearParting(reach) && ForEachOpenWindow(reach, [](const Window&) { return false; });
+        return !NearParting(reach.minY, reach.maxY) &&
+               ForEachOpenWindow(reach, [](const Window&) { return false; });
     }
 
   private:
@@ -340,27 +341,22 @@ class ChangedZone {
         }
     }
 
-    static Reach ReachOfPoint(const CGeoPoint& p) {
-        Reach reach;
-        reach.Add(p);
-        return reach;
-    }
-
-    // Whether some parting height lies within GEO_EPS of the reach's heights by the
-    // test of the zone (neither more than GEO_EPS below its lowest vertex nor above
-    // its highest). Both differences are monotone in the height, so among the sorted
-    // heights not below the reach the first one decides. A wild reach or height asks
-    // every height.
-    bool NearParting(const Reach& reach) const {
+    // Whether some parting height lies within GEO_EPS of the heights from low to high
+    // by the test of the zone (neither more than GEO_EPS below low nor above high; for
+    // a point, low = high and this is |y - height| <= GEO_EPS, as the two differences
+    // are each other's negation). Both differences are monotone in the height, so
+    // among the sorted heights not below low the first one decides. A height that is
+    // not a number asks every height.
+    bool NearParting(double low, double high) const {
         const auto near = [&](double height) {
-            return !(reach.minY - height > GEO_EPS || height - reach.maxY > GEO_EPS);
+            return !(low - height > GEO_EPS || height - high > GEO_EPS);
         };
-        if (reach.wild || m_wildParting) {
+        if (std::isnan(low) || std::isnan(high) || m_wildParting) {
             return std::any_of(m_partings.begin(), m_partings.end(), near);
         }
         const auto first =
             std::partition_point(m_sortedPartings.begin(), m_sortedPartings.end(),
-                                 [&](double height) { return reach.minY - height > GEO_EPS; });
+                                 [&](double height) { return low - height > GEO_EPS; });
         return first != m_sortedPartings.end() && near(*first);
     }
 
