@@ -548,8 +548,9 @@ class PieceTest {
         for (size_t k = 0; k < holes.size(); ++k) {
             const CGeoCurve& curve = store.Curve(holes[k]);
             if (m_search == Search::kIndexed) {
-                // A hole beyond the piece's reach is not contained, and the other
-                // tests only find containment, so this one comes first.
+                // A hole beyond the piece's reach is not contained. Each test
+                // below gives the answer of the ray cast where it answers, so the
+                // cheapest comes first.
                 const Reach& reach = store.ReachAt(holes[k]);
                 if (!MayContain(m_reach, reach)) continue;
                 if (m_zone.Clears(reach) && outerSinceKnown.Clears(reach)) {
