@@ -19,6 +19,7 @@ using kestrelle::detail::IsOnRayLine;
 using kestrelle::detail::PointInCurve;
 using kestrelle::detail::RayStep;
 using kestrelle::detail::Search;
+using kestrelle::detail::SettledRightOfBand;
 using kestrelle::detail::StepBeforeEndWalk;
 
 namespace {
@@ -306,7 +307,10 @@ class ChangedZone {
     // the rightmost x of each run of them.
     void Index() {
         m_bounds = Reach();
-        for (const Window& window : m_windows) m_bounds.Add(window.reach);
+        for (Window& window : m_windows) {
+            window.SortHeights();
+            m_bounds.Add(window.reach);
+        }
         m_lowestParting = HUGE_VAL;
         m_highestParting = -HUGE_VAL;
         m_wildParting = false;
@@ -463,11 +467,47 @@ class ChangedZone {
         std::array<std::pair<CGeoPoint, CGeoPoint>, kWindowSegments> segments;
         size_t count = 0;
         Reach reach;
+        double largest = 0.0;  // the largest magnitude of a coordinate
+        // The heights of the segments' ends, sorted once complete, and the segments
+        // that do not start where the one before ends, each starting a chain.
+        std::array<double, 2 * kWindowSegments> heights;
+        std::array<size_t, kWindowSegments> chainStarts;
+        size_t chains = 0;
 
         void Add(const CGeoPoint& start, const CGeoPoint& end) {
+            if (count == 0 || !(segments[count - 1].second.x == start.x &&
+                                segments[count - 1].second.y == start.y))
+                chainStarts[chains++] = count;
+            heights[2 * count] = start.y;
+            heights[2 * count + 1] = end.y;
             segments[count++] = {start, end};
             reach.Add(start);
             reach.Add(end);
+            for (const double v : {start.x, start.y, end.x, end.y})
+                largest = std::max(largest, std::fabs(v));
+        }
+        void SortHeights() { std::sort(heights.begin(), heights.begin() + 2 * count); }
+        // Whether the window's vertices all lie beyond the band of 4 GEO_EPS about the
+        // point's height (as the ray cast's RayBand rounds it) and right of
+        // SettledRightOfBand: then each segment with both ends on one side misses the
+        // ray and each that straddles the band is a crossing, its ends off the ray's
+        // line and more than 8 GEO_EPS apart in height, so AddCrossings decides each
+        // alone; and along a chain the straddlers number, mod 2, as the sides of its
+        // first and last vertex differ. crossings receives their count mod 2.
+        bool SettledRightOf(const CGeoPoint& p, int& crossings) const {
+            if (!(reach.minX > SettledRightOfBand(p.x, largest))) return false;
+            const double above = p.y + 4.0 * GEO_EPS;
+            const double below = p.y - 4.0 * GEO_EPS;
+            const auto end = heights.begin() + static_cast<std::ptrdiff_t>(2 * count);
+            const auto first = std::lower_bound(heights.begin(), end, below);
+            if (first != end && !(*first > above)) return false;
+            crossings = 0;
+            for (size_t c = 0; c < chains; ++c) {
+                const size_t last = c + 1 < chains ? chainStarts[c + 1] - 1 : count - 1;
+                const bool startAbove = segments[chainStarts[c]].first.y > above;
+                crossings ^= startAbove != (segments[last].second.y > above) ? 1 : 0;
+            }
+            return true;
         }
         // Whether everything in a reach without wild vertices lies above, below or
         // right of the window.
@@ -480,6 +520,11 @@ class ChangedZone {
         bool AddCrossings(const CGeoPoint& p, int& parity) const {
             if (reach.wild) return false;
             if (p.y > GrownHigh(reach) || p.y < GrownLow(reach) || p.x > reach.maxX) return true;
+            int crossings = 0;
+            if (SettledRightOf(p, crossings)) {
+                parity ^= crossings;
+                return true;
+            }
             for (size_t s = 0; s < count; ++s) {
                 const auto& [start, end] = segments[s];
                 if (MissesRay(start, end, p)) continue;
