@@ -1,6 +1,7 @@
 // Fill contours: nested closed curves grouped into outer curves and holes, and the
 // holes merged into their outer curves along bridges.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -18,6 +19,7 @@ using kestrelle::detail::IsOnRayLine;
 using kestrelle::detail::PointInCurve;
 using kestrelle::detail::RayStep;
 using kestrelle::detail::Search;
+using kestrelle::detail::SettledRightOfBand;
 using kestrelle::detail::StepBeforeEndWalk;
 
 namespace {
@@ -116,6 +118,13 @@ struct Reach {
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
     }
+    void Add(const Reach& other) {
+        wild = wild || other.wild;
+        minY = std::min(minY, other.minY);
+        maxY = std::max(maxY, other.maxY);
+        minX = std::min(minX, other.minX);
+        maxX = std::max(maxX, other.maxX);
+    }
 };
 
 Reach ReachOf(const CGeoCurve& curve) {
@@ -193,9 +202,11 @@ class ChangedZone {
         if (leftOutArc.GetPointCount() + added > kMostSegments) return zone;
         zone.AddSegments(leftOutArc, 0, leftOutArc.GetPointCount() - 1);
         zone.AddSegments(piece, keptArc.GetPointCount() - 1, piece.GetPointCount() - 1);
+        zone.StartWindow();
         zone.AddSegment(outer.GetLastPoint(), outer.GetFirstPoint());
         zone.m_partings = {outer.ElementAt(a).y, outer.ElementAt(b).y};
         zone.m_usable = true;
+        zone.Index();
         return zone;
     }
 
@@ -222,6 +233,7 @@ class ChangedZone {
             segments += std::min(i + removed, countBefore - 1) - std::max(i - 1, 0) +
                         std::min(j + inserted, countAfter - 1) - std::max(j - 1, 0);
             if (segments > kMostSegments) return ChangedZone();
+            zone.StartWindow();
             zone.AddSegments(before, std::max(i - 1, 0), std::min(i + removed, countBefore - 1));
             zone.AddSegments(after, std::max(j - 1, 0), std::min(j + inserted, countAfter - 1));
             if (i > 0) zone.m_partings.push_back(before.ElementAt(i - 1).y);
@@ -229,6 +241,7 @@ class ChangedZone {
             j += inserted;
         }
         zone.m_usable = true;
+        zone.Index();
         return zone;
     }
 
@@ -241,17 +254,25 @@ class ChangedZone {
     // curves (see the class comment), and each changed one its own step, so the point
     // lies on the changed curve's boundary exactly when it lies on the known one's
     // through a shared segment, and otherwise the parities of their crossings differ
-    // by this one. -1 when it does not decide.
-    int CrossingParity(const CGeoPoint& p) const {
-        if (!m_usable) return -1;
-        for (const double height : m_partings) {
-            if (!(std::fabs(p.y - height) > GEO_EPS)) return -1;
-        }
+    // by this one. -1 when it does not decide. Asks only the windows near a curve of
+    // some reach (FindNearWindows) for a point within that reach: every other window
+    // clears the reach and so the point, and adds no crossing.
+    int CrossingParity(const CGeoPoint& p, const std::vector<size_t>& nearWindows) const {
+        if (!m_usable || NearParting(p.y, p.y)) return -1;
         int parity = 0;
-        for (const Window& window : m_windows) {
-            if (!window.AddCrossings(p, parity)) return -1;
+        for (const size_t w : nearWindows) {
+            if (!m_windows[w].AddCrossings(p, parity)) return -1;
         }
         return parity;
+    }
+
+    // The windows that do not clear a curve of this reach, by their index.
+    void FindNearWindows(const Reach& reach, std::vector<size_t>& nearWindows) const {
+        nearWindows.clear();
+        ForEachOpenWindow(reach, [&](const Window& window) {
+            nearWindows.push_back(static_cast<size_t>(&window - m_windows.data()));
+            return true;
+        });
     }
 
     // The zone of this change followed by a later one.
@@ -260,35 +281,141 @@ class ChangedZone {
         if (!m_usable) return;
         for (Window& window : later.m_windows) m_windows.push_back(std::move(window));
         m_partings.insert(m_partings.end(), later.m_partings.begin(), later.m_partings.end());
+        Index();
     }
 
-    // Whether every vertex of the curve is clear of the zone, so that the changed
-    // curve contains the curve when the known one does.
-    // Whether every vertex of the curve (of this reach) is clear of the zone, so that
-    // the changed curve contains the curve when the known one does. Asks the
-    // vertices one by one only where the curve's reach does not decide.
-    bool Clears(const CGeoCurve& curve, const Reach& reach) const {
-        // An empty curve has no vertex that would find a changed curve open.
-        if (!m_usable || curve.GetPointCount() == 0) return false;
-        if (reach.wild) return ClearsEachVertex(curve);
-        // Rounding is monotone, so a bound that clears the reach clears each vertex.
-        for (const double height : m_partings) {
-            if (!(reach.minY - height > GEO_EPS || height - reach.maxY > GEO_EPS))
-                return ClearsEachVertex(curve);
-        }
-        for (const Window& window : m_windows) {
-            if (!window.Clears(reach)) return ClearsEachVertex(curve);
-        }
-        return true;
+    // Whether every vertex of a curve of this reach is clear of the zone by the reach
+    // alone (rounding is monotone, so a bound that clears the reach clears each
+    // vertex), so that the changed curve contains the curve when the known one does.
+    // False for a wild reach, and so for an empty curve. Where the reach does not
+    // decide, CrossingParity decides each vertex: it finds parity 0 at every vertex
+    // that each window clears or whose segments all miss it.
+    bool Clears(const Reach& reach) const {
+        if (!m_usable || reach.wild) return false;
+        if (ClearsBounds(reach)) return true;
+        return !NearParting(reach.minY, reach.maxY) &&
+               ForEachOpenWindow(reach, [](const Window&) { return false; });
     }
 
   private:
     static constexpr int kMostSegments = 1024;
     static constexpr size_t kWindowSegments = 16;
 
+    // Once the zone is complete: the bounds of all windows and parting heights
+    // together, the heights in order, and the windows without wild vertices in order
+    // of their grown low heights under a tree of the largest grown high height and
+    // the rightmost x of each run of them.
+    void Index() {
+        m_bounds = Reach();
+        for (Window& window : m_windows) {
+            window.SortHeights();
+            m_bounds.Add(window.reach);
+        }
+        m_lowestParting = HUGE_VAL;
+        m_highestParting = -HUGE_VAL;
+        m_wildParting = false;
+        for (const double height : m_partings) {
+            m_wildParting = m_wildParting || !std::isfinite(height);
+            m_lowestParting = std::min(m_lowestParting, height);
+            m_highestParting = std::max(m_highestParting, height);
+        }
+        m_sortedPartings = m_partings;
+        if (!m_wildParting) std::sort(m_sortedPartings.begin(), m_sortedPartings.end());
+        m_wildWindows.clear();
+        m_byLow.clear();
+        for (size_t w = 0; w < m_windows.size(); ++w) {
+            (m_windows[w].reach.wild ? m_wildWindows : m_byLow).push_back(w);
+        }
+        const auto lowOf = [this](size_t w) { return GrownLow(m_windows[w].reach); };
+        std::sort(m_byLow.begin(), m_byLow.end(),
+                  [&](size_t v, size_t w) { return lowOf(v) < lowOf(w); });
+        m_lows.clear();
+        for (const size_t w : m_byLow) m_lows.push_back(lowOf(w));
+        m_leaves = 1;
+        while (m_leaves < m_byLow.size()) m_leaves *= 2;
+        m_highs.assign(2 * m_leaves, -HUGE_VAL);
+        m_rights.assign(2 * m_leaves, -HUGE_VAL);
+        for (size_t k = 0; k < m_byLow.size(); ++k) {
+            m_highs[m_leaves + k] = GrownHigh(m_windows[m_byLow[k]].reach);
+            m_rights[m_leaves + k] = m_windows[m_byLow[k]].reach.maxX;
+        }
+        for (size_t node = m_leaves - 1; node >= 1; --node) {
+            m_highs[node] = std::max(m_highs[2 * node], m_highs[2 * node + 1]);
+            m_rights[node] = std::max(m_rights[2 * node], m_rights[2 * node + 1]);
+        }
+    }
+
+    // Whether some parting height lies within GEO_EPS of the heights from low to high
+    // by the test of the zone (neither more than GEO_EPS below low nor above high; for
+    // a point, low = high and this is |y - height| <= GEO_EPS, as the two differences
+    // are each other's negation). Both differences are monotone in the height, so
+    // among the sorted heights not below low the first one decides. A height that is
+    // not a number asks every height.
+    bool NearParting(double low, double high) const {
+        const auto near = [&](double height) {
+            return !(low - height > GEO_EPS || height - high > GEO_EPS);
+        };
+        if (std::isnan(low) || std::isnan(high) || m_wildParting) {
+            return std::any_of(m_partings.begin(), m_partings.end(), near);
+        }
+        const auto first =
+            std::partition_point(m_sortedPartings.begin(), m_sortedPartings.end(),
+                                 [&](double height) { return low - height > GEO_EPS; });
+        return first != m_sortedPartings.end() && near(*first);
+    }
+
+    // Calls visit(window) for each window that does not clear the reach (see
+    // Window::Clears), until visit returns false, and returns false then: the wild
+    // windows, and the others found through the tree, which leaves out runs whose
+    // grown lows lie above the reach, or whose grown highs or right ends lie below or
+    // left of it. A wild reach visits every window.
+    template <class Visit>
+    bool ForEachOpenWindow(const Reach& reach, Visit visit) const {
+        if (reach.wild) return std::all_of(m_windows.begin(), m_windows.end(), visit);
+        for (const size_t w : m_wildWindows) {
+            if (!visit(m_windows[w])) return false;
+        }
+        const size_t reachable = static_cast<size_t>(
+            std::upper_bound(m_lows.begin(), m_lows.end(), reach.maxY) - m_lows.begin());
+        return VisitOpenWindows(1, 0, m_leaves, reachable, reach, visit);
+    }
+
+    template <class Visit>
+    bool VisitOpenWindows(size_t node, size_t first, size_t end, size_t reachable,
+                          const Reach& reach, Visit& visit) const {
+        if (first >= reachable || m_highs[node] < reach.minY || m_rights[node] < reach.minX)
+            return true;
+        if (end - first == 1) {
+            const Window& window = m_windows[m_byLow[first]];
+            return window.Clears(reach) || visit(window);
+        }
+        const size_t middle = (first + end) / 2;
+        return VisitOpenWindows(2 * node, first, middle, reachable, reach, visit) &&
+               VisitOpenWindows(2 * node + 1, middle, end, reachable, reach, visit);
+    }
+
+    // Whether a reach without wild vertices clears every window and parting height by
+    // their bounds: rounding is monotone, so a reach above, below or right of the
+    // bounds is so of each window, and one more than GEO_EPS above or below the
+    // bounds of the heights is so of each height. One comparison per side in place
+    // of one per window, for the many holes far from a change.
+    bool ClearsBounds(const Reach& reach) const {
+        if (m_bounds.wild || m_wildParting) return false;
+        const bool clearOfWindows = reach.minY > GrownHigh(m_bounds) ||
+                                    reach.maxY < GrownLow(m_bounds) || reach.minX > m_bounds.maxX;
+        const bool clearOfPartings =
+            reach.minY - m_highestParting > GEO_EPS || m_lowestParting - reach.maxY > GEO_EPS;
+        return clearOfWindows && clearOfPartings;
+    }
+
+    // The next segment starts a window: it lies apart from those before, and a window
+    // holding both would reach over the space between them.
+    void StartWindow() { m_startWindow = true; }
+
     void AddSegment(const CGeoPoint& start, const CGeoPoint& end) {
-        if (m_windows.empty() || m_windows.back().segments.size() == kWindowSegments)
+        if (m_startWindow || m_windows.empty() || m_windows.back().count == kWindowSegments)
             m_windows.emplace_back();
+        m_startWindow = false;
         m_windows.back().Add(start, end);
     }
 
@@ -335,14 +462,52 @@ class ChangedZone {
 
     // Changed segments near each other, under the reach of their vertices: a point
     // above or below it by more than 4 GEO_EPS, or right of it, each of them misses.
+    // The segments live in the window itself: a zone makes many windows.
     struct Window {
-        std::vector<std::pair<CGeoPoint, CGeoPoint>> segments;
+        std::array<std::pair<CGeoPoint, CGeoPoint>, kWindowSegments> segments;
+        size_t count = 0;
         Reach reach;
+        double largest = 0.0;  // the largest magnitude of a coordinate
+        // The heights of the segments' ends, sorted once complete, and the segments
+        // that do not start where the one before ends, each starting a chain.
+        std::array<double, 2 * kWindowSegments> heights;
+        std::array<size_t, kWindowSegments> chainStarts;
+        size_t chains = 0;
 
         void Add(const CGeoPoint& start, const CGeoPoint& end) {
-            segments.emplace_back(start, end);
+            if (count == 0 || !(segments[count - 1].second.x == start.x &&
+                                segments[count - 1].second.y == start.y))
+                chainStarts[chains++] = count;
+            heights[2 * count] = start.y;
+            heights[2 * count + 1] = end.y;
+            segments[count++] = {start, end};
             reach.Add(start);
             reach.Add(end);
+            for (const double v : {start.x, start.y, end.x, end.y})
+                largest = std::max(largest, std::fabs(v));
+        }
+        void SortHeights() { std::sort(heights.begin(), heights.begin() + 2 * count); }
+        // Whether the window's vertices all lie beyond the band of 4 GEO_EPS about the
+        // point's height (as the ray cast's RayBand rounds it) and right of
+        // SettledRightOfBand: then each segment with both ends on one side misses the
+        // ray and each that straddles the band is a crossing, its ends off the ray's
+        // line and more than 8 GEO_EPS apart in height, so AddCrossings decides each
+        // alone; and along a chain the straddlers number, mod 2, as the sides of its
+        // first and last vertex differ. crossings receives their count mod 2.
+        bool SettledRightOf(const CGeoPoint& p, int& crossings) const {
+            if (!(reach.minX > SettledRightOfBand(p.x, largest))) return false;
+            const double above = p.y + 4.0 * GEO_EPS;
+            const double below = p.y - 4.0 * GEO_EPS;
+            const auto end = heights.begin() + static_cast<std::ptrdiff_t>(2 * count);
+            const auto first = std::lower_bound(heights.begin(), end, below);
+            if (first != end && !(*first > above)) return false;
+            crossings = 0;
+            for (size_t c = 0; c < chains; ++c) {
+                const size_t last = c + 1 < chains ? chainStarts[c + 1] - 1 : count - 1;
+                const bool startAbove = segments[chainStarts[c]].first.y > above;
+                crossings ^= startAbove != (segments[last].second.y > above) ? 1 : 0;
+            }
+            return true;
         }
         // Whether everything in a reach without wild vertices lies above, below or
         // right of the window.
@@ -350,21 +515,18 @@ class ChangedZone {
             return !reach.wild && (other.minY > GrownHigh(reach) || other.maxY < GrownLow(reach) ||
                                    other.minX > reach.maxX);
         }
-        bool Clears(const CGeoPoint& p) const {
-            if (!reach.wild &&
-                (p.y > GrownHigh(reach) || p.y < GrownLow(reach) || p.x > reach.maxX))
-                return true;
-            for (const auto& segment : segments) {
-                if (!MissesRay(segment.first, segment.second, p)) return false;
-            }
-            return true;
-        }
         // Adds the crossings of the point's ray with the window's segments to parity,
         // mod 2; false when one of them does not decide alone (see CrossingParity).
         bool AddCrossings(const CGeoPoint& p, int& parity) const {
             if (reach.wild) return false;
             if (p.y > GrownHigh(reach) || p.y < GrownLow(reach) || p.x > reach.maxX) return true;
-            for (const auto& [start, end] : segments) {
+            int crossings = 0;
+            if (SettledRightOf(p, crossings)) {
+                parity ^= crossings;
+                return true;
+            }
+            for (size_t s = 0; s < count; ++s) {
+                const auto& [start, end] = segments[s];
                 if (MissesRay(start, end, p)) continue;
                 const RayStep step = StepBeforeEndWalk(start, end, p.x, p.y);
                 if (step == RayStep::kOnBoundary) return false;
@@ -382,26 +544,21 @@ class ChangedZone {
         }
     };
 
-    bool ClearsEachVertex(const CGeoCurve& curve) const {
-        for (int i = 0; i < curve.GetPointCount(); ++i) {
-            if (!Clears(curve.ElementAt(i))) return false;
-        }
-        return true;
-    }
-
-    bool Clears(const CGeoPoint& p) const {
-        for (const double height : m_partings) {
-            if (!(std::fabs(p.y - height) > GEO_EPS)) return false;
-        }
-        for (const Window& window : m_windows) {
-            if (!window.Clears(p)) return false;
-        }
-        return true;
-    }
-
     std::vector<Window> m_windows;
     std::vector<double> m_partings;  // heights of the vertices where the curves part
     bool m_usable = false;
+    bool m_startWindow = false;
+    Reach m_bounds;  // of every window
+    double m_lowestParting = HUGE_VAL;
+    double m_highestParting = -HUGE_VAL;
+    bool m_wildParting = false;
+    std::vector<double> m_sortedPartings;
+    std::vector<size_t> m_wildWindows;
+    std::vector<size_t> m_byLow;  // the other windows, by their grown low heights
+    std::vector<double> m_lows;   // those heights
+    size_t m_leaves = 1;
+    std::vector<double> m_highs{-HUGE_VAL, -HUGE_VAL};   // per node of the tree
+    std::vector<double> m_rights{-HUGE_VAL, -HUGE_VAL};  // per node of the tree
 };
 
 // One outer curve with the holes still to merge into it, by their index in the
@@ -418,27 +575,37 @@ class PieceTest {
     PieceTest(const CGeoCurve& piece, Search search, ChangedZone zone)
         : m_piece(piece), m_search(search), m_reach(ReachOf(piece)), m_zone(std::move(zone)) {}
 
+    const ChangedZone& Zone() const { return m_zone; }
+
     // ContainsCurve of the piece and each of the holes, in their order. The indexed
     // search answers without a ray cast for holes the piece cannot reach and, when
     // the outer curve is known to contain the hole, for holes clear of the piece's
-    // changes or held by an even change of their crossings; the ray casts left are
-    // counted first, so that the piece is indexed only when they repay it.
+    // changes, held by an even change of their crossings or left out by an odd one
+    // (otherPiece being the other piece of the same outer curve); the ray casts left
+    // are counted first, so that the piece is indexed only when they repay it.
     std::vector<bool> ContainsEach(const HoleStore& store, const std::vector<int>& holes,
-                                   const ChangedZone& outerSinceKnown) const {
+                                   const ChangedZone& outerSinceKnown,
+                                   const ChangedZone& otherPiece) const {
         std::vector<bool> contains(holes.size(), false);
         std::vector<size_t> asked;
         int points = 0;
+        NearWindows nearWindows;
         for (size_t k = 0; k < holes.size(); ++k) {
             const CGeoCurve& curve = store.Curve(holes[k]);
             if (m_search == Search::kIndexed) {
+                // A hole beyond the piece's reach is not contained. Each test
+                // below gives the answer of the ray cast where it answers, so the
+                // cheapest comes first.
                 const Reach& reach = store.ReachAt(holes[k]);
-                if (m_zone.Clears(curve, reach) && outerSinceKnown.Clears(curve, reach)) {
+                if (!MayContain(m_reach, reach)) continue;
+                if (m_zone.Clears(reach) && outerSinceKnown.Clears(reach)) {
                     contains[k] = true;
                     continue;
                 }
-                if (!MayContain(m_reach, reach)) continue;
-                if (HoldsByParity(curve, outerSinceKnown)) {
-                    contains[k] = true;
+                const Verdict verdict =
+                    ByParity(curve, reach, outerSinceKnown, otherPiece, nearWindows);
+                if (verdict != Verdict::kOpen) {
+                    contains[k] = verdict == Verdict::kHeld;
                     continue;
                 }
             }
@@ -452,18 +619,43 @@ class PieceTest {
     }
 
   private:
-    // Whether each vertex of a hole that the known curve contains lies inside or on
-    // the piece by the crossings of the two changes together: the known curve holds
-    // each vertex inside or on its boundary, so an even change of the crossings, with
-    // no boundary of the changes at the vertex, keeps it inside or on the boundary.
-    bool HoldsByParity(const CGeoCurve& hole, const ChangedZone& outerSinceKnown) const {
+    enum class Verdict { kHeld, kOutside, kOpen };
+
+    // The windows of the three zones near one hole, kept between holes.
+    struct NearWindows {
+        std::vector<size_t> piece;
+        std::vector<size_t> known;
+        std::vector<size_t> other;
+    };
+
+    // What the crossings of the two changes together say of a hole that the known
+    // curve contains, vertex by vertex:
+    // - held when each vertex has an even change and no boundary of the changes on
+    //   it: the known curve holds it inside or on its boundary, and so does the piece;
+    // - outside when some vertex has an odd change, no boundary of the changes on it,
+    //   and none of the other piece's changes either, whose segments include each
+    //   segment that the piece shares with the outer curve: then no segment of the
+    //   piece, of the outer curve or of the known curve has the vertex on it, the
+    //   known curve holds it strictly inside, and the piece leaves it outside.
+    Verdict ByParity(const CGeoCurve& hole, const Reach& reach, const ChangedZone& outerSinceKnown,
+                     const ChangedZone& otherPiece, NearWindows& nearWindows) const {
+        m_zone.FindNearWindows(reach, nearWindows.piece);
+        outerSinceKnown.FindNearWindows(reach, nearWindows.known);
+        bool held = hole.GetPointCount() > 0;
+        bool otherFound = false;
         for (int i = 0; i < hole.GetPointCount(); ++i) {
             const CGeoPoint& vertex = hole.ElementAt(i);
-            const int piece = m_zone.CrossingParity(vertex);
-            const int known = piece < 0 ? -1 : outerSinceKnown.CrossingParity(vertex);
-            if (known < 0 || (piece ^ known) != 0) return false;
+            const int piece = m_zone.CrossingParity(vertex, nearWindows.piece);
+            const int known =
+                piece < 0 ? -1 : outerSinceKnown.CrossingParity(vertex, nearWindows.known);
+            if (known >= 0 && (piece ^ known) == 0) continue;
+            held = false;
+            if (known < 0) continue;
+            if (!otherFound) otherPiece.FindNearWindows(reach, nearWindows.other);
+            otherFound = true;
+            if (otherPiece.CrossingParity(vertex, nearWindows.other) >= 0) return Verdict::kOutside;
         }
-        return hole.GetPointCount() > 0;
+        return held ? Verdict::kHeld : Verdict::kOpen;
     }
 
     const CGeoCurve& m_piece;
@@ -513,12 +705,14 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(const MergeTask& task, const Hole
         piece2, search,
         zoned ? ChangedZone::OfPiece(outer, outerArc1, outerArc2, piece2, a, b) : ChangedZone());
     const std::vector<int> others(task.holes.begin() + 1, task.holes.end());
-    const std::vector<bool> inFirst = inPiece1.ContainsEach(store, others, task.sinceKnown);
+    const std::vector<bool> inFirst =
+        inPiece1.ContainsEach(store, others, task.sinceKnown, inPiece2.Zone());
     std::vector<int> notInFirst;
     for (size_t k = 0; k < others.size(); ++k) {
         (inFirst[k] ? pieces.first.holes : notInFirst).push_back(others[k]);
     }
-    const std::vector<bool> inSecond = inPiece2.ContainsEach(store, notInFirst, task.sinceKnown);
+    const std::vector<bool> inSecond =
+        inPiece2.ContainsEach(store, notInFirst, task.sinceKnown, inPiece1.Zone());
     std::vector<int> straddling;
     for (size_t k = 0; k < notInFirst.size(); ++k) {
         (inSecond[k] ? pieces.second.holes : straddling).push_back(notInFirst[k]);

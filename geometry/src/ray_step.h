@@ -73,4 +73,24 @@ inline RayStep StepBeforeEndWalk(const CGeoPoint& start, const CGeoPoint& end, d
     return RayStep::kCrossing;
 }
 
+// An x right of which a block of vertices, all beyond the band of a point (heights
+// above fl(py + 4 GEO_EPS) or below fl(py - 4 GEO_EPS)) and at most `largest`
+// in magnitude, leaves the rules of StepOfSegment nothing to decide: each segment
+// whose ends lie on one side misses, and each that straddles the band is a crossing.
+// For a straddler, py lies between its heights, which differ by more than 8 GEO_EPS,
+// and both ends lie right of the point by more than the margin:
+// - the offset of LiesOnLineFromItsStart is a fraction in [0, 1] of the segment's
+//   width, rounded a few times, so it differs from px - start.x by more than the
+//   margin less 8 u (|start.x| + |px| + 2 largest), u = 2^-53;
+// - GetXAtY's x has errors of at most 4.1 u S / |a| + 3.1 u |x|, where S =
+//   |b py| + |end.y start.x| + |end.x start.y| <= 4 largest^2 and |a| > 8 GEO_EPS,
+//   so it lies within 2.05 u largest^2 / GEO_EPS + 3.1 u largest of the line's
+//   exact x, which is at least the lower end's x.
+// The limit's terms hold these with room for its own rounding. Magnitudes whose
+// squares overflow, and any NaN, give a limit that no vertex passes.
+inline double SettledRightOfBand(double px, double largest) {
+    constexpr double kRelative = 4e-15;  // more than 8 u, with room
+    return px + 2.0 * GEO_EPS + kRelative * (largest * largest / GEO_EPS + largest + std::fabs(px));
+}
+
 }  // namespace kestrelle::detail

@@ -899,6 +899,47 @@ TEST(FastPathsMatchReference, LatticeHoles) {
     }
 }
 
+// Outer curves of many vertices on lattice heights, whose changes run to many
+// windows and parting heights shared with the holes: a comb whose teeth hold holes
+// that lie within the reach of the pieces between them, and a square with zigzag
+// edges. Lattice holes lie in the teeth, right and left of bridges, straddle them,
+// touch the outer curve, repeat a vertex or repeat a hole.
+TEST(FastPathsMatchReference, HolesOfBusyOuters) {
+    CGeoCurve comb;
+    comb.AddPoint(CGeoPoint(0, 0));
+    comb.AddPoint(CGeoPoint(40, 0));
+    comb.AddPoint(CGeoPoint(40, 20));
+    for (int k = 0; k < 19; ++k) {
+        const double x = 39 - 2 * k;
+        for (const CGeoPoint& corner :
+             {CGeoPoint(x, 20), CGeoPoint(x, 8), CGeoPoint(x - 1, 8), CGeoPoint(x - 1, 20)})
+            comb.AddPoint(corner);
+    }
+    comb.AddPoint(CGeoPoint(0, 20));
+    comb.AddPoint(CGeoPoint(0, 0));
+    CGeoCurve zigzag;
+    for (int i = 0; i <= 40; ++i) zigzag.AddPoint(CGeoPoint(i, i % 2));
+    for (int i = 40; i >= 0; --i) zigzag.AddPoint(CGeoPoint(i, 20 - i % 2));
+    zigzag.AddPoint(CGeoPoint(0, 0));
+    std::mt19937 random(33);
+    std::uniform_int_distribution<int> column(1, 78);
+    std::uniform_int_distribution<int> row(1, 38);
+    std::uniform_int_distribution<int> side(1, 4);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        CCurveArray input;
+        input.Add(round % 2 == 0 ? comb : zigzag);
+        for (int k = 0; k < 40 + 10 * round; ++k) {
+            CGeoCurve hole =
+                MakeSquare(0.5 * column(random), 0.5 * row(random), 0.5 * side(random));
+            if (k % 9 == 0) hole.InsertAt(1, hole.GetPoint(1));
+            input.Add(hole);
+            if (k % 13 == 0) input.Add(hole);
+        }
+        ExpectFillContoursMatch(input);
+    }
+}
+
 // Hundreds of holes on a grid, many of them straddling the bridges of others: the
 // merging runs without recursion and gives the same contours both ways.
 TEST(FastPathsMatchReference, ManyHoles) {
