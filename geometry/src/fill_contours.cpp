@@ -164,6 +164,42 @@ bool MissesRay(const CGeoPoint& start, const CGeoPoint& end, const CGeoPoint& p)
     return left || above || below;
 }
 
+// Heights kept sorted (those that are not a number apart), so that whether one lies
+// within GEO_EPS of a range of heights takes a binary search.
+class Heights {
+  public:
+    void Add(double height) {
+        if (std::isnan(height)) {
+            m_anyNaN = true;
+            return;
+        }
+        m_sorted.insert(std::upper_bound(m_sorted.begin(), m_sorted.end(), height), height);
+    }
+
+    void Join(const Heights& later) {
+        m_anyNaN = m_anyNaN || later.m_anyNaN;
+        std::vector<double> joined(m_sorted.size() + later.m_sorted.size());
+        std::merge(m_sorted.begin(), m_sorted.end(), later.m_sorted.begin(), later.m_sorted.end(),
+                   joined.begin());
+        m_sorted = std::move(joined);
+    }
+
+    // Whether some height h has neither low - h > GEO_EPS nor h - high > GEO_EPS. As
+    // rounding is monotone, the first holds for a leading run of the sorted heights
+    // and the second for a trailing one, so only the first height after the leading
+    // run needs asking. For low == high, this is !(fabs(low - h) > GEO_EPS).
+    bool Near(double low, double high) const {
+        if (m_anyNaN) return true;
+        const auto first = std::partition_point(m_sorted.begin(), m_sorted.end(),
+                                                [low](double h) { return low - h > GEO_EPS; });
+        return first != m_sorted.end() && !(*first - high > GEO_EPS);
+    }
+
+  private:
+    std::vector<double> m_sorted;
+    bool m_anyNaN = false;
+};
+
 // Where a closed curve differs from one known to contain some holes: the segments
 // that only one of the two has, and the vertices after which the two part ways. For a
 // point that each of those segments misses, they miss it in both curves, and every
@@ -194,7 +230,8 @@ class ChangedZone {
         zone.AddSegments(leftOutArc, 0, leftOutArc.GetPointCount() - 1);
         zone.AddSegments(piece, keptArc.GetPointCount() - 1, piece.GetPointCount() - 1);
         zone.AddSegment(outer.GetLastPoint(), outer.GetFirstPoint());
-        zone.m_partings = {outer.ElementAt(a).y, outer.ElementAt(b).y};
+        zone.m_partings.Add(outer.ElementAt(a).y);
+        zone.m_partings.Add(outer.ElementAt(b).y);
         zone.m_usable = true;
         return zone;
     }
@@ -206,13 +243,15 @@ class ChangedZone {
         const int countBefore = before.GetPointCount();
         const int countAfter = after.GetPointCount();
         if (countBefore == 0 || countAfter == 0) return zone;
-        zone.m_partings = {before.GetFirstPoint().y, before.GetLastPoint().y,
-                           after.GetFirstPoint().y, after.GetLastPoint().y};
+        for (const double height : {before.GetFirstPoint().y, before.GetLastPoint().y,
+                                    after.GetFirstPoint().y, after.GetLastPoint().y})
+            zone.m_partings.Add(height);
         int segments = 0;
         for (int i = 0, j = 0; i < countBefore || j < countAfter;) {
-            if (i < countBefore && j < countAfter && SameVertex(before, i, after, j)) {
-                ++i;
-                ++j;
+            const int equal = EqualRun(before, i, after, j);
+            if (equal > 0) {
+                i += equal;
+                j += equal;
                 continue;
             }
             int removed = countBefore - i;
@@ -224,7 +263,7 @@ class ChangedZone {
             if (segments > kMostSegments) return ChangedZone();
             zone.AddSegments(before, std::max(i - 1, 0), std::min(i + removed, countBefore - 1));
             zone.AddSegments(after, std::max(j - 1, 0), std::min(j + inserted, countAfter - 1));
-            if (i > 0) zone.m_partings.push_back(before.ElementAt(i - 1).y);
+            if (i > 0) zone.m_partings.Add(before.ElementAt(i - 1).y);
             i += removed;
             j += inserted;
         }
@@ -244,9 +283,7 @@ class ChangedZone {
     // by this one. -1 when it does not decide.
     int CrossingParity(const CGeoPoint& p) const {
         if (!m_usable) return -1;
-        for (const double height : m_partings) {
-            if (!(std::fabs(p.y - height) > GEO_EPS)) return -1;
-        }
+        if (m_partings.Near(p.y, p.y)) return -1;
         int parity = 0;
         for (const Window& window : m_windows) {
             if (!window.AddCrossings(p, parity)) return -1;
@@ -259,7 +296,7 @@ class ChangedZone {
         m_usable = m_usable && later.m_usable;
         if (!m_usable) return;
         for (Window& window : later.m_windows) m_windows.push_back(std::move(window));
-        m_partings.insert(m_partings.end(), later.m_partings.begin(), later.m_partings.end());
+        m_partings.Join(later.m_partings);
     }
 
     // Whether every vertex of the curve is clear of the zone, so that the changed
@@ -272,10 +309,7 @@ class ChangedZone {
         if (!m_usable || curve.GetPointCount() == 0) return false;
         if (reach.wild) return ClearsEachVertex(curve);
         // Rounding is monotone, so a bound that clears the reach clears each vertex.
-        for (const double height : m_partings) {
-            if (!(reach.minY - height > GEO_EPS || height - reach.maxY > GEO_EPS))
-                return ClearsEachVertex(curve);
-        }
+        if (m_partings.Near(reach.minY, reach.maxY)) return ClearsEachVertex(curve);
         for (const Window& window : m_windows) {
             if (!window.Clears(reach)) return ClearsEachVertex(curve);
         }
@@ -331,6 +365,19 @@ class ChangedZone {
 
     static bool SameVertex(const CGeoCurve& a, int i, const CGeoCurve& b, int j) {
         return std::memcmp(&a.ElementAt(i), &b.ElementAt(j), sizeof(CGeoPoint)) == 0;
+    }
+
+    // The number of vertices from i of a and j of b on that are the same in both: the
+    // count SameVertex gives one by one, taken a block at a time while blocks agree.
+    static int EqualRun(const CGeoCurve& a, int i, const CGeoCurve& b, int j) {
+        constexpr int kBlock = 64;
+        const int most = std::min(a.GetPointCount() - i, b.GetPointCount() - j);
+        int run = 0;
+        while (most - run >= kBlock && std::memcmp(a.GetData() + i + run, b.GetData() + j + run,
+                                                   sizeof(CGeoPoint) * kBlock) == 0)
+            run += kBlock;
+        while (run < most && SameVertex(a, i + run, b, j + run)) ++run;
+        return run;
     }
 
     // Changed segments near each other, under the reach of their vertices: a point
@@ -390,9 +437,7 @@ class ChangedZone {
     }
 
     bool Clears(const CGeoPoint& p) const {
-        for (const double height : m_partings) {
-            if (!(std::fabs(p.y - height) > GEO_EPS)) return false;
-        }
+        if (m_partings.Near(p.y, p.y)) return false;
         for (const Window& window : m_windows) {
             if (!window.Clears(p)) return false;
         }
@@ -400,7 +445,7 @@ class ChangedZone {
     }
 
     std::vector<Window> m_windows;
-    std::vector<double> m_partings;  // heights of the vertices where the curves part
+    Heights m_partings;  // of the vertices where the curves part
     bool m_usable = false;
 };
 
