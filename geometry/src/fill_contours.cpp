@@ -12,12 +12,15 @@
 #include "kestrelle/curve_algorithms.h"
 #include "kestrelle/geo_curve.h"
 #include "ray_step.h"
+#include "sorted_heights.h"
 
 using kestrelle::detail::CurveAt;
 using kestrelle::detail::IsOnRayLine;
 using kestrelle::detail::PointInCurve;
 using kestrelle::detail::RayStep;
+using kestrelle::detail::SameVerticesFrom;
 using kestrelle::detail::Search;
+using kestrelle::detail::SortedHeights;
 using kestrelle::detail::StepBeforeEndWalk;
 
 namespace {
@@ -164,42 +167,6 @@ bool MissesRay(const CGeoPoint& start, const CGeoPoint& end, const CGeoPoint& p)
     return left || above || below;
 }
 
-// Heights kept sorted (those that are not a number apart), so that whether one lies
-// within GEO_EPS of a range of heights takes a binary search.
-class Heights {
-  public:
-    void Add(double height) {
-        if (std::isnan(height)) {
-            m_anyNaN = true;
-            return;
-        }
-        m_sorted.insert(std::upper_bound(m_sorted.begin(), m_sorted.end(), height), height);
-    }
-
-    void Join(const Heights& later) {
-        m_anyNaN = m_anyNaN || later.m_anyNaN;
-        std::vector<double> joined(m_sorted.size() + later.m_sorted.size());
-        std::merge(m_sorted.begin(), m_sorted.end(), later.m_sorted.begin(), later.m_sorted.end(),
-                   joined.begin());
-        m_sorted = std::move(joined);
-    }
-
-    // Whether some height h has neither low - h > GEO_EPS nor h - high > GEO_EPS. As
-    // rounding is monotone, the first holds for a leading run of the sorted heights
-    // and the second for a trailing one, so only the first height after the leading
-    // run needs asking. For low == high, this is !(fabs(low - h) > GEO_EPS).
-    bool Near(double low, double high) const {
-        if (m_anyNaN) return true;
-        const auto first = std::partition_point(m_sorted.begin(), m_sorted.end(),
-                                                [low](double h) { return low - h > GEO_EPS; });
-        return first != m_sorted.end() && !(*first - high > GEO_EPS);
-    }
-
-  private:
-    std::vector<double> m_sorted;
-    bool m_anyNaN = false;
-};
-
 // Where a closed curve differs from one known to contain some holes: the segments
 // that only one of the two has, and the vertices after which the two part ways. For a
 // point that each of those segments misses, they miss it in both curves, and every
@@ -248,7 +215,7 @@ class ChangedZone {
             zone.m_partings.Add(height);
         int segments = 0;
         for (int i = 0, j = 0; i < countBefore || j < countAfter;) {
-            const int equal = EqualRun(before, i, after, j);
+            const int equal = SameVerticesFrom(before, i, after, j);
             if (equal > 0) {
                 i += equal;
                 j += equal;
@@ -367,19 +334,6 @@ class ChangedZone {
         return std::memcmp(&a.ElementAt(i), &b.ElementAt(j), sizeof(CGeoPoint)) == 0;
     }
 
-    // The number of vertices from i of a and j of b on that are the same in both: the
-    // count SameVertex gives one by one, taken a block at a time while blocks agree.
-    static int EqualRun(const CGeoCurve& a, int i, const CGeoCurve& b, int j) {
-        constexpr int kBlock = 64;
-        const int most = std::min(a.GetPointCount() - i, b.GetPointCount() - j);
-        int run = 0;
-        while (most - run >= kBlock && std::memcmp(a.GetData() + i + run, b.GetData() + j + run,
-                                                   sizeof(CGeoPoint) * kBlock) == 0)
-            run += kBlock;
-        while (run < most && SameVertex(a, i + run, b, j + run)) ++run;
-        return run;
-    }
-
     // Changed segments near each other, under the reach of their vertices: a point
     // above or below it by more than 4 GEO_EPS, or right of it, each of them misses.
     struct Window {
@@ -445,7 +399,7 @@ class ChangedZone {
     }
 
     std::vector<Window> m_windows;
-    Heights m_partings;  // of the vertices where the curves part
+    SortedHeights m_partings;  // of the vertices where the curves part
     bool m_usable = false;
 };
 
