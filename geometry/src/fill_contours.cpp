@@ -287,9 +287,19 @@ class ChangedZone {
     static constexpr int kMostSegments = 1024;
     static constexpr size_t kWindowSegments = 16;
 
+    // A window holds segments of about one length, so that a long one (a bridge)
+    // does not spread its reach over short ones that would otherwise be cleared.
+    // Which window holds a segment changes no answer, only how many are asked: each
+    // window's reach clears only what each of its segments misses.
     void AddSegment(const CGeoPoint& start, const CGeoPoint& end) {
-        if (m_windows.empty() || m_windows.back().segments.size() == kWindowSegments)
+        constexpr double kLengthRatio = 8.0;
+        const double length = std::fabs(end.x - start.x) + std::fabs(end.y - start.y);
+        const bool alike = !m_windows.empty() && length <= kLengthRatio * m_windowLength &&
+                           m_windowLength <= kLengthRatio * length;
+        if (!alike || m_windows.back().segments.size() == kWindowSegments) {
             m_windows.emplace_back();
+            m_windowLength = length;
+        }
         m_windows.back().Add(start, end);
     }
 
@@ -399,7 +409,8 @@ class ChangedZone {
     }
 
     std::vector<Window> m_windows;
-    SortedHeights m_partings;  // of the vertices where the curves part
+    SortedHeights m_partings;     // of the vertices where the curves part
+    double m_windowLength = 0.0;  // of the first segment of the last window
     bool m_usable = false;
 };
 
