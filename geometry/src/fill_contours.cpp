@@ -263,6 +263,7 @@ class ChangedZone {
         m_usable = m_usable && later.m_usable;
         if (!m_usable) return;
         for (Window& window : later.m_windows) m_windows.push_back(std::move(window));
+        if (!later.m_windows.empty()) m_windowLength = later.m_windowLength;
         m_partings.Join(later.m_partings);
     }
 
