@@ -2,11 +2,30 @@
 // not installed.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
+
 #include "kestrelle/geo_curve.h"
 
 namespace kestrelle::detail {
 
 // Element i of a curve list without copying it; 0 <= i < GetSize() is the caller's duty.
 inline const CGeoCurve& CurveAt(const CCurveArray& curves, int i) { return curves.ElementAt(i); }
+
+// The number of vertices from i of a and from j of b on that are the same in both,
+// bit for bit; compared a block at a time while blocks agree. Requires 0 <= i <=
+// a.GetPointCount() and 0 <= j <= b.GetPointCount().
+inline int SameVerticesFrom(const CGeoCurve& a, int i, const CGeoCurve& b, int j) {
+    constexpr int kBlock = 64;
+    const int most = std::min(a.GetPointCount() - i, b.GetPointCount() - j);
+    const auto same = [&](int from, int count) {
+        return std::memcmp(a.GetData() + i + from, b.GetData() + j + from,
+                           sizeof(CGeoPoint) * static_cast<size_t>(count)) == 0;
+    };
+    int run = 0;
+    while (most - run >= kBlock && same(run, kBlock)) run += kBlock;
+    while (run < most && same(run, 1)) ++run;
+    return run;
+}
 
 }  // namespace kestrelle::detail

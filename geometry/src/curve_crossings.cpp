@@ -84,13 +84,19 @@ std::vector<Contact> FindContacts(const CGeoCurve& curve, const CGeoCurve& other
         return contacts;
     }
     if (!selfContacts && FewReceivers::Usable(other)) {
-        // A long curve against a short one: a pass over its segments.
+        // A long curve against a short one: a pass over its segments, a block of
+        // them at a time where the whole block lies far off.
+        constexpr int kBlockSegments = 32;
         const FewReceivers near(other);
         const CGeoPoint* points = curve.GetData();
-        for (int i = 0; i < segmentCount; ++i) {
-            if (!near.Reach(points[i], points[i + 1])) continue;
-            const CGeoSegment segment = curve.GetSegment(i);
-            for (int j = 0; j < otherSegmentCount; ++j) test(i, segment, j);
+        for (int first = 0; first < segmentCount; first += kBlockSegments) {
+            const int end = std::min(first + kBlockSegments, segmentCount);
+            if (near.MissesAll(points + first, end - first + 1)) continue;
+            for (int i = first; i < end; ++i) {
+                if (!near.Reach(points[i], points[i + 1])) continue;
+                const CGeoSegment segment = curve.GetSegment(i);
+                for (int j = 0; j < otherSegmentCount; ++j) test(i, segment, j);
+            }
         }
         return contacts;
     }

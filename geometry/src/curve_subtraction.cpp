@@ -15,8 +15,8 @@ namespace {
 
 // Appends vertices first .. last of source, in index order.
 void AppendRange(CGeoCurve& target, const CGeoCurve& source, int first, int last) {
-    for (int i = std::max(first, 0); i <= last && i < source.GetPointCount(); ++i)
-        target.AddPoint(source.ElementAt(i));
+    const int from = std::max(first, 0);
+    target.Append(source, from, last - from + 1);
 }
 
 int SignOf(double value) { return (value > 0.0) - (value < 0.0); }

@@ -13,13 +13,16 @@
 #include "kestrelle/curve_algorithms.h"
 #include "kestrelle/geo_curve.h"
 #include "ray_step.h"
+#include "sorted_heights.h"
 
 using kestrelle::detail::CurveAt;
 using kestrelle::detail::IsOnRayLine;
 using kestrelle::detail::PointInCurve;
 using kestrelle::detail::RayStep;
+using kestrelle::detail::SameVerticesFrom;
 using kestrelle::detail::Search;
 using kestrelle::detail::SettledRightOfBand;
+using kestrelle::detail::SortedHeights;
 using kestrelle::detail::StepBeforeEndWalk;
 
 namespace {
@@ -204,7 +207,8 @@ class ChangedZone {
         zone.AddSegments(piece, keptArc.GetPointCount() - 1, piece.GetPointCount() - 1);
         zone.StartWindow();
         zone.AddSegment(outer.GetLastPoint(), outer.GetFirstPoint());
-        zone.m_partings = {outer.ElementAt(a).y, outer.ElementAt(b).y};
+        zone.m_partings.Add(outer.ElementAt(a).y);
+        zone.m_partings.Add(outer.ElementAt(b).y);
         zone.m_usable = true;
         zone.Index();
         return zone;
@@ -217,13 +221,15 @@ class ChangedZone {
         const int countBefore = before.GetPointCount();
         const int countAfter = after.GetPointCount();
         if (countBefore == 0 || countAfter == 0) return zone;
-        zone.m_partings = {before.GetFirstPoint().y, before.GetLastPoint().y,
-                           after.GetFirstPoint().y, after.GetLastPoint().y};
+        for (const double height : {before.GetFirstPoint().y, before.GetLastPoint().y,
+                                    after.GetFirstPoint().y, after.GetLastPoint().y})
+            zone.m_partings.Add(height);
         int segments = 0;
         for (int i = 0, j = 0; i < countBefore || j < countAfter;) {
-            if (i < countBefore && j < countAfter && SameVertex(before, i, after, j)) {
-                ++i;
-                ++j;
+            const int equal = SameVerticesFrom(before, i, after, j);
+            if (equal > 0) {
+                i += equal;
+                j += equal;
                 continue;
             }
             int removed = countBefore - i;
@@ -236,7 +242,7 @@ class ChangedZone {
             zone.StartWindow();
             zone.AddSegments(before, std::max(i - 1, 0), std::min(i + removed, countBefore - 1));
             zone.AddSegments(after, std::max(j - 1, 0), std::min(j + inserted, countAfter - 1));
-            if (i > 0) zone.m_partings.push_back(before.ElementAt(i - 1).y);
+            if (i > 0) zone.m_partings.Add(before.ElementAt(i - 1).y);
             i += removed;
             j += inserted;
         }
@@ -258,7 +264,7 @@ class ChangedZone {
     // some reach (FindNearWindows) for a point within that reach: every other window
     // clears the reach and so the point, and adds no crossing.
     int CrossingParity(const CGeoPoint& p, const std::vector<size_t>& nearWindows) const {
-        if (!m_usable || NearParting(p.y, p.y)) return -1;
+        if (!m_usable || m_partings.Near(p.y, p.y)) return -1;
         int parity = 0;
         for (const size_t w : nearWindows) {
             if (!m_windows[w].AddCrossings(p, parity)) return -1;
@@ -280,7 +286,8 @@ class ChangedZone {
         m_usable = m_usable && later.m_usable;
         if (!m_usable) return;
         for (Window& window : later.m_windows) m_windows.push_back(std::move(window));
-        m_partings.insert(m_partings.end(), later.m_partings.begin(), later.m_partings.end());
+        if (!later.m_windows.empty()) m_windowLength = later.m_windowLength;
+        m_partings.Join(later.m_partings);
         Index();
     }
 
@@ -293,7 +300,7 @@ class ChangedZone {
     bool Clears(const Reach& reach) const {
         if (!m_usable || reach.wild) return false;
         if (ClearsBounds(reach)) return true;
-        return !NearParting(reach.minY, reach.maxY) &&
+        return !m_partings.Near(reach.minY, reach.maxY) &&
                ForEachOpenWindow(reach, [](const Window&) { return false; });
     }
 
@@ -311,16 +318,6 @@ class ChangedZone {
             window.SortHeights();
             m_bounds.Add(window.reach);
         }
-        m_lowestParting = HUGE_VAL;
-        m_highestParting = -HUGE_VAL;
-        m_wildParting = false;
-        for (const double height : m_partings) {
-            m_wildParting = m_wildParting || !std::isfinite(height);
-            m_lowestParting = std::min(m_lowestParting, height);
-            m_highestParting = std::max(m_highestParting, height);
-        }
-        m_sortedPartings = m_partings;
-        if (!m_wildParting) std::sort(m_sortedPartings.begin(), m_sortedPartings.end());
         m_wildWindows.clear();
         m_byLow.clear();
         for (size_t w = 0; w < m_windows.size(); ++w) {
@@ -343,25 +340,6 @@ class ChangedZone {
             m_highs[node] = std::max(m_highs[2 * node], m_highs[2 * node + 1]);
             m_rights[node] = std::max(m_rights[2 * node], m_rights[2 * node + 1]);
         }
-    }
-
-    // Whether some parting height lies within GEO_EPS of the heights from low to high
-    // by the test of the zone (neither more than GEO_EPS below low nor above high; for
-    // a point, low = high and this is |y - height| <= GEO_EPS, as the two differences
-    // are each other's negation). Both differences are monotone in the height, so
-    // among the sorted heights not below low the first one decides. A height that is
-    // not a number asks every height.
-    bool NearParting(double low, double high) const {
-        const auto near = [&](double height) {
-            return !(low - height > GEO_EPS || height - high > GEO_EPS);
-        };
-        if (std::isnan(low) || std::isnan(high) || m_wildParting) {
-            return std::any_of(m_partings.begin(), m_partings.end(), near);
-        }
-        const auto first =
-            std::partition_point(m_sortedPartings.begin(), m_sortedPartings.end(),
-                                 [&](double height) { return low - height > GEO_EPS; });
-        return first != m_sortedPartings.end() && near(*first);
     }
 
     // Calls visit(window) for each window that does not clear the reach (see
@@ -396,25 +374,33 @@ class ChangedZone {
 
     // Whether a reach without wild vertices clears every window and parting height by
     // their bounds: rounding is monotone, so a reach above, below or right of the
-    // bounds is so of each window, and one more than GEO_EPS above or below the
-    // bounds of the heights is so of each height. One comparison per side in place
-    // of one per window, for the many holes far from a change.
+    // bounds is so of each window. One comparison per side in place of one per
+    // window, for the many holes far from a change; the heights' own bounds answer
+    // for those as quickly.
     bool ClearsBounds(const Reach& reach) const {
-        if (m_bounds.wild || m_wildParting) return false;
+        if (m_bounds.wild) return false;
         const bool clearOfWindows = reach.minY > GrownHigh(m_bounds) ||
                                     reach.maxY < GrownLow(m_bounds) || reach.minX > m_bounds.maxX;
-        const bool clearOfPartings =
-            reach.minY - m_highestParting > GEO_EPS || m_lowestParting - reach.maxY > GEO_EPS;
-        return clearOfWindows && clearOfPartings;
+        return clearOfWindows && !m_partings.Near(reach.minY, reach.maxY);
     }
 
     // The next segment starts a window: it lies apart from those before, and a window
     // holding both would reach over the space between them.
     void StartWindow() { m_startWindow = true; }
 
+    // A window also holds segments of about one length only, so that a long one (a
+    // bridge) does not spread its reach over short ones that would otherwise be
+    // cleared. Which window holds a segment changes no answer, only how many are
+    // asked: each window's reach clears only what each of its segments misses.
     void AddSegment(const CGeoPoint& start, const CGeoPoint& end) {
-        if (m_startWindow || m_windows.empty() || m_windows.back().count == kWindowSegments)
+        constexpr double kLengthRatio = 8.0;
+        const double length = std::fabs(end.x - start.x) + std::fabs(end.y - start.y);
+        const bool alike = !m_windows.empty() && length <= kLengthRatio * m_windowLength &&
+                           m_windowLength <= kLengthRatio * length;
+        if (m_startWindow || !alike || m_windows.back().count == kWindowSegments) {
             m_windows.emplace_back();
+            m_windowLength = length;
+        }
         m_startWindow = false;
         m_windows.back().Add(start, end);
     }
@@ -545,14 +531,11 @@ class ChangedZone {
     };
 
     std::vector<Window> m_windows;
-    std::vector<double> m_partings;  // heights of the vertices where the curves part
+    SortedHeights m_partings;  // of the vertices where the curves part
     bool m_usable = false;
     bool m_startWindow = false;
-    Reach m_bounds;  // of every window
-    double m_lowestParting = HUGE_VAL;
-    double m_highestParting = -HUGE_VAL;
-    bool m_wildParting = false;
-    std::vector<double> m_sortedPartings;
+    double m_windowLength = 0.0;  // of the first segment of the last window
+    Reach m_bounds;               // of every window
     std::vector<size_t> m_wildWindows;
     std::vector<size_t> m_byLow;  // the other windows, by their grown low heights
     std::vector<double> m_lows;   // those heights

@@ -103,6 +103,10 @@ class FewReceivers {
     explicit FewReceivers(const CGeoCurve& receivers);
     // False only when Intersect returns 1 for no receiver and this argument segment.
     bool Reach(const CGeoPoint& start, const CGeoPoint& end) const;
+    // True only when Reach is false for each segment between count consecutive
+    // vertices: all of them tame and beyond one and the same side of both the grown
+    // box and the ring.
+    bool MissesAll(const CGeoPoint* vertices, int count) const;
 
   private:
     // Low x, high x, low y, high y: of the receivers' boxes grown by the sweep's
@@ -123,6 +127,28 @@ inline bool FewReceivers::Reach(const CGeoPoint& start, const CGeoPoint& end) co
             std::min(start.y, end.y) - kSweepMargin <= m_grown[3] &&
             m_grown[2] <= std::max(start.y, end.y) + kSweepMargin) ||
            inRing(start) || inRing(end);
+}
+
+// A segment whose ends both lie beyond a side fails that side's test of the grown
+// box (its bound there is one of the two ends, the same arithmetic) and neither end
+// is in the ring; since rounding is monotone, the vertices' extremes tell for all.
+// A coordinate that is not tame (NaN included) keeps the block.
+inline bool FewReceivers::MissesAll(const CGeoPoint* vertices, int count) const {
+    constexpr double largestTame = 1e100;
+    double loX = HUGE_VAL, hiX = -HUGE_VAL, loY = HUGE_VAL, hiY = -HUGE_VAL;
+    bool wild = false;
+    for (int i = 0; i < count; ++i) {
+        const CGeoPoint& p = vertices[i];
+        wild |= !(std::fabs(p.x) <= largestTame) | !(std::fabs(p.y) <= largestTame);
+        loX = p.x < loX ? p.x : loX;
+        hiX = p.x > hiX ? p.x : hiX;
+        loY = p.y < loY ? p.y : loY;
+        hiY = p.y > hiY ? p.y : hiY;
+    }
+    return !wild && ((hiX + kSweepMargin < m_grown[0] && hiX < m_ring[0]) ||
+                     (loX - kSweepMargin > m_grown[1] && loX > m_ring[1]) ||
+                     (hiY + kSweepMargin < m_grown[2] && hiY < m_ring[2]) ||
+                     (loY - kSweepMargin > m_grown[3] && loY > m_ring[3]));
 }
 
 }  // namespace kestrelle::detail

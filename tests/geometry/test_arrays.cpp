@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <kestrelle/geo_curve.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -128,6 +129,35 @@ TEST(GrowArrayTest, AppendToItselfDoublesOnce) {
     CIntArray array = MakeInts(3);
     array.Append(array);
     EXPECT_EQ(Contents(array), "0 1 2 0 1 2 ");
+}
+
+TEST(GrowArrayTest, AppendOfARangeTakesThePartTheSourceHolds) {
+    const CIntArray source = MakeInts(250);
+    struct Case {
+        int first, count;
+        const char* contents;
+    };
+    const Case cases[] = {
+        {1, 2, "1 2 "}, {-2, 4, "0 1 "}, {248, 5, "248 249 "},   {3, 0, ""},
+        {3, -1, ""},    {250, 1, ""},    {INT_MAX, INT_MAX, ""}, {-5, -5, ""},
+    };
+    for (const Case& c : cases) {
+        CIntArray target;
+        target.Append(source, c.first, c.count);
+        EXPECT_EQ(Contents(target), c.contents) << c.first << ", " << c.count;
+    }
+    // A long range, and the capacity that adding one by one gives.
+    CIntArray target = MakeInts(99);
+    target.Append(source, 10, 150);
+    EXPECT_EQ(target.GetSize(), 249);
+    EXPECT_EQ(target.GetCapacity(), 300);
+    EXPECT_EQ(target.GetAt(99), 10);
+    EXPECT_EQ(target.GetAt(248), 159);
+    CIntArray itself = MakeInts(150);
+    itself.Append(itself, 140, 20);
+    EXPECT_EQ(itself.GetSize(), 160);
+    EXPECT_EQ(itself.GetAt(150), 140);
+    EXPECT_EQ(itself.GetAt(159), 149);
 }
 
 TEST(CurveStorageTest, CopyIsIndependentWithCapacityForItsCount) {

@@ -6,18 +6,22 @@
 #include <kestrelle/geo_curve.h>
 #include <kestrelle/point_in_curve.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bench_shapes.h"
+#include "curve_algorithm_support.h"
 #include "curve_search.h"
 #include "curve_test_support.h"
 #include "segment_pairs.h"
+#include "sorted_heights.h"
 
 namespace {
 
@@ -379,6 +383,84 @@ TEST(FastPathsMatchReference, CrossingInsertionWithFewReceivers) {
         }
     }
     EXPECT_GT(contacts, 1000);
+}
+
+// Long curves that stay far from a few receivers in whole blocks of segments, come
+// near them in others, or hold a vertex that is not tame in a far block: the block
+// test of the pass over the long curve never hides a segment that Reach keeps, and
+// the contacts stay those of the reference search.
+TEST(FastPathsMatchReference, FewReceiversSkipOnlyFarBlocks) {
+    using kestrelle::detail::FewReceivers;
+    std::mt19937 random(77);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double tiny = 4.0 * GEO_EPS;
+    const CGeoCurve receiverSets[] = {
+        MakeSquare(10.0, 10.0, 1.0),
+        MakeClosedCurve({{10.0, 10.0}, {11.0, 10.0 + 1e-9}, {11.0, 11.0}}),
+        MakeSquare(10.0, 10.0, 1e-9),  // a ring of little more than its vertices
+    };
+    // Where the vertices of a block gather: (centre, spread) per axis.
+    struct Gathering {
+        const char* name;
+        double x, y, spread;
+    };
+    const Gathering gatherings[] = {
+        {"far left", 0.0, 10.5, 5.0},
+        {"far right", 21.0, 10.5, 5.0},
+        {"far below", 10.5, 0.0, 5.0},
+        {"far above", 10.5, 21.0, 5.0},
+        {"over the receivers", 10.5, 10.5, 1.0},
+        {"at the margin", 10.0 - tiny, 10.0, 1e-8},
+        {"within the margin", 10.0 - 1.5 * tiny, 10.0, 1e-8},
+        {"just beyond the margin", 10.0 - 2.25 * tiny, 10.0, 1e-9},
+        {"in the ring only", 8.5, 10.5, 0.5},
+        {"round the ring", 10.5, 10.5, 4.0},
+    };
+    int skipped = 0;
+    int kept = 0;
+    int contacts = 0;
+    for (const CGeoCurve& receivers : receiverSets) {
+        ASSERT_TRUE(FewReceivers::Usable(receivers));
+        const FewReceivers near(receivers);
+        for (int round = 0; round < 40; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            // Blocks of 33 vertices, each from one gathering, in a random order.
+            CGeoCurve longCurve;
+            for (int block = 0; block < 12; ++block) {
+                const Gathering& g =
+                    gatherings[static_cast<size_t>(round + 3 * block) % std::size(gatherings)];
+                for (int k = 0; k < 33; ++k) {
+                    longCurve.AddPoint(CGeoPoint(g.x + g.spread * (unit(random) - 0.5),
+                                                 g.y + g.spread * (unit(random) - 0.5)));
+                }
+            }
+            if (round % 5 == 4) longCurve.SetAt(40, CGeoPoint(round % 2 ? kNaN : 1e200, 0.0));
+            const CGeoPoint* points = longCurve.GetData();
+            for (int first = 0; first + 33 <= longCurve.GetPointCount(); first += 11) {
+                if (!near.MissesAll(points + first, 33)) {
+                    ++kept;
+                    continue;
+                }
+                ++skipped;
+                for (int i = first; i + 1 < first + 33; ++i)
+                    ASSERT_FALSE(near.Reach(points[i], points[i + 1])) << "segment " << i;
+            }
+            CGeoCurve reference(longCurve);
+            CGeoCurve indexed(longCurve);
+            CIntArray referenceVertices, referenceSegments, indexedVertices, indexedSegments;
+            const int expected = kestrelle::detail::InsertCommonPoints(
+                reference, receivers, referenceVertices, referenceSegments, Search::kReference);
+            kestrelle::detail::InsertCommonPoints(indexed, receivers, indexedVertices,
+                                                  indexedSegments, Search::kIndexed);
+            contacts += expected;
+            EXPECT_TRUE(SameCurve(reference, indexed));
+            EXPECT_TRUE(SameInts(referenceVertices, indexedVertices));
+            EXPECT_TRUE(SameInts(referenceSegments, indexedSegments));
+        }
+    }
+    EXPECT_GT(skipped, 100);
+    EXPECT_GT(kept, 100);
+    EXPECT_GT(contacts, 100);
 }
 
 // The far parallel families meet only through the parallel rule, and the tilt sweep
@@ -966,6 +1048,117 @@ TEST(FastPathsMatchReference, RandomHoles) {
     for (const bench::Ring& ring : bench::RandomlyHoledCircle(2000))
         input.Add(bench::ToCurve(ring));
     EXPECT_GT(ExpectFillContoursMatch(input).GetSize(), 100);
+}
+
+// The benchmark's circle with its holes moved where the shortcuts of the merging
+// stop deciding: bottoms at the height of an outer vertex (where pieces part) and
+// GEO_EPS or two off it, neighbours within the vertex merge distance, islands in
+// holes, and holes touching the outer curve at a vertex and along an edge.
+TEST(FastPathsMatchReference, RandomHolesAtPartingHeights) {
+    const std::vector<bench::Ring> rings = bench::RandomlyHoledCircle(3000);
+    const CGeoCurve outer = bench::ToCurve(rings.front());
+    CCurveArray input;
+    input.Add(outer);
+    const double offsets[] = {0.0, GEO_EPS, -GEO_EPS, 2.0 * GEO_EPS};
+    for (size_t k = 1; k < rings.size(); ++k) {
+        CGeoCurve hole = bench::ToCurve(rings[k]);
+        const CGeoBox box = hole.GetBoundBox();
+        if (k % 5 == 1) {
+            // The outer vertex nearest in height to the hole's bottom.
+            double nearest = outer.GetPoint(0).y;
+            for (int i = 0; i < outer.GetPointCount(); ++i) {
+                const double y = outer.GetPoint(i).y;
+                if (std::fabs(y - box.GetMinPoint().y) < std::fabs(nearest - box.GetMinPoint().y))
+                    nearest = y;
+            }
+            hole.Offset(0.0, nearest + offsets[k % 4] - box.GetMinPoint().y);
+        }
+        input.Add(hole);
+        const CGeoPoint low = hole.GetBoundBox().GetMinPoint();
+        const CGeoPoint high = hole.GetBoundBox().GetMaxPoint();
+        const double side = high.x - low.x;
+        if (k % 9 == 2) input.Add(MakeSquare(low.x + side / 3, low.y + side / 3, side / 3));
+        if (k % 13 == 3) input.Add(MakeSquare(high.x + 3e-4, low.y + 4e-4, 0.2));
+    }
+    const CGeoPoint seam = outer.GetPoint(0);
+    const CGeoPoint quarter = outer.GetPoint(outer.GetPointCount() / 4);
+    const CGeoPoint next = outer.GetPoint(outer.GetPointCount() / 4 + 1);
+    input.Add(MakeClosedCurve({seam, {seam.x - 1.0, seam.y + 0.5}, {seam.x - 1.0, seam.y - 0.5}}));
+    input.Add(
+        MakeClosedCurve({quarter, next, {next.x, next.y - 1.0}, {quarter.x, quarter.y - 1.0}}));
+    EXPECT_GT(ExpectFillContoursMatch(input).GetSize(), 100);
+}
+
+// The sorted heights of the merging's changed zones against asking every height:
+// ranges and single heights within GEO_EPS of them or just beyond, at several
+// magnitudes, with infinite heights, signed zeros and heights that are not a number.
+TEST(FastPathsMatchReference, SortedHeightsNearLikeEveryHeight) {
+    std::mt19937 random(31);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double bases[] = {0.0, -0.0, 1.0, -3.5, 1e8, inf, -inf};
+    const double offsets[] = {0.0, GEO_EPS, -GEO_EPS, 2.0 * GEO_EPS, 0.5 * GEO_EPS, 1e-3};
+    std::uniform_int_distribution<size_t> base(0, std::size(bases) - 1);
+    std::uniform_int_distribution<size_t> offset(0, std::size(offsets) - 1);
+    std::uniform_int_distribution<int> nudge(-2, 2);
+    const auto pick = [&] {
+        double value = bases[base(random)] + offsets[offset(random)];
+        for (int n = nudge(random); n != 0; n += n > 0 ? -1 : 1)
+            value = std::nextafter(value, n > 0 ? inf : -inf);
+        return value;
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::vector<double> heights;
+        kestrelle::detail::SortedHeights first, second;
+        for (int k = 0; k < round % 9; ++k) {
+            const double h = k == 7 && round % 5 == 0 ? kNaN : pick();
+            heights.push_back(h);
+            (k % 2 == 0 ? first : second).Add(h);
+        }
+        first.Join(second);
+        for (int query = 0; query < 20; ++query) {
+            double low = query == 19 ? kNaN : pick();
+            double high = query % 2 == 0 ? low : pick();
+            if (high < low) std::swap(low, high);
+            const bool expected = std::any_of(heights.begin(), heights.end(), [&](double h) {
+                return !(low - h > GEO_EPS || h - high > GEO_EPS);
+            });
+            ASSERT_EQ(expected, first.Near(low, high))
+                << "round " << round << ", " << low << " .. " << high;
+        }
+    }
+}
+
+// The equal runs that the changed zones skip, against a vertex-by-vertex comparison
+// of the bits: curves differing in a few vertices, by a signed zero or a NaN too.
+TEST(FastPathsMatchReference, SameVerticesFromLikeOneByOne) {
+    std::mt19937 random(13);
+    std::uniform_int_distribution<int> length(0, 300);
+    for (int round = 0; round < 200; ++round) {
+        CGeoCurve a = Scribble(random, std::max(length(random), 1), 10.0);
+        if (round % 7 == 0) a.SetAt(0, CGeoPoint(0.0, 1.0));
+        CGeoCurve b(a);
+        std::uniform_int_distribution<int> at(0, a.GetPointCount() - 1);
+        for (int change = 0; change < round % 4; ++change) {
+            const int i = at(random);
+            const CGeoPoint p = a.GetPoint(i);
+            b.SetAt(i, change == 1 ? CGeoPoint(-p.x, p.y)
+                                   : CGeoPoint(p.x, change == 2 ? kNaN : p.y + 1e-12));
+        }
+        if (round % 3 == 0) b.RemoveAt(at(random));
+        for (int query = 0; query < 10; ++query) {
+            const int i = std::uniform_int_distribution<int>(0, a.GetPointCount())(random);
+            const int j = query % 2 == 0
+                              ? std::min(i, b.GetPointCount())
+                              : std::uniform_int_distribution<int>(0, b.GetPointCount())(random);
+            int expected = 0;
+            while (i + expected < a.GetPointCount() && j + expected < b.GetPointCount() &&
+                   std::memcmp(&a.ElementAt(i + expected), &b.ElementAt(j + expected),
+                               sizeof(CGeoPoint)) == 0)
+                ++expected;
+            ASSERT_EQ(expected, kestrelle::detail::SameVerticesFrom(a, i, b, j))
+                << "round " << round << ", from " << i << " and " << j;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -144,26 +144,40 @@ class CGrowArray {
     /// Adds a copy of each element of source, in order. Appending an array to itself
     /// appends the elements it held at the call once.
     void Append(const CGrowArray& source) {
-        const int count = source.m_nSize;
-        if (count == 0) return;
-        if (count > INT_MAX - m_nSize) throw std::bad_alloc();
-        const int total = m_nSize + count;
-        SetCapacity(StepCapacity(total));  // may move source's block too
-        const T* from = source.m_pData;
-        if constexpr (std::is_trivially_copyable_v<T>) {
-            std::memcpy(static_cast<void*>(m_pData + m_nSize), from,
-                        sizeof(T) * static_cast<size_t>(count));
-            m_nSize = total;
-        } else {
-            for (int i = 0; i < count; ++i) {
-                new (m_pData + m_nSize) T(from[i]);
-                ++m_nSize;
-            }
-        }
+        if (source.m_nSize > 0) CopyAtEnd(source, 0, source.m_nSize);
+    }
+
+    /// Adds copies of source's elements first .. first + count - 1, in order: the part
+    /// of that range that source holds, nothing for count <= 0. The capacity is the
+    /// one that adding them one by one gives. Appending from itself copies elements it
+    /// held at the call.
+    void Append(const CGrowArray& source, int first, int count) {
+        const long long end = static_cast<long long>(first) + count;
+        const int from = first > 0 ? first : 0;
+        const int to = end < source.m_nSize ? static_cast<int>(end) : source.m_nSize;
+        if (to > from) CopyAtEnd(source, from, to - from);
     }
 
   private:
     bool IsValidIndex(int i) const { return i >= 0 && i < m_nSize; }
+
+    // Appends copies of source's elements from .. from + count - 1, all of them held.
+    void CopyAtEnd(const CGrowArray& source, int from, int count) {
+        if (count > INT_MAX - m_nSize) throw std::bad_alloc();
+        const int total = m_nSize + count;
+        SetCapacity(StepCapacity(total));  // may move source's block too
+        const T* elements = source.m_pData + from;
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            std::memcpy(static_cast<void*>(m_pData + m_nSize), elements,
+                        sizeof(T) * static_cast<size_t>(count));
+            m_nSize = total;
+        } else {
+            for (int i = 0; i < count; ++i) {
+                new (m_pData + m_nSize) T(elements[i]);
+                ++m_nSize;
+            }
+        }
+    }
 
     int StepCapacity(int count) const {
         const long long steps = (static_cast<long long>(count) + m_nGrowBy - 1) / m_nGrowBy;
