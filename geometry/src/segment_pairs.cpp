@@ -88,17 +88,21 @@ struct Chunk {
     }
 };
 
-// The grown boxes of a chunk's segments, into boxes[0 .. last - first - 1]; where
+// Calls visit(box) with the grown box of each of a chunk's segments in turn; where
 // every vertex is tame, without asking each.
-void SegmentBoxes(const CGeoCurve& curve, const Chunk& chunk, GrownBox* boxes) {
+template <class Visit>
+void ForEachSegmentBox(const CGeoCurve& curve, const Chunk& chunk, Visit visit) {
     const CGeoPoint* points = curve.GetData();
     if (!chunk.tame) {
-        for (int i = chunk.first; i < chunk.last; ++i)
-            boxes[i - chunk.first] = GrowBox(points[i], points[i + 1]);
+        for (int i = chunk.first; i < chunk.last; ++i) visit(GrowBox(points[i], points[i + 1]));
         return;
     }
-    for (int i = chunk.first; i < chunk.last; ++i)
-        boxes[i - chunk.first] = GrowTameBox(points[i], points[i + 1]);
+    for (int i = chunk.first; i < chunk.last; ++i) visit(GrowTameBox(points[i], points[i + 1]));
+}
+
+// The grown boxes of a chunk's segments, into boxes[0 .. last - first - 1].
+void SegmentBoxes(const CGeoCurve& curve, const Chunk& chunk, GrownBox* boxes) {
+    ForEachSegmentBox(curve, chunk, [&boxes](const GrownBox& box) { *boxes++ = box; });
 }
 
 // The chunk of segments first .. last - 1.
@@ -177,32 +181,39 @@ bool SweepOverlaps(std::vector<SweepBox>& boxes, Accept accept, Report report,
 }
 
 // The grown boxes of the segments of a curve's chunks, each chunk's worked out when
-// first asked and kept: a chunk meets several others. The room for all of them is
-// reserved at once, so that they never move; only what is written takes memory.
+// first asked and kept: a chunk meets several others. They are kept in pages taken
+// as needed, each with room reserved for kPageChunks chunks, so that they never
+// move and a search that asks about few chunks takes little memory.
 class ChunkSegmentBoxes {
   public:
     ChunkSegmentBoxes(const CGeoCurve& curve, const std::vector<Chunk>& chunks)
-        : m_curve(curve), m_chunks(chunks), m_slots(chunks.size(), kNone) {
-        m_boxes.reserve(chunks.size() * kChunk);
-    }
+        : m_curve(curve), m_chunks(chunks), m_slots(chunks.size(), kNone) {}
 
     const GrownBox* Of(const Chunk& chunk) {
         size_t& slot = m_slots[static_cast<size_t>(&chunk - m_chunks.data())];
         if (slot == kNone) {
-            GrownBox boxes[kChunk];
-            SegmentBoxes(m_curve, chunk, boxes);
-            slot = m_boxes.size();
-            m_boxes.insert(m_boxes.end(), boxes, boxes + kChunk);
+            if (m_pages.empty() || m_pages.back().size() == kPageChunks * kChunk) {
+                m_pages.emplace_back();
+                m_pages.back().reserve(kPageChunks * kChunk);
+            }
+            std::vector<GrownBox>& page = m_pages.back();
+            slot = (m_pages.size() - 1) * kPageChunks + page.size() / kChunk;
+            ForEachSegmentBox(m_curve, chunk,
+                              [&page](const GrownBox& box) { page.push_back(box); });
+            // The last chunk of a curve may be short: every chunk takes kChunk slots.
+            page.resize(page.size() + static_cast<size_t>(kChunk - (chunk.last - chunk.first)));
         }
-        return m_boxes.data() + slot;
+        return m_pages[slot / kPageChunks].data() + slot % kPageChunks * kChunk;
     }
 
   private:
     static constexpr size_t kNone = std::numeric_limits<size_t>::max();
+    static constexpr size_t kPageChunks = 32;
+
     const CGeoCurve& m_curve;
     const std::vector<Chunk>& m_chunks;
     std::vector<size_t> m_slots;
-    std::vector<GrownBox> m_boxes;
+    std::vector<std::vector<GrownBox>> m_pages;
 };
 
 // The segments of a chunk whose grown boxes (given) meet a box: the positions of
@@ -212,10 +223,14 @@ struct MeetingSegments {
     int kept[kChunk];
     int count = 0;
 
+    // Without branches: which boxes meet is hard to foretell.
     MeetingSegments(const GrownBox* chunkBoxes, const Chunk& chunk, const GrownBox& other)
         : boxes(chunkBoxes) {
         for (int k = 0; k < chunk.last - chunk.first; ++k) {
-            if (boxes[k].Overlaps(other)) kept[count++] = k;
+            const GrownBox& box = boxes[k];
+            kept[count] = k;
+            count += (box.loX <= other.hiX) & (other.loX <= box.hiX) & (box.loY <= other.hiY) &
+                     (other.loY <= box.hiY);
         }
     }
 };
@@ -294,48 +309,85 @@ ChunkDirections DirectionsAt(const CGeoCurve& curve, const Chunk& chunk) {
 
 using ChunkPairs = std::vector<std::pair<const Chunk*, const Chunk*>>;  // (argument, receiver)
 
-// The ring search between a receiver chunk and the argument chunks near it (indices
-// into argumentChunks): each tame receiver's rings tried on the vertices of each
-// argument chunk in the box that holds both rings, where the receiver's direction
-// may pass the parallel test with a segment at them. Adds (argument segment,
-// receiver) for the segments at each vertex in a ring, leaving out neighbours
-// within one curve; so there the receiver's own ends, which give only the receiver
-// and its neighbours, are not tried.
-void AddRingPairs(const CGeoCurve& arguments, const std::vector<Chunk>& argumentChunks,
-                  const std::vector<ChunkDirections>& directions, const int* nearFirst,
-                  const int* nearLast, const CGeoCurve& receivers, const Chunk& receiver,
-                  bool sameCurve, std::vector<std::pair<int, int>>& pairs) {
+// What the ring search needs of one tame receiver: the box that holds both its
+// rings, its direction and the rings round its ends.
+struct ReceiverRings {
+    ReceiverRings(int at, const GrownBox& ringsBox, const CGeoPoint& s, const CGeoPoint& e,
+                  const SegmentDirection& of, const Ring& ring)
+        : segment(at),
+          box(ringsBox),
+          direction(of),
+          roundStart(s, ring.low, ring.high),
+          roundEnd(e, ring.low, ring.high) {}
+
+    int segment;
+    GrownBox box;
+    SegmentDirection direction;
+    DistanceRing roundStart;
+    DistanceRing roundEnd;
+};
+
+// An argument chunk near a receiver chunk, with its directions.
+struct NearArgument {
+    const Chunk* chunk;
+    const ChunkDirections* directions;
+};
+
+// The ring search between a receiver chunk and the argument chunks near it: each
+// tame receiver's rings tried on the vertices of each argument chunk in the box that
+// holds both rings, where the receiver's direction may pass the parallel test with a
+// segment at them. Adds (argument segment, receiver) for the segments at each vertex
+// in a ring, leaving out neighbours within one curve; so there the receiver's own
+// ends, which give only the receiver and its neighbours, are not tried. The
+// receivers are worked out once, into rings, and then each argument chunk is read
+// once for all of them.
+void AddRingPairs(const CGeoCurve& arguments, const NearArgument* nearFirst,
+                  const NearArgument* nearLast, const CGeoCurve& receivers, const Chunk& receiver,
+                  bool sameCurve, std::vector<ReceiverRings>& rings,
+                  std::vector<std::pair<int, int>>& pairs) {
     const CGeoPoint* vertices = arguments.GetData();
     const CGeoPoint* ends = receivers.GetData();
     const int argumentCount = arguments.GetSegmentCount();
-    // The directions of all the argument chunks: a receiver that none of them may
-    // pass is done with one test.
-    ChunkDirections all;
-    for (const int* near = nearFirst; near != nearLast; ++near)
-        all.Add(directions[static_cast<size_t>(*near)]);
+    // The vertices and directions of all the argument chunks: a receiver whose rings
+    // miss those vertices, or whose direction none of them may pass, is done with
+    // one test.
+    GrownBox allVertices{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+    ChunkDirections allDirections;
+    for (const NearArgument* near = nearFirst; near != nearLast; ++near) {
+        const GrownBox& chunkVertices = near->chunk->vertices;
+        allVertices = GrownBox{std::min(allVertices.loX, chunkVertices.loX),
+                               std::max(allVertices.hiX, chunkVertices.hiX),
+                               std::min(allVertices.loY, chunkVertices.loY),
+                               std::max(allVertices.hiY, chunkVertices.hiY)};
+        allDirections.Add(*near->directions);
+    }
+    rings.clear();
     for (int j = receiver.first; j < receiver.last; ++j) {
         const CGeoPoint& s = ends[j];
         const CGeoPoint& e = ends[j + 1];
         if (!IsTame(s) || !IsTame(e)) continue;
+        const GrownBox box = Grown(GrownBox{std::min(s.x, e.x), std::max(s.x, e.x),
+                                            std::min(s.y, e.y), std::max(s.y, e.y)},
+                                   RingReach(s, e));
+        if (!box.Overlaps(allVertices)) continue;
         const SegmentDirection direction = DirectionOf(s, e);
-        if (!all.MayPass(direction)) continue;
-        const double r = RingReach(s, e);
-        const GrownBox rings{std::min(s.x, e.x) - r, std::max(s.x, e.x) + r, std::min(s.y, e.y) - r,
-                             std::max(s.y, e.y) + r};
-        const Ring ring = RingOfLength(direction.length);
-        const DistanceRing roundStart(s, ring.low, ring.high);
-        const DistanceRing roundEnd(e, ring.low, ring.high);
-        for (const int* near = nearFirst; near != nearLast; ++near) {
-            const Chunk& argument = argumentChunks[static_cast<size_t>(*near)];
-            if (!rings.Overlaps(argument.vertices) ||
-                !directions[static_cast<size_t>(*near)].MayPass(direction))
+        if (allDirections.MayPass(direction))
+            rings.emplace_back(j, box, s, e, direction, RingOfLength(direction.length));
+    }
+    if (rings.empty()) return;
+    for (const NearArgument* near = nearFirst; near != nearLast; ++near) {
+        const Chunk& argument = *near->chunk;
+        const ChunkDirections& argumentDirections = *near->directions;
+        for (const ReceiverRings& ringsOfJ : rings) {
+            const GrownBox& box = ringsOfJ.box;
+            const int j = ringsOfJ.segment;
+            if (!box.Overlaps(argument.vertices) || !argumentDirections.MayPass(ringsOfJ.direction))
                 continue;
             for (int k = argument.first; k <= argument.last; ++k) {
                 const CGeoPoint& p = vertices[k];
-                if (p.x < rings.loX || p.x > rings.hiX || p.y < rings.loY || p.y > rings.hiY)
-                    continue;
+                if (p.x < box.loX || p.x > box.hiX || p.y < box.loY || p.y > box.hiY) continue;
                 if (sameCurve && (k == j || k == j + 1)) continue;
-                if (!roundStart.Holds(p) && !roundEnd.Holds(p)) continue;
+                if (!ringsOfJ.roundStart.Holds(p) && !ringsOfJ.roundEnd.Holds(p)) continue;
                 // Vertex k ends argument segments k - 1 and k.
                 for (const int i : {k - 1, k}) {
                     if (i >= 0 && i < argumentCount &&
@@ -358,27 +410,31 @@ void AddNearRingPairs(const CGeoCurve& arguments, const std::vector<Chunk>& argu
         return static_cast<size_t>(chunk - chunks.data());
     };
     std::vector<int> offsets(receiverChunks.size() + 1, 0);
-    std::vector<ChunkDirections> directions(argumentChunks.size());
-    std::vector<bool> known(argumentChunks.size(), false);
+    // The directions of each argument chunk that takes part, in the order first met.
+    std::vector<int> directionsOf(argumentChunks.size(), -1);
+    std::vector<ChunkDirections> directions;
     for (const auto& [argument, receiver] : near) {
         ++offsets[indexOf(receiverChunks, receiver) + 1];
-        const size_t a = indexOf(argumentChunks, argument);
-        if (known[a]) continue;
-        known[a] = true;
-        directions[a] = DirectionsAt(arguments, *argument);
+        int& at = directionsOf[indexOf(argumentChunks, argument)];
+        if (at >= 0) continue;
+        at = static_cast<int>(directions.size());
+        directions.push_back(DirectionsAt(arguments, *argument));
     }
     for (size_t r = 0; r < receiverChunks.size(); ++r) offsets[r + 1] += offsets[r];
-    std::vector<int> nearArguments(near.size());
+    std::vector<NearArgument> nearArguments(near.size());
     std::vector<int> fill(offsets.begin(), offsets.end() - 1);
     for (const auto& [argument, receiver] : near) {
+        const size_t a = indexOf(argumentChunks, argument);
         nearArguments[static_cast<size_t>(fill[indexOf(receiverChunks, receiver)]++)] =
-            static_cast<int>(indexOf(argumentChunks, argument));
+            NearArgument{argument, &directions[static_cast<size_t>(directionsOf[a])]};
     }
+    std::vector<ReceiverRings> rings;  // reused from chunk to chunk
+    rings.reserve(kChunk);
     for (size_t r = 0; r < receiverChunks.size(); ++r) {
         if (offsets[r] == offsets[r + 1]) continue;
-        AddRingPairs(arguments, argumentChunks, directions, nearArguments.data() + offsets[r],
+        AddRingPairs(arguments, nearArguments.data() + offsets[r],
                      nearArguments.data() + offsets[r + 1], receivers, receiverChunks[r], sameCurve,
-                     pairs);
+                     rings, pairs);
     }
 }
 
@@ -413,8 +469,6 @@ SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& 
         return WithFewReceivers(arguments, receivers);
     const std::vector<Chunk> argumentChunks = ChunksOf(arguments);
     const std::vector<Chunk> receiverChunks = ChunksOf(receivers);
-    ChunkSegmentBoxes argumentBoxes(arguments, argumentChunks);
-    ChunkSegmentBoxes receiverBoxes(receivers, receiverChunks);
     Pairs pairs;
     const auto sweep = [&](bool withRings, NearbyBudget budget) {
         std::vector<SweepBox> boxes;
@@ -427,24 +481,31 @@ SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& 
                                      static_cast<int>(c), true});
         }
         ChunkPairs near;
-        const bool swept = SweepOverlaps(
-            boxes, [](const SweepBox& a, const SweepBox& b) { return a.receiver != b.receiver; },
-            [&](const SweepBox& a, const SweepBox& b) {
-                const Chunk& argument =
-                    argumentChunks[static_cast<size_t>(a.receiver ? b.chunk : a.chunk)];
-                const Chunk& receiver =
-                    receiverChunks[static_cast<size_t>(a.receiver ? a.chunk : b.chunk)];
-                if (argument.Margins().Overlaps(receiver.Margins())) {
-                    AddOverlappingSegments(
-                        argument, [&] { return argumentBoxes.Of(argument); }, receiver,
-                        [&] { return receiverBoxes.Of(receiver); },
-                        [&pairs](int i, int j) { pairs.emplace_back(i, j); });
-                }
-                if (withRings && receiver.Rings().Overlaps(argument.vertices))
-                    near.emplace_back(&argument, &receiver);
-                return static_cast<long>(near.size()) <= budget.chunkPairs;
-            },
-            budget.looks);
+        bool swept = false;
+        {
+            // The segment boxes, kept only while the sweep asks for them.
+            ChunkSegmentBoxes argumentBoxes(arguments, argumentChunks);
+            ChunkSegmentBoxes receiverBoxes(receivers, receiverChunks);
+            swept = SweepOverlaps(
+                boxes,
+                [](const SweepBox& a, const SweepBox& b) { return a.receiver != b.receiver; },
+                [&](const SweepBox& a, const SweepBox& b) {
+                    const Chunk& argument =
+                        argumentChunks[static_cast<size_t>(a.receiver ? b.chunk : a.chunk)];
+                    const Chunk& receiver =
+                        receiverChunks[static_cast<size_t>(a.receiver ? a.chunk : b.chunk)];
+                    if (argument.Margins().Overlaps(receiver.Margins())) {
+                        AddOverlappingSegments(
+                            argument, [&] { return argumentBoxes.Of(argument); }, receiver,
+                            [&] { return receiverBoxes.Of(receiver); },
+                            [&pairs](int i, int j) { pairs.emplace_back(i, j); });
+                    }
+                    if (withRings && receiver.Rings().Overlaps(argument.vertices))
+                        near.emplace_back(&argument, &receiver);
+                    return static_cast<long>(near.size()) <= budget.chunkPairs;
+                },
+                budget.looks);
+        }
         if (!swept) return false;
         AddNearRingPairs(arguments, argumentChunks, receivers, receiverChunks, near, false, pairs);
         return true;
