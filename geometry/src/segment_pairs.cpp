@@ -8,6 +8,7 @@
 #include "parallel_segment_ends.h"
 #include "segment_line.h"
 #include "vertices_by_distance.h"
+#include "vertices_on_rows.h"
 
 namespace kestrelle::detail {
 
@@ -438,6 +439,30 @@ void AddNearRingPairs(const CGeoCurve& arguments, const std::vector<Chunk>& argu
     }
 }
 
+// The ring search through the rows of the arguments' vertices: both rings of each
+// tame receiver asked of every row. Adds (argument segment, receiver) for the
+// segments at each vertex in a ring, leaving out neighbours within one curve.
+void AddRowRingPairs(const CGeoCurve& arguments, const VerticesOnRows& rows,
+                     const CGeoCurve& receivers, bool sameCurve,
+                     std::vector<std::pair<int, int>>& pairs) {
+    const CGeoPoint* ends = receivers.GetData();
+    const int argumentCount = arguments.GetSegmentCount();
+    for (int j = 0; j < receivers.GetSegmentCount(); ++j) {
+        if (!IsTame(ends[j]) || !IsTame(ends[j + 1])) continue;
+        const Ring ring = RingOfLength(Distance(ends[j], ends[j + 1]));
+        // Vertex k ends argument segments k - 1 and k.
+        const auto pairWithSegmentsAt = [&](int k) {
+            for (const int i : {k - 1, k}) {
+                if (i >= 0 && i < argumentCount &&
+                    !(sameCurve && AreNeighbourSegments(i, j, argumentCount)))
+                    pairs.emplace_back(i, j);
+            }
+        };
+        for (const int end : {j, j + 1})
+            rows.ForEachInRing(DistanceRing(ends[end], ring.low, ring.high), pairWithSegmentsAt);
+    }
+}
+
 // Where the ring search by nearby chunks pays: about the work of the indexes'
 // queries. Rings that reach over many chunks (long segments close together) soon
 // outgrow these, so that little work is lost when the indexes take over.
@@ -457,16 +482,29 @@ NearbyBudget NearbyBudgetFor(SegmentPairs::RingIndex ringIndex, size_t chunks) {
     return {kLooksPerChunk * count, kChunkPairsPerChunk * count};
 }
 
+// The rows of the curve's vertices where the ring search takes them. Without them,
+// kByRow becomes kChosen.
+std::optional<VerticesOnRows> RowsFor(const CGeoCurve& curve, SegmentPairs::RingIndex& ringIndex) {
+    if (ringIndex != SegmentPairs::RingIndex::kChosen &&
+        ringIndex != SegmentPairs::RingIndex::kByRow)
+        return std::nullopt;
+    ringIndex = SegmentPairs::RingIndex::kChosen;
+    return VerticesOnRows::Of(curve);
+}
+
 }  // namespace
 
-// One sweep finds the segments whose grown boxes overlap and, with the ring search
-// by nearby chunks, the chunks of arguments that receivers' rings can reach; that
-// search gives up when it outgrows its budget (rings that reach over many chunks),
-// and the sweep runs again for the boxes alone, the rings going to an index.
+// Where the arguments' vertices lie on few rows, the sweep finds the segments whose
+// grown boxes overlap and the rows the rest. Else one sweep finds those segments
+// and, with the ring search by nearby chunks, the chunks of arguments that
+// receivers' rings can reach; that search gives up when it outgrows its budget
+// (rings that reach over many chunks), and the sweep runs again for the boxes
+// alone, the rings going to an index.
 SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& receivers,
                                    RingIndex ringIndex) {
     if (ringIndex == RingIndex::kChosen && FewReceivers::Usable(receivers))
         return WithFewReceivers(arguments, receivers);
+    const std::optional<VerticesOnRows> rows = RowsFor(arguments, ringIndex);
     const std::vector<Chunk> argumentChunks = ChunksOf(arguments);
     const std::vector<Chunk> receiverChunks = ChunksOf(receivers);
     Pairs pairs;
@@ -511,8 +549,11 @@ SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& 
         return true;
     };
     const bool nearby = ringIndex == RingIndex::kChosen || ringIndex == RingIndex::kNearbyChunks;
-    if (!nearby ||
-        !sweep(true, NearbyBudgetFor(ringIndex, argumentChunks.size() + receiverChunks.size()))) {
+    if (rows) {
+        sweep(false, kUnlimited);
+        AddRowRingPairs(arguments, *rows, receivers, false, pairs);
+    } else if (!nearby || !sweep(true, NearbyBudgetFor(ringIndex, argumentChunks.size() +
+                                                                      receiverChunks.size()))) {
         pairs.clear();
         sweep(false, kUnlimited);
         AddIndexedRingPairs(arguments, receivers, false, ringIndex, pairs);
@@ -574,6 +615,7 @@ bool FewReceivers::Usable(const CGeoCurve& receivers) {
 }
 
 SegmentPairs SegmentPairs::Within(const CGeoCurve& curve, RingIndex ringIndex) {
+    const std::optional<VerticesOnRows> rows = RowsFor(curve, ringIndex);
     const std::vector<Chunk> chunks = ChunksOf(curve);
     Pairs pairs;
     const int count = curve.GetSegmentCount();
@@ -631,7 +673,10 @@ SegmentPairs SegmentPairs::Within(const CGeoCurve& curve, RingIndex ringIndex) {
         return true;
     };
     const bool nearby = ringIndex == RingIndex::kChosen || ringIndex == RingIndex::kNearbyChunks;
-    if (!nearby || !sweep(true, NearbyBudgetFor(ringIndex, chunks.size()))) {
+    if (rows) {
+        sweep(false, kUnlimited);
+        AddRowRingPairs(curve, *rows, curve, true, pairs);
+    } else if (!nearby || !sweep(true, NearbyBudgetFor(ringIndex, chunks.size()))) {
         pairs.clear();
         sweep(false, kUnlimited);
         AddIndexedRingPairs(curve, curve, true, ringIndex, pairs);

@@ -43,17 +43,21 @@ inline bool AreNeighbourSegments(int i, int j, int segmentCount) {
 //   B over the argument's segment ends finds these pairs, however far apart the
 //   segments lie: where the rings reach only a few runs of segments, the box sweep
 //   finds those runs and each vertex there is tried; else an index of the vertices,
-//   or of the segment ends pruned by direction, is asked.
+//   or of the segment ends pruned by direction, is asked. Where the arguments'
+//   vertices lie on few horizontal lines, a search along each line finds the
+//   vertices in each ring instead.
 // A segment with a coordinate that is not finite or exceeds 1e100 is paired with
 // every segment of the other side.
 class SegmentPairs {
   public:
     // How the ring search finds the arguments in reach of a receiver's rings: where
-    // few chunks of segments are in reach of each other, by trying the vertices of
+    // the arguments' vertices lie on few horizontal lines, by row; else where few
+    // chunks of segments are in reach of each other, by trying the vertices of
     // those chunks; else by vertex, or where a sample of queries finds the rings
     // crossing the arguments often, by segment end and direction. The others force
-    // one way, so that tests reach each on small curves.
-    enum class RingIndex { kChosen, kNearbyChunks, kByVertex, kByDirection };
+    // one way, so that tests reach each on small curves; kByRow only where the
+    // vertices allow it, choosing otherwise.
+    enum class RingIndex { kChosen, kNearbyChunks, kByVertex, kByDirection, kByRow };
 
     // Candidates for Intersect(receivers segment j, arguments segment i).
     static SegmentPairs Between(const CGeoCurve& arguments, const CGeoCurve& receivers,

@@ -223,7 +223,8 @@ std::vector<CurvePair> SmallCurvePairs() {
 // tilt across it that sweeps the determinant over GEO_EPS: the parallel rule reports
 // B as a contact on one side of the sweep. Some arguments have length zero or below
 // 1e-140. Each curve joins its segments through detours away from the other curve.
-CurvePair FarParallelFamily(double scale, bool turned) {
+// Without tilt and turn, each curve's vertices lie on two rows.
+CurvePair FarParallelFamily(double scale, bool turned, double tiltBy = 1.0) {
     const auto place = [&](double x, double y) {
         return turned ? CGeoPoint(3.0 * x - 4.0 * y, 4.0 * x + 3.0 * y) : CGeoPoint(x, y);
     };
@@ -233,7 +234,7 @@ CurvePair FarParallelFamily(double scale, bool turned) {
     const double length = 5.0 * turn * scale;
     for (int k = -12; k <= 12; ++k) {
         const double x = 64.0 * scale * (k + 12);
-        const double tilt = GEO_EPS / (length * turn) * (1.0 + k * 0x1p-22);
+        const double tilt = tiltBy * GEO_EPS / (length * turn) * (1.0 + k * 0x1p-22);
         const double step = k % 5 == 0 ? 0.0 : k % 7 == 0 ? 1e-150 * scale : scale * (1 + k % 3);
         receivers.AddPoint(place(x, 0.0));
         receivers.AddPoint(place(x + 5.0 * scale, 0.0));
@@ -274,6 +275,9 @@ void AddWildFamilies(std::vector<CurvePair>& pairs) {
 std::vector<CurvePair> ParallelContactPairs() {
     std::vector<CurvePair> pairs;
     for (const double scale : {0x1p-480, 0x1p-400, 0x1p-30, 0.25, 1.0, 0x1p20, 0x1p290}) {
+        CurvePair onRows = FarParallelFamily(scale, false, 0.0);
+        onRows.name += " on rows";
+        pairs.push_back(std::move(onRows));
         for (const bool turned : {false, true}) {
             CurvePair family = FarParallelFamily(scale, turned);
             // Both in one curve, for the self-contacts.
@@ -396,15 +400,33 @@ TEST(FastPathsMatchReference, FarParallelFamiliesStraddleTheParallelTest) {
     }
 }
 
+// Untilted, the far parallel family lies on rows and touches through the parallel
+// rule: the row index finds the arguments at the receivers' length.
+TEST(FastPathsMatchReference, FarParallelFamilyOnRowsTouches) {
+    using kestrelle::detail::SegmentPairs;
+    const CurvePair family = FarParallelFamily(1.0, false, 0.0);
+    int touching = 0;
+    for (int j = 0; j < family.a.GetSegmentCount(); j += 3) {
+        CGeoPoint point;
+        if (family.a.GetSegment(j).Intersect(family.b.GetSegment(j), point, false) == 1) ++touching;
+    }
+    EXPECT_GT(touching, 2);
+    ExpectCandidatesCoverContacts(
+        family.b, family.a,
+        SegmentPairs::Between(family.b, family.a, SegmentPairs::RingIndex::kByRow), false);
+}
+
 // The candidates of the segment-pair search hold every pair for which Intersect
-// returns 1, with the ring search by nearby chunks, by vertex and by direction alike:
+// returns 1, with the ring search by nearby chunks, by vertex, by direction and by
+// row alike:
 // the indexed crossing searches then ask Intersect about the same contacts in the
 // same order.
 TEST(FastPathsMatchReference, CandidatesCoverContacts) {
     using kestrelle::detail::SegmentPairs;
     constexpr SegmentPairs::RingIndex kRingIndexes[] = {
         SegmentPairs::RingIndex::kChosen, SegmentPairs::RingIndex::kNearbyChunks,
-        SegmentPairs::RingIndex::kByVertex, SegmentPairs::RingIndex::kByDirection};
+        SegmentPairs::RingIndex::kByVertex, SegmentPairs::RingIndex::kByDirection,
+        SegmentPairs::RingIndex::kByRow};
     for (const CurvePair& pair : CurvePairs()) {
         SCOPED_TRACE(pair.name);
         std::vector<SegmentPairs> between, betweenSwapped, within;

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 #include <kestrelle/geo_curve.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "curve_test_support.h"
 #include "segment_pairs.h"
+#include "vertices_on_rows.h"
 
 namespace {
 
@@ -117,6 +120,82 @@ TEST(SegmentPairsTest, EmptyAndSingleVertexCurvesHaveNoSegments) {
     EXPECT_EQ(b.ReceiversOf(0).begin(), b.ReceiversOf(0).end());
     SegmentPairs::Within(empty);
     SegmentPairs::Within(single);
+}
+
+// The search of the row index finds the partition point from any start.
+TEST(SegmentPairsTest, PartitionFromAnyGuessFindsThePoint) {
+    for (int size = 0; size <= 40; ++size) {
+        std::vector<int> values(static_cast<size_t>(size));
+        for (int i = 0; i < size; ++i) values[static_cast<size_t>(i)] = i;
+        const int* first = values.data();
+        const int* last = first + size;
+        for (int point = 0; point <= size; ++point) {
+            const auto before = [point](int v) { return v < point; };
+            for (int guess = 0; guess <= size; ++guess) {
+                EXPECT_EQ(kestrelle::detail::PartitionFrom(first, last, first + guess, before),
+                          first + point)
+                    << "size " << size << " point " << point << " guess " << guess;
+            }
+        }
+    }
+}
+
+// The row index visits exactly the vertices that DistanceRing::Holds accepts, each
+// once: rings round vertices and round points between them, with bounds at exact
+// vertex distances, on rows of -0 and 0, on rows of evenly and of unevenly spread x
+// (where the searches start far from their ends), on rows met in order and
+// backwards, with wild vertices left out; and it declines curves of more than
+// kMostRows heights.
+TEST(SegmentPairsTest, RowRingsFindExactlyWhatTheRingHolds) {
+    using kestrelle::detail::DistanceRing;
+    using kestrelle::detail::IsTame;
+    using kestrelle::detail::VerticesOnRows;
+    std::mt19937 random(777);
+    std::uniform_int_distribution<int> column(-20, 20);
+    std::uniform_int_distribution<int> row(0, 4);
+    const double heights[] = {-0.0, 0.0, 1.0, 2.5, 1e-9};
+    const double scales[] = {1.0, 1e-7, 3e5};
+    for (const double scale : scales) {
+        enum Spread { kEven, kUneven, kForwards, kBackwards };
+        for (const Spread spread : {kEven, kUneven, kForwards, kBackwards}) {
+            CGeoCurve curve;
+            for (int i = 0; i < 300; ++i) {
+                const int c = spread == kForwards    ? i / 8 - 20
+                              : spread == kBackwards ? 20 - i / 8
+                                                     : column(random);
+                const double x = spread == kUneven ? c * c * c * (c > 15 ? 1e3 : 1e-3) : c * 0.25;
+                curve.AddPoint(CGeoPoint(x * scale, heights[row(random)] * scale));
+            }
+            curve.SetAt(17, CGeoPoint(kNaN, 0.0));
+            curve.SetAt(40, CGeoPoint(1.0, kInf));
+            curve.SetAt(41, CGeoPoint(2e100, 1.0 * scale));
+            const std::optional<VerticesOnRows> rows = VerticesOnRows::Of(curve);
+            ASSERT_TRUE(rows.has_value());
+            for (int q = 0; q < 400; ++q) {
+                const CGeoPoint& vertex = curve.GetPoint(q % curve.GetPointCount());
+                if (!IsTame(vertex)) continue;
+                const CGeoPoint centre =
+                    q % 2 == 0 ? vertex : CGeoPoint(vertex.x + 0.1 * scale, vertex.y + 0.3 * scale);
+                const double distance = centre.DistanceTo(curve.GetPoint((q * 7 + 3) % 300));
+                const double low = q % 3 == 0 ? distance : distance * (1.0 - 1e-12);
+                const double high = q % 5 == 0 ? distance : distance * (1.0 + 1e-12) + 1e-100;
+                const DistanceRing ring(centre, low, high);
+                std::vector<int> expected, visited;
+                for (int k = 0; k < curve.GetPointCount(); ++k) {
+                    if (IsTame(curve.GetPoint(k)) && ring.Holds(curve.GetPoint(k)))
+                        expected.push_back(k);
+                }
+                rows->ForEachInRing(ring, [&visited](int k) { visited.push_back(k); });
+                std::sort(visited.begin(), visited.end());
+                EXPECT_EQ(expected, visited) << "scale " << scale << " query " << q;
+            }
+        }
+    }
+    CGeoCurve manyHeights;
+    for (int i = 0; i <= VerticesOnRows::kMostRows; ++i) manyHeights.AddPoint(CGeoPoint(0.0, i));
+    EXPECT_FALSE(VerticesOnRows::Of(manyHeights).has_value());
+    manyHeights.RemoveAt(0);
+    EXPECT_TRUE(VerticesOnRows::Of(manyHeights).has_value());
 }
 
 }  // namespace
