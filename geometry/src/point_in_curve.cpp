@@ -123,6 +123,13 @@ int SidesOfVertex(const CGeoPoint& vertex, const RayBand& band) {
 // StepOfSegment: both ends left of the point (its first test) or both beyond the band.
 bool MayMeetRay(int startSides, int endSides) { return (startSides & endSides) == 0; }
 
+// !MayMeetRay for the sides of the two vertices, from their coordinates: the heights
+// first, which part most of the segments near a point.
+bool SharesSideOfBand(const CGeoPoint& start, const CGeoPoint& end, const RayBand& band) {
+    return (start.y > band.above && end.y > band.above) ||
+           (start.y < band.below && end.y < band.below) || (start.x < band.px && end.x < band.px);
+}
+
 // A segment with one end beyond the band on each side, one above and one below. Its ends differ in
 // height by more than 8 GEO_EPS, so it is not level; the point's height lies inside its range, so
 // both range tests pass; and neither end lies on the ray's line. Of the rules of StepOfSegment only
@@ -453,7 +460,13 @@ PointInCurve::PointInCurve(const CGeoCurve& curve, Search search, bool worthInde
 template <class Visit>
 int PointInCurve::ForEachSegmentNear(const CGeoPoint& point, Visit visit) const {
     if (m_runs && m_runs->Covers(point)) {
-        return m_runs->ForEachUnsettled(point, RayOfPoint(m_curve, point.y), visit);
+        // Of the segments the runs leave open, those that can only miss are not
+        // asked, by the prefilter's test.
+        const CGeoPoint* vertices = m_curve.GetData();
+        const RayBand band(point);
+        return m_runs->ForEachUnsettled(point, RayOfPoint(m_curve, point.y), [&](int i) {
+            return SharesSideOfBand(vertices[i], vertices[i + 1], band) || visit(i);
+        });
     }
     if (!m_reference) {
         ForEachPrefilteredSegment(m_curve, point, visit);

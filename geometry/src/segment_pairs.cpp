@@ -28,21 +28,20 @@ struct GrownBox {
     }
 };
 
-GrownBox GrowBox(const CGeoPoint& s, const CGeoPoint& e) {
-    if (!IsTame(s) || !IsTame(e)) return GrownBox{-HUGE_VAL, HUGE_VAL, -HUGE_VAL, HUGE_VAL};
+// The grown box of a segment with tame ends.
+GrownBox GrowTameBox(const CGeoPoint& s, const CGeoPoint& e) {
     return GrownBox{std::min(s.x, e.x) - kMargin, std::max(s.x, e.x) + kMargin,
                     std::min(s.y, e.y) - kMargin, std::max(s.y, e.y) + kMargin};
+}
+
+GrownBox GrowBox(const CGeoPoint& s, const CGeoPoint& e) {
+    if (!IsTame(s) || !IsTame(e)) return GrownBox{-HUGE_VAL, HUGE_VAL, -HUGE_VAL, HUGE_VAL};
+    return GrowTameBox(s, e);
 }
 
 // Consecutive segments of a curve lie close together, so the sweep runs over runs of
 // them under one box, and only the segments of overlapping runs meet one by one.
 constexpr int kChunk = 16;
-
-// The grown boxes of segments first .. last - 1, into boxes[0 .. last - first - 1].
-void SegmentBoxes(const CGeoCurve& curve, int first, int last, GrownBox* boxes) {
-    const CGeoPoint* points = curve.GetData();
-    for (int i = first; i < last; ++i) boxes[i - first] = GrowBox(points[i], points[i + 1]);
-}
 
 // The ring round an end point of a receiver of this length: the distances from it
 // that the parallel branch can accept.
@@ -89,6 +88,23 @@ struct Chunk {
         return tame ? Grown(vertices, std::max(kMargin, reach)) : kEverywhere;
     }
 };
+
+// Calls visit(box) with the grown box of each of a chunk's segments in turn; where
+// every vertex is tame, without asking each.
+template <class Visit>
+void ForEachSegmentBox(const CGeoCurve& curve, const Chunk& chunk, Visit visit) {
+    const CGeoPoint* points = curve.GetData();
+    if (!chunk.tame) {
+        for (int i = chunk.first; i < chunk.last; ++i) visit(GrowBox(points[i], points[i + 1]));
+        return;
+    }
+    for (int i = chunk.first; i < chunk.last; ++i) visit(GrowTameBox(points[i], points[i + 1]));
+}
+
+// The grown boxes of a chunk's segments, into boxes[0 .. last - first - 1].
+void SegmentBoxes(const CGeoCurve& curve, const Chunk& chunk, GrownBox* boxes) {
+    ForEachSegmentBox(curve, chunk, [&boxes](const GrownBox& box) { *boxes++ = box; });
+}
 
 // The chunk of segments first .. last - 1.
 Chunk ChunkOf(const CGeoPoint* points, int first, int last) {
@@ -165,68 +181,261 @@ bool SweepOverlaps(std::vector<SweepBox>& boxes, Accept accept, Report report,
     return true;
 }
 
-// The pairs of segments of two chunks whose grown boxes overlap, as (a's, b's): only
-// the segments that meet the other chunk's box are tried one by one.
-template <class Add>
-void AddOverlappingSegments(const CGeoCurve& aCurve, const Chunk& a, const CGeoCurve& bCurve,
-                            const Chunk& b, Add add) {
-    GrownBox aBoxes[kChunk];
-    GrownBox bBoxes[kChunk];
-    SegmentBoxes(aCurve, a.first, a.last, aBoxes);
-    SegmentBoxes(bCurve, b.first, b.last, bBoxes);
-    const auto meeting = [](const GrownBox* boxes, int count, const GrownBox& other, int* kept) {
-        int keptCount = 0;
-        for (int k = 0; k < count; ++k) {
-            if (boxes[k].Overlaps(other)) kept[keptCount++] = k;
+// The grown boxes of the segments of a curve's chunks, each chunk's worked out when
+// first asked and kept: a chunk meets several others. They are kept in pages taken
+// as needed, each with room reserved for kPageChunks chunks, so that they never
+// move and a search that asks about few chunks takes little memory.
+class ChunkSegmentBoxes {
+  public:
+    ChunkSegmentBoxes(const CGeoCurve& curve, const std::vector<Chunk>& chunks)
+        : m_curve(curve), m_chunks(chunks), m_slots(chunks.size(), kNone) {}
+
+    const GrownBox* Of(const Chunk& chunk) {
+        size_t& slot = m_slots[static_cast<size_t>(&chunk - m_chunks.data())];
+        if (slot == kNone) {
+            if (m_pages.empty() || m_pages.back().size() == kPageChunks * kChunk) {
+                m_pages.emplace_back();
+                m_pages.back().reserve(kPageChunks * kChunk);
+            }
+            std::vector<GrownBox>& page = m_pages.back();
+            slot = (m_pages.size() - 1) * kPageChunks + page.size() / kChunk;
+            ForEachSegmentBox(m_curve, chunk,
+                              [&page](const GrownBox& box) { page.push_back(box); });
+            // The last chunk of a curve may be short: every chunk takes kChunk slots.
+            page.resize(page.size() + static_cast<size_t>(kChunk - (chunk.last - chunk.first)));
         }
-        return keptCount;
-    };
-    int aKept[kChunk];
-    int bKept[kChunk];
-    const int aCount = meeting(aBoxes, a.last - a.first, b.Margins(), aKept);
-    if (aCount == 0) return;
-    const int bCount = meeting(bBoxes, b.last - b.first, a.Margins(), bKept);
-    for (int ai = 0; ai < aCount; ++ai) {
-        const GrownBox& box = aBoxes[aKept[ai]];
-        for (int bi = 0; bi < bCount; ++bi) {
-            if (box.Overlaps(bBoxes[bKept[bi]])) add(a.first + aKept[ai], b.first + bKept[bi]);
+        return m_pages[slot / kPageChunks].data() + slot % kPageChunks * kChunk;
+    }
+
+  private:
+    static constexpr size_t kNone = std::numeric_limits<size_t>::max();
+    static constexpr size_t kPageChunks = 32;
+
+    const CGeoCurve& m_curve;
+    const std::vector<Chunk>& m_chunks;
+    std::vector<size_t> m_slots;
+    std::vector<std::vector<GrownBox>> m_pages;
+};
+
+// The segments of a chunk whose grown boxes (given) meet a box: the positions of
+// those that meet it.
+struct MeetingSegments {
+    const GrownBox* boxes;
+    int kept[kChunk];
+    int count = 0;
+
+    // Without branches: which boxes meet is hard to foretell.
+    MeetingSegments(const GrownBox* chunkBoxes, const Chunk& chunk, const GrownBox& other)
+        : boxes(chunkBoxes) {
+        for (int k = 0; k < chunk.last - chunk.first; ++k) {
+            const GrownBox& box = boxes[k];
+            kept[count] = k;
+            count += (box.loX <= other.hiX) & (other.loX <= box.hiX) & (box.loY <= other.hiY) &
+                     (other.loY <= box.hiY);
+        }
+    }
+};
+
+double HalfPerimeter(const GrownBox& box) { return (box.hiX - box.loX) + (box.hiY - box.loY); }
+
+// The pairs of segments of two chunks whose grown boxes overlap, as (a's, b's): only
+// the segments that meet the other chunk's box are tried one by one. aBoxes() and
+// bBoxes() give the chunks' segment boxes. The segments of the chunk with the larger
+// box are the likelier to miss the other's box, so they go first: where none meets
+// it, the other chunk's segments are not read.
+template <class BoxesOfA, class BoxesOfB, class Add>
+void AddOverlappingSegments(const Chunk& a, BoxesOfA aBoxes, const Chunk& b, BoxesOfB bBoxes,
+                            Add add) {
+    std::optional<MeetingSegments> aMeeting;
+    std::optional<MeetingSegments> bMeeting;
+    if (HalfPerimeter(a.Margins()) >= HalfPerimeter(b.Margins())) {
+        if (aMeeting.emplace(aBoxes(), a, b.Margins()).count == 0) return;
+        if (bMeeting.emplace(bBoxes(), b, a.Margins()).count == 0) return;
+    } else {
+        if (bMeeting.emplace(bBoxes(), b, a.Margins()).count == 0) return;
+        if (aMeeting.emplace(aBoxes(), a, b.Margins()).count == 0) return;
+    }
+    for (int ai = 0; ai < aMeeting->count; ++ai) {
+        const int aAt = aMeeting->kept[ai];
+        const GrownBox& box = aMeeting->boxes[aAt];
+        for (int bi = 0; bi < bMeeting->count; ++bi) {
+            const int bAt = bMeeting->kept[bi];
+            if (box.Overlaps(bMeeting->boxes[bAt])) add(a.first + aAt, b.first + bAt);
         }
     }
 }
 
-// The ring search between an argument chunk and a receiver chunk: each tame
-// receiver's rings tried on the vertices of the argument chunk in the box that holds
-// both rings. Adds (argument segment, receiver) for the segments at each vertex in a
-// ring, leaving out neighbours within one curve; so there the receiver's own ends,
-// which give only the receiver and its neighbours, are not tried.
-void AddRingPairs(const CGeoCurve& arguments, const Chunk& argument, const CGeoCurve& receivers,
-                  const Chunk& receiver, bool sameCurve, std::vector<std::pair<int, int>>& pairs) {
+// What the parallel test can make of the tame segments at the vertices of a chunk,
+// first - 1 .. last: the box of their directions (DirectionOf) and the shortest of
+// their lengths. A segment with an end out of range is paired with every receiver
+// by the box sweep, so the ring search leaves it out.
+struct ChunkDirections {
+    double loX = HUGE_VAL;
+    double hiX = -HUGE_VAL;
+    double loY = HUGE_VAL;
+    double hiY = -HUGE_VAL;
+    double shortest = HUGE_VAL;
+
+    // False only when no segment at the chunk's vertices can pass the parallel test
+    // with the receiver.
+    bool MayPass(const SegmentDirection& receiver) const {
+        return loX <= hiX && parallel_test::MayPass(receiver, loX, hiX, loY, hiY, shortest);
+    }
+
+    // Grows these to hold the other's directions and lengths too.
+    void Add(const ChunkDirections& other) {
+        loX = std::min(loX, other.loX);
+        hiX = std::max(hiX, other.hiX);
+        loY = std::min(loY, other.loY);
+        hiY = std::max(hiY, other.hiY);
+        shortest = std::min(shortest, other.shortest);
+    }
+};
+
+ChunkDirections DirectionsAt(const CGeoCurve& curve, const Chunk& chunk) {
+    const CGeoPoint* points = curve.GetData();
+    ChunkDirections directions;
+    const int last = std::min(chunk.last, curve.GetSegmentCount() - 1);
+    for (int i = std::max(chunk.first - 1, 0); i <= last; ++i) {
+        if (!IsTame(points[i]) || !IsTame(points[i + 1])) continue;
+        const SegmentDirection direction = DirectionOf(points[i], points[i + 1]);
+        directions.loX = std::min(directions.loX, direction.x);
+        directions.hiX = std::max(directions.hiX, direction.x);
+        directions.loY = std::min(directions.loY, direction.y);
+        directions.hiY = std::max(directions.hiY, direction.y);
+        directions.shortest = std::min(directions.shortest, direction.length);
+    }
+    return directions;
+}
+
+using ChunkPairs = std::vector<std::pair<const Chunk*, const Chunk*>>;  // (argument, receiver)
+
+// What the ring search needs of one tame receiver: the box that holds both its
+// rings, its direction and the rings round its ends.
+struct ReceiverRings {
+    ReceiverRings(int at, const GrownBox& ringsBox, const CGeoPoint& s, const CGeoPoint& e,
+                  const SegmentDirection& of, const Ring& ring)
+        : segment(at),
+          box(ringsBox),
+          direction(of),
+          roundStart(s, ring.low, ring.high),
+          roundEnd(e, ring.low, ring.high) {}
+
+    int segment;
+    GrownBox box;
+    SegmentDirection direction;
+    DistanceRing roundStart;
+    DistanceRing roundEnd;
+};
+
+// An argument chunk near a receiver chunk, with its directions.
+struct NearArgument {
+    const Chunk* chunk;
+    const ChunkDirections* directions;
+};
+
+// The ring search between a receiver chunk and the argument chunks near it: each
+// tame receiver's rings tried on the vertices of each argument chunk in the box that
+// holds both rings, where the receiver's direction may pass the parallel test with a
+// segment at them. Adds (argument segment, receiver) for the segments at each vertex
+// in a ring, leaving out neighbours within one curve; so there the receiver's own
+// ends, which give only the receiver and its neighbours, are not tried. The
+// receivers are worked out once, into rings, and then each argument chunk is read
+// once for all of them.
+void AddRingPairs(const CGeoCurve& arguments, const NearArgument* nearFirst,
+                  const NearArgument* nearLast, const CGeoCurve& receivers, const Chunk& receiver,
+                  bool sameCurve, std::vector<ReceiverRings>& rings,
+                  std::vector<std::pair<int, int>>& pairs) {
     const CGeoPoint* vertices = arguments.GetData();
     const CGeoPoint* ends = receivers.GetData();
     const int argumentCount = arguments.GetSegmentCount();
+    // The vertices and directions of all the argument chunks: a receiver whose rings
+    // miss those vertices, or whose direction none of them may pass, is done with
+    // one test.
+    GrownBox allVertices{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+    ChunkDirections allDirections;
+    for (const NearArgument* near = nearFirst; near != nearLast; ++near) {
+        const GrownBox& chunkVertices = near->chunk->vertices;
+        allVertices = GrownBox{std::min(allVertices.loX, chunkVertices.loX),
+                               std::max(allVertices.hiX, chunkVertices.hiX),
+                               std::min(allVertices.loY, chunkVertices.loY),
+                               std::max(allVertices.hiY, chunkVertices.hiY)};
+        allDirections.Add(*near->directions);
+    }
+    rings.clear();
     for (int j = receiver.first; j < receiver.last; ++j) {
         const CGeoPoint& s = ends[j];
         const CGeoPoint& e = ends[j + 1];
         if (!IsTame(s) || !IsTame(e)) continue;
-        const double r = RingReach(s, e);
-        const GrownBox rings{std::min(s.x, e.x) - r, std::max(s.x, e.x) + r, std::min(s.y, e.y) - r,
-                             std::max(s.y, e.y) + r};
-        if (!rings.Overlaps(argument.vertices)) continue;
-        const Ring ring = RingOfLength(Distance(s, e));
-        const DistanceRing roundStart(s, ring.low, ring.high);
-        const DistanceRing roundEnd(e, ring.low, ring.high);
-        for (int k = argument.first; k <= argument.last; ++k) {
-            const CGeoPoint& p = vertices[k];
-            if (p.x < rings.loX || p.x > rings.hiX || p.y < rings.loY || p.y > rings.hiY) continue;
-            if (sameCurve && (k == j || k == j + 1)) continue;
-            if (!roundStart.Holds(p) && !roundEnd.Holds(p)) continue;
-            // Vertex k ends argument segments k - 1 and k.
-            for (const int i : {k - 1, k}) {
-                if (i >= 0 && i < argumentCount &&
-                    !(sameCurve && AreNeighbourSegments(i, j, argumentCount)))
-                    pairs.emplace_back(i, j);
+        const GrownBox box = Grown(GrownBox{std::min(s.x, e.x), std::max(s.x, e.x),
+                                            std::min(s.y, e.y), std::max(s.y, e.y)},
+                                   RingReach(s, e));
+        if (!box.Overlaps(allVertices)) continue;
+        const SegmentDirection direction = DirectionOf(s, e);
+        if (allDirections.MayPass(direction))
+            rings.emplace_back(j, box, s, e, direction, RingOfLength(direction.length));
+    }
+    if (rings.empty()) return;
+    for (const NearArgument* near = nearFirst; near != nearLast; ++near) {
+        const Chunk& argument = *near->chunk;
+        const ChunkDirections& argumentDirections = *near->directions;
+        for (const ReceiverRings& ringsOfJ : rings) {
+            const GrownBox& box = ringsOfJ.box;
+            const int j = ringsOfJ.segment;
+            if (!box.Overlaps(argument.vertices) || !argumentDirections.MayPass(ringsOfJ.direction))
+                continue;
+            for (int k = argument.first; k <= argument.last; ++k) {
+                const CGeoPoint& p = vertices[k];
+                if (p.x < box.loX || p.x > box.hiX || p.y < box.loY || p.y > box.hiY) continue;
+                if (sameCurve && (k == j || k == j + 1)) continue;
+                if (!ringsOfJ.roundStart.Holds(p) && !ringsOfJ.roundEnd.Holds(p)) continue;
+                // Vertex k ends argument segments k - 1 and k.
+                for (const int i : {k - 1, k}) {
+                    if (i >= 0 && i < argumentCount &&
+                        !(sameCurve && AreNeighbourSegments(i, j, argumentCount)))
+                        pairs.emplace_back(i, j);
+                }
             }
         }
+    }
+}
+
+// The ring search over the chunk pairs in reach of each other: grouped by receiver
+// chunk, so that each receiver's ring and direction are worked out once, and with
+// the directions of each argument chunk that takes part.
+void AddNearRingPairs(const CGeoCurve& arguments, const std::vector<Chunk>& argumentChunks,
+                      const CGeoCurve& receivers, const std::vector<Chunk>& receiverChunks,
+                      const ChunkPairs& near, bool sameCurve,
+                      std::vector<std::pair<int, int>>& pairs) {
+    const auto indexOf = [](const std::vector<Chunk>& chunks, const Chunk* chunk) {
+        return static_cast<size_t>(chunk - chunks.data());
+    };
+    std::vector<int> offsets(receiverChunks.size() + 1, 0);
+    // The directions of each argument chunk that takes part, in the order first met.
+    std::vector<int> directionsOf(argumentChunks.size(), -1);
+    std::vector<ChunkDirections> directions;
+    for (const auto& [argument, receiver] : near) {
+        ++offsets[indexOf(receiverChunks, receiver) + 1];
+        int& at = directionsOf[indexOf(argumentChunks, argument)];
+        if (at >= 0) continue;
+        at = static_cast<int>(directions.size());
+        directions.push_back(DirectionsAt(arguments, *argument));
+    }
+    for (size_t r = 0; r < receiverChunks.size(); ++r) offsets[r + 1] += offsets[r];
+    std::vector<NearArgument> nearArguments(near.size());
+    std::vector<int> fill(offsets.begin(), offsets.end() - 1);
+    for (const auto& [argument, receiver] : near) {
+        const size_t a = indexOf(argumentChunks, argument);
+        nearArguments[static_cast<size_t>(fill[indexOf(receiverChunks, receiver)]++)] =
+            NearArgument{argument, &directions[static_cast<size_t>(directionsOf[a])]};
+    }
+    std::vector<ReceiverRings> rings;  // reused from chunk to chunk
+    rings.reserve(kChunk);
+    for (size_t r = 0; r < receiverChunks.size(); ++r) {
+        if (offsets[r] == offsets[r + 1]) continue;
+        AddRingPairs(arguments, nearArguments.data() + offsets[r],
+                     nearArguments.data() + offsets[r + 1], receivers, receiverChunks[r], sameCurve,
+                     rings, pairs);
     }
 }
 
@@ -309,26 +518,34 @@ SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& 
             boxes.push_back(SweepBox{withRings ? chunk.MarginsAndRings() : chunk.Margins(),
                                      static_cast<int>(c), true});
         }
-        std::vector<std::pair<const Chunk*, const Chunk*>> near;  // (argument, receiver)
-        const bool swept = SweepOverlaps(
-            boxes, [](const SweepBox& a, const SweepBox& b) { return a.receiver != b.receiver; },
-            [&](const SweepBox& a, const SweepBox& b) {
-                const Chunk& argument =
-                    argumentChunks[static_cast<size_t>(a.receiver ? b.chunk : a.chunk)];
-                const Chunk& receiver =
-                    receiverChunks[static_cast<size_t>(a.receiver ? a.chunk : b.chunk)];
-                if (argument.Margins().Overlaps(receiver.Margins())) {
-                    AddOverlappingSegments(arguments, argument, receivers, receiver,
-                                           [&pairs](int i, int j) { pairs.emplace_back(i, j); });
-                }
-                if (withRings && receiver.Rings().Overlaps(argument.vertices))
-                    near.emplace_back(&argument, &receiver);
-                return static_cast<long>(near.size()) <= budget.chunkPairs;
-            },
-            budget.looks);
+        ChunkPairs near;
+        bool swept = false;
+        {
+            // The segment boxes, kept only while the sweep asks for them.
+            ChunkSegmentBoxes argumentBoxes(arguments, argumentChunks);
+            ChunkSegmentBoxes receiverBoxes(receivers, receiverChunks);
+            swept = SweepOverlaps(
+                boxes,
+                [](const SweepBox& a, const SweepBox& b) { return a.receiver != b.receiver; },
+                [&](const SweepBox& a, const SweepBox& b) {
+                    const Chunk& argument =
+                        argumentChunks[static_cast<size_t>(a.receiver ? b.chunk : a.chunk)];
+                    const Chunk& receiver =
+                        receiverChunks[static_cast<size_t>(a.receiver ? a.chunk : b.chunk)];
+                    if (argument.Margins().Overlaps(receiver.Margins())) {
+                        AddOverlappingSegments(
+                            argument, [&] { return argumentBoxes.Of(argument); }, receiver,
+                            [&] { return receiverBoxes.Of(receiver); },
+                            [&pairs](int i, int j) { pairs.emplace_back(i, j); });
+                    }
+                    if (withRings && receiver.Rings().Overlaps(argument.vertices))
+                        near.emplace_back(&argument, &receiver);
+                    return static_cast<long>(near.size()) <= budget.chunkPairs;
+                },
+                budget.looks);
+        }
         if (!swept) return false;
-        for (const auto& [argument, receiver] : near)
-            AddRingPairs(arguments, *argument, receivers, *receiver, false, pairs);
+        AddNearRingPairs(arguments, argumentChunks, receivers, receiverChunks, near, false, pairs);
         return true;
     };
     const bool nearby = ringIndex == RingIndex::kChosen || ringIndex == RingIndex::kNearbyChunks;
@@ -408,7 +625,7 @@ SegmentPairs SegmentPairs::Within(const CGeoCurve& curve, RingIndex ringIndex) {
         pairs.emplace_back(j, i);
     };
     const auto sweep = [&](bool withRings, NearbyBudget budget) {
-        std::vector<std::pair<const Chunk*, const Chunk*>> near;  // (argument, receiver)
+        ChunkPairs near;
         const auto addIfNear = [&](const Chunk& argument, const Chunk& receiver) {
             if (withRings && receiver.Rings().Overlaps(argument.vertices))
                 near.emplace_back(&argument, &receiver);
@@ -419,7 +636,7 @@ SegmentPairs SegmentPairs::Within(const CGeoCurve& curve, RingIndex ringIndex) {
             const Chunk& chunk = chunks[c];
             // A chunk's own segments: each pair once, both ways.
             GrownBox segmentBoxes[kChunk];
-            SegmentBoxes(curve, chunk.first, chunk.last, segmentBoxes);
+            SegmentBoxes(curve, chunk, segmentBoxes);
             for (int i = chunk.first; i < chunk.last; ++i) {
                 for (int j = i + 1; j < chunk.last; ++j) {
                     if (segmentBoxes[i - chunk.first].Overlaps(segmentBoxes[j - chunk.first]))
@@ -435,16 +652,24 @@ SegmentPairs SegmentPairs::Within(const CGeoCurve& curve, RingIndex ringIndex) {
             [&](const SweepBox& a, const SweepBox& b) {
                 const Chunk& first = chunks[static_cast<size_t>(a.chunk)];
                 const Chunk& second = chunks[static_cast<size_t>(b.chunk)];
-                if (first.Margins().Overlaps(second.Margins()))
-                    AddOverlappingSegments(curve, first, curve, second, addBoth);
+                if (first.Margins().Overlaps(second.Margins())) {
+                    GrownBox firstBoxes[kChunk];
+                    GrownBox secondBoxes[kChunk];
+                    const auto boxesOf = [&curve](const Chunk& chunk, GrownBox* into) {
+                        SegmentBoxes(curve, chunk, into);
+                        return static_cast<const GrownBox*>(into);
+                    };
+                    AddOverlappingSegments(
+                        first, [&] { return boxesOf(first, firstBoxes); }, second,
+                        [&] { return boxesOf(second, secondBoxes); }, addBoth);
+                }
                 addIfNear(first, second);
                 addIfNear(second, first);
                 return static_cast<long>(near.size()) <= budget.chunkPairs;
             },
             budget.looks);
         if (!swept || static_cast<long>(near.size()) > budget.chunkPairs) return false;
-        for (const auto& [argument, receiver] : near)
-            AddRingPairs(curve, *argument, curve, *receiver, true, pairs);
+        AddNearRingPairs(curve, chunks, curve, chunks, near, true, pairs);
         return true;
     };
     const bool nearby = ringIndex == RingIndex::kChosen || ringIndex == RingIndex::kNearbyChunks;

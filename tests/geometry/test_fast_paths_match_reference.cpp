@@ -655,6 +655,7 @@ TEST(FastPathsMatchReference, PointInCurve) {
             const bool expected = reference.Contains(probe);
             ASSERT_EQ(expected, curve.ContainsPoint(probe)) << probe.x << ", " << probe.y;
             ASSERT_EQ(expected, indexed.Contains(probe)) << probe.x << ", " << probe.y;
+            ASSERT_EQ(reference.Place(probe), indexed.Place(probe)) << probe.x << ", " << probe.y;
             ExpectSamePassage(reference, indexed, probe);
             if (expected) inside.AddPoint(probe);
         }
