@@ -33,9 +33,13 @@ class SortedHeights {
     // NaN height has neither). Since rounding is monotone, the first holds for a
     // leading run of the sorted heights and the second for a trailing one, so only
     // the first height after the leading run needs asking. With low == high this is
-    // !(fabs(low - h) > GEO_EPS), as h - low is exactly -(low - h).
+    // !(fabs(low - h) > GEO_EPS), as h - low is exactly -(low - h). Ranges clear of
+    // the lowest or highest height, the most common answer, take two comparisons.
     bool Near(double low, double high) const {
         if (m_anyNaN) return true;
+        if (m_sorted.empty() || low - m_sorted.back() > GEO_EPS ||
+            m_sorted.front() - high > GEO_EPS)
+            return false;
         const auto first = std::partition_point(m_sorted.begin(), m_sorted.end(),
                                                 [low](double h) { return low - h > GEO_EPS; });
         return first != m_sorted.end() && !(*first - high > GEO_EPS);
