@@ -8,6 +8,11 @@
 # Extra arguments go to the benchmark program (for example --benchmark_filter=Subtract).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Runs in one checkout take turns: they share the build tree and its results, and
+# timings taken side by side disturb each other.
+mkdir -p build
+exec 9>build/.bench.lock
+flock 9
 
 log=$(mktemp)
 work=$(mktemp -d)

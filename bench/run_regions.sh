@@ -11,6 +11,11 @@
 # program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Runs in one checkout take turns: they share the build tree and its results, and
+# timings taken side by side disturb each other.
+mkdir -p build
+exec 9>build/.bench.lock
+flock 9
 source scripts/ensure-packages.sh
 ensure_packages libbenchmark-dev "${BENCH_PEER_PACKAGES[@]}"
 
