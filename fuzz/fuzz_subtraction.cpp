@@ -116,6 +116,25 @@ bool CutterSegmentsMeetOnceInside(const CGeoCurve& a, const CGeoCurve& b) {
     return true;
 }
 
+// Whether B passes more than once through a point on A's boundary. Which of B's
+// visits a contact there stands for is then open, and a stretch of A inside B may
+// find neither path of B inside A and be cut off straight, a described limit.
+bool CutterPassesTwiceThroughA(const CGeoCurve& a, const CGeoCurve& b) {
+    const int corners = b.GetPointCount() - 1;  // the closing vertex repeats the first
+    for (int i = 0; i < corners; ++i) {
+        const CGeoPoint& p = b.ElementAt(i);
+        bool onA = false;
+        for (int s = 0; s < a.GetSegmentCount() && !onA; ++s)
+            onA = DistanceToSegment(p, a.ElementAt(s), a.ElementAt(s + 1)) <= GEO_EPS;
+        if (!onA) continue;
+        // A later visit, not the same vertex repeated in a row.
+        for (int j = i + 1; j < corners; ++j) {
+            if (b.ElementAt(j).IsEqual(p) && !b.ElementAt(j - 1).IsEqual(p)) return true;
+        }
+    }
+    return false;
+}
+
 // The difference never grows. Where the cut replaced every stretch inside B by a
 // path of B (its area is the true one, up to the vertex merge), cutting again adds
 // no vertex; a stretch cut off straight is among the described limits, and may
@@ -169,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
            "tame curves give a closed, finite difference", reference.curve);
     if (kCheckSubtractionBounds && IsTame(a, kToleranceRange) && IsTame(b, kToleranceRange) &&
         DoesNotCrossItself(a) && DoesNotCrossItself(b) && TouchOrStayApart(a, b) &&
-        CutterSegmentsMeetOnceInside(a, b)) {
+        CutterSegmentsMeetOnceInside(a, b) && !CutterPassesTwiceThroughA(a, b)) {
         if (const std::optional<double> trueArea = AreaOneCurveCanState(a, b))
             CheckBounds(a, b, reference.curve, *trueArea);
     }

@@ -198,7 +198,10 @@ class CGeoCurve : public CGrowArray<CGeoPoint> {
     /// - a stretch inside B whose two contacts lie on one segment of B, or for which
     ///   A holds neither path of B: true, the stretch cut off by a straight segment
     ///   between its contacts, which may run outside A and add area (about one in
-    ///   1,700 random pairs of star-shaped curves whose difference is one region);
+    ///   1,700 random pairs of star-shaped curves whose difference is one region).
+    ///   Where B passes more than once through a point of A's boundary (B touching
+    ///   itself there), a contact at that point stands for one of B's visits only, and
+    ///   both paths from it may leave A;
     /// - a path of B whose vertices A holds while one of its segments crosses A's
     ///   boundary twice, out of A and back: true, that path, which may add area;
     /// - B touching A from inside at vertices only: true, A with the contacts
