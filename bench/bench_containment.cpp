@@ -23,8 +23,9 @@ void RunQueries(benchmark::State& state, const StarWorkload& workload, Test test
         benchmark::DoNotOptimize(test(workload.star, workload.queries[next]));
         next = (next + 1) % workload.queries.size();
     }
-    state.SetLabel(bench::InputBytesLabel(static_cast<double>(workload.star.GetPointCount()) *
-                                          sizeof(CGeoPoint)));
+    const int vertices = workload.star.GetPointCount();
+    state.SetLabel(bench::InputBytesLabel(static_cast<double>(vertices) * sizeof(CGeoPoint),
+                                          bench::StoredBytes(vertices)));
 }
 
 template <class Test>
@@ -91,7 +92,8 @@ void ContainsCurve(benchmark::State& state) {
         path.SetAt(i, CGeoPoint(60.0 + p.x * 0.5, 30.0 + p.y * 0.5));
     }
     for (auto _ : state) benchmark::DoNotOptimize(ring.ContainsCurve(path));
-    state.SetLabel(bench::InputBytesLabel(2.0 * n * sizeof(CGeoPoint)));
+    state.SetLabel(
+        bench::InputBytesLabel(2.0 * n * sizeof(CGeoPoint), 2.0 * bench::StoredBytes(n)));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ void BuildFillContours(benchmark::State& state, std::vector<bench::Ring> (*shape
         BuildFillContours(output, input);
         benchmark::DoNotOptimize(output.GetSize());
     }
-    state.SetLabel(bench::InputBytesLabel(bench::VertexBytes(rings)));
+    state.SetLabel(bench::InputBytesLabel(rings));
 }
 
 // Sorting curves by area: the grid's holes, whose areas are all equal, and squares
@@ -42,7 +42,7 @@ void SortCurvesByArea(benchmark::State& state, std::vector<bench::Ring> (*shape)
         SortCurvesByArea(sorted, true);
         benchmark::DoNotOptimize(sorted.GetSize());
     }
-    state.SetLabel(bench::InputBytesLabel(bench::VertexBytes(rings)));
+    state.SetLabel(bench::InputBytesLabel(rings));
 }
 
 }  // namespace

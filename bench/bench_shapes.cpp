@@ -226,8 +226,24 @@ double VertexBytes(const std::vector<Ring>& rings) {
     return bytes;
 }
 
-std::string InputBytesLabel(double bytes) {
-    return "input bytes " + std::to_string(static_cast<long long>(bytes));
+double StoredBytes(int vertexCount) {
+    const int slots = (vertexCount + 99) / 100 * 100;
+    return static_cast<double>(slots) * static_cast<double>(sizeof(CGeoPoint));
+}
+
+double StoredBytes(const std::vector<Ring>& rings) {
+    double bytes = 0.0;
+    for (const Ring& ring : rings) bytes += StoredBytes(static_cast<int>(ring.size()));
+    return bytes;
+}
+
+std::string InputBytesLabel(double vertexBytes, double storedBytes) {
+    return "input bytes " + std::to_string(static_cast<long long>(vertexBytes)) + " stored " +
+           std::to_string(static_cast<long long>(storedBytes));
+}
+
+std::string InputBytesLabel(const std::vector<Ring>& rings) {
+    return InputBytesLabel(VertexBytes(rings), StoredBytes(rings));
 }
 
 }  // namespace bench

@@ -81,12 +81,18 @@ extern const RingPairShape kCrossingShapes[5];
 extern const RingPairShape kSubtractionShapes[4];
 inline constexpr int kSubtractionShapesWithPeers = 2;
 
-// The bytes of the vertices of the rings, the measure of a workload's input.
+// The bytes of the vertices of the rings.
 double VertexBytes(const std::vector<Ring>& rings);
-// A benchmark's label carries its input's bytes ("input bytes N"), which bench/run.sh
-// reads to judge the peak memory. A label, not a counter: the CSV output needs the
-// same counters on every row.
-std::string InputBytesLabel(double bytes);
+// The bytes of the vertex blocks that hold a curve of that many vertices, or the rings
+// as curves: each block a whole number of 100-slot steps, the least the input takes in
+// the library's own arrays. For many small curves this is far more than their vertices.
+double StoredBytes(int vertexCount);
+double StoredBytes(const std::vector<Ring>& rings);
+// A benchmark's label carries its input's bytes, of the vertices and as stored ("input
+// bytes N stored M"), which bench/run.sh reads to judge the peak memory. A label, not a
+// counter: the CSV output needs the same counters on every row.
+std::string InputBytesLabel(double vertexBytes, double storedBytes);
+std::string InputBytesLabel(const std::vector<Ring>& rings);
 
 // Sizes of the growth series.
 inline constexpr int kSmall = 1000;

@@ -99,26 +99,37 @@ END {
 }' "$results"-*.csv
 
 # Peak memory: each workload's largest size alone in a child process, once.
-# Prints the peak in KB and the input's bytes; "0 0" when the child fails.
+# Prints the peak in KB and the input's bytes, of its vertices and as stored; "0 0 0"
+# when the child fails.
 measure() {
     rm -f "$work/peak.txt" "$work/memory.csv"
     if ! /usr/bin/time -f %M -o "$work/peak.txt" "$program" --benchmark_filter="^$1\$" \
         --benchmark_min_time=0 --benchmark_format=csv >"$work/memory.csv" 2>/dev/null; then
-        echo "0 0"
+        echo "0 0 0"
         return
     fi
-    echo "$(tail -n 1 "$work/peak.txt") $(awk -F, '$1 ~ /^"/ { gsub(/[^0-9]/, "", $8); print $8 }' "$work/memory.csv")"
+    echo "$(tail -n 1 "$work/peak.txt") $(awk -F, '$1 ~ /^"/ {
+        vertices = $8; stored = $8
+        sub(/ stored.*/, "", vertices); gsub(/[^0-9]/, "", vertices)
+        if (!sub(/.* stored /, "", stored)) stored = vertices
+        gsub(/[^0-9]/, "", stored)
+        print vertices + 0, stored + 0 }' "$work/memory.csv")"
 }
 # The fixed part: the process with the smallest workload (libraries, the runner).
+# The input's stored bytes are the measure: a curve's vertex block holds whole 100-slot
+# steps, so a caller's many small curves take that much before any operation runs.
 read -r baseline _ < <(measure "ContainsPoint/memory-floor/1000")
-printf "\n%-40s %10s %10s %13s %s\n" "peak memory (child process)" "peak MB" "input MB" "(peak-fixed)/in" "within 8x + fixed"
+printf "\n%-40s %8s %9s %9s %8s %8s %s\n" "peak memory (child process)" "peak MB" "vertex MB" "stored MB" \
+    "/vertex" "/stored" "within 8x stored + fixed"
 while read -r name; do
-    read -r peak bytes < <(measure "$name")
-    awk -v name="$name" -v peak="$peak" -v bytes="$bytes" -v base="$baseline" 'BEGIN {
-        if (peak <= 0) { printf "%-40s %10s\n", name, "failed"; exit }
-        if (bytes <= 0) { printf "%-40s %10.1f %10s\n", name, peak / 1024, "-"; exit }
+    read -r peak bytes stored < <(measure "$name")
+    awk -v name="$name" -v peak="$peak" -v bytes="$bytes" -v stored="$stored" -v base="$baseline" 'BEGIN {
+        if (peak <= 0) { printf "%-40s %8s\n", name, "failed"; exit }
+        if (bytes <= 0) { printf "%-40s %8.1f %9s\n", name, peak / 1024, "-"; exit }
         over = (peak - base) * 1024 / bytes
-        printf "%-40s %10.1f %10.2f %13.2f %s\n", name, peak / 1024, bytes / 1048576, over, over <= 8 ? "yes" : "NO"
+        overStored = (peak - base) * 1024 / stored
+        printf "%-40s %8.1f %9.2f %9.2f %8.2f %8.2f %s\n", name, peak / 1024, bytes / 1048576,
+            stored / 1048576, over, overStored, overStored <= 8 ? "yes" : "NO"
     }'
 done <"$work/largest.txt"
 printf "fixed part: %.1f MB (peak of ContainsPoint/memory-floor/1000)\n" "$(awk -v k="$baseline" 'BEGIN { print k / 1024 }')"
