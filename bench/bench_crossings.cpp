@@ -33,7 +33,7 @@ void CurvePair(benchmark::State& state, bench::RingPairShape shape) {
         CGeoCurve curve(a);
         Operation(curve, b);
     }
-    state.SetLabel(bench::InputBytesLabel(bench::VertexBytes({first, second})));
+    state.SetLabel(bench::InputBytesLabel(bench::VertexBytes(first) + bench::VertexBytes(second)));
 }
 
 void SplitSelfIntersections(benchmark::State& state, bench::Ring (*shape)(int)) {
@@ -44,7 +44,7 @@ void SplitSelfIntersections(benchmark::State& state, bench::Ring (*shape)(int)) 
         curve.SplitSelfIntersections(loops);
         benchmark::DoNotOptimize(loops.GetSize());
     }
-    state.SetLabel(bench::InputBytesLabel(bench::VertexBytes({ring})));
+    state.SetLabel(bench::InputBytesLabel(bench::VertexBytes(ring)));
 }
 
 const bool kRegistered = [] {

@@ -222,8 +222,12 @@ const RingPairShape kSubtractionShapes[4] = {
 
 double VertexBytes(const std::vector<Ring>& rings) {
     double bytes = 0.0;
-    for (const Ring& ring : rings) bytes += static_cast<double>(ring.size() * sizeof(CGeoPoint));
+    for (const Ring& ring : rings) bytes += VertexBytes(ring);
     return bytes;
+}
+
+double VertexBytes(const Ring& ring) {
+    return static_cast<double>(ring.size() * sizeof(CGeoPoint));
 }
 
 std::string InputBytesLabel(double bytes) {

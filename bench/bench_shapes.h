@@ -83,6 +83,9 @@ inline constexpr int kSubtractionShapesWithPeers = 2;
 
 // The bytes of the vertices of the rings, the measure of a workload's input.
 double VertexBytes(const std::vector<Ring>& rings);
+// The same for one ring, without copying it into a list: a copy made after the
+// timed loop would raise the workload's peak memory.
+double VertexBytes(const Ring& ring);
 // A benchmark's label carries its input's bytes ("input bytes N"), which bench/run.sh
 // reads to judge the peak memory. A label, not a counter: the CSV output needs the
 // same counters on every row.
