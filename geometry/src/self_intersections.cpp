@@ -99,7 +99,7 @@ void AddLoops(int n, Contact contact, int last, Arc arc, CCurveArray& loops) {
     loops.Add(arc(contact(half - 1), contact(half)));
 }
 
-// The described way: a copy of the curve with the contacts inserted, cut into its
+// The plain way: a copy of the curve with the contacts inserted, cut into its
 // sub-curves.
 void SplitInsertedCopy(const CGeoCurve& curve, CCurveArray& loops) {
     // The curve may live inside the output list, but the list is not changed before
@@ -143,7 +143,7 @@ bool IsElementOf(const CGeoCurve& curve, const CCurveArray& curves) {
 
 namespace kestrelle::detail {
 
-// kReference cuts a copy with the contacts inserted, as described; kIndexed reads
+// kReference cuts a copy of the curve with the contacts inserted; kIndexed reads
 // the same vertices from the curve and its contacts, bit for bit alike.
 void SplitSelfIntersections(const CGeoCurve& curve, CCurveArray& loops, Search search) {
     if (search == Search::kReference) {
