@@ -33,7 +33,8 @@ void CurvePair(benchmark::State& state, bench::RingPairShape shape) {
         CGeoCurve curve(a);
         Operation(curve, b);
     }
-    state.SetLabel(bench::InputBytesLabel({first, second}));
+    state.SetLabel(bench::InputBytesLabel(bench::VertexBytes(first) + bench::VertexBytes(second),
+                                          bench::StoredBytes(first) + bench::StoredBytes(second)));
 }
 
 void SplitSelfIntersections(benchmark::State& state, bench::Ring (*shape)(int)) {
@@ -44,7 +45,7 @@ void SplitSelfIntersections(benchmark::State& state, bench::Ring (*shape)(int)) 
         curve.SplitSelfIntersections(loops);
         benchmark::DoNotOptimize(loops.GetSize());
     }
-    state.SetLabel(bench::InputBytesLabel({ring}));
+    state.SetLabel(bench::InputBytesLabel(bench::VertexBytes(ring), bench::StoredBytes(ring)));
 }
 
 const bool kRegistered = [] {

@@ -222,8 +222,12 @@ const RingPairShape kSubtractionShapes[4] = {
 
 double VertexBytes(const std::vector<Ring>& rings) {
     double bytes = 0.0;
-    for (const Ring& ring : rings) bytes += static_cast<double>(ring.size() * sizeof(CGeoPoint));
+    for (const Ring& ring : rings) bytes += VertexBytes(ring);
     return bytes;
+}
+
+double VertexBytes(const Ring& ring) {
+    return static_cast<double>(ring.size() * sizeof(CGeoPoint));
 }
 
 double StoredBytes(int vertexCount) {
@@ -231,9 +235,11 @@ double StoredBytes(int vertexCount) {
     return static_cast<double>(slots) * static_cast<double>(sizeof(CGeoPoint));
 }
 
+double StoredBytes(const Ring& ring) { return StoredBytes(static_cast<int>(ring.size())); }
+
 double StoredBytes(const std::vector<Ring>& rings) {
     double bytes = 0.0;
-    for (const Ring& ring : rings) bytes += StoredBytes(static_cast<int>(ring.size()));
+    for (const Ring& ring : rings) bytes += StoredBytes(ring);
     return bytes;
 }
 

@@ -83,10 +83,14 @@ inline constexpr int kSubtractionShapesWithPeers = 2;
 
 // The bytes of the vertices of the rings.
 double VertexBytes(const std::vector<Ring>& rings);
+// The same for one ring, without copying it into a list: a copy made after the
+// timed loop would raise the workload's peak memory.
+double VertexBytes(const Ring& ring);
 // The bytes of the vertex blocks that hold a curve of that many vertices, or the rings
 // as curves: each block a whole number of 100-slot steps, the least the input takes in
 // the library's own arrays. For many small curves this is far more than their vertices.
 double StoredBytes(int vertexCount);
+double StoredBytes(const Ring& ring);
 double StoredBytes(const std::vector<Ring>& rings);
 // A benchmark's label carries its input's bytes, of the vertices and as stored ("input
 // bytes N stored M"), which bench/run.sh reads to judge the peak memory. A label, not a

@@ -10,19 +10,12 @@
 #include "segment_pairs.h"
 
 using kestrelle::detail::AreNeighbourSegments;
+using Contact = kestrelle::detail::CurveContact;
 using kestrelle::detail::FewReceivers;
 using kestrelle::detail::Search;
 using kestrelle::detail::SegmentPairs;
 
 namespace {
-
-// A contact found on segment `segment` of a curve: the point and the index of the
-// other curve's segment that produced it.
-struct Contact {
-    int segment;
-    CGeoPoint point;
-    int otherSegment;
-};
 
 // Whether point lies within GEO_EPS of segment: in its span on both axes and off its
 // line by at most GEO_EPS.
@@ -195,6 +188,10 @@ int InsertCommonPoints(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vert
 int InsertSelfIntersections(CGeoCurve& curve, CIntArray& vertexIndices, Search search) {
     return InsertContacts(curve, FindContacts(curve, curve, true, false, search), vertexIndices,
                           nullptr);
+}
+
+std::vector<CurveContact> SelfContactsInInsertionOrder(const CGeoCurve& curve, Search search) {
+    return InInsertionOrder(curve, FindContacts(curve, curve, true, false, search));
 }
 
 }  // namespace kestrelle::detail

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "kestrelle/geo_curve.h"
 #include "segment_runs.h"
@@ -68,6 +69,18 @@ int InsertIntersections(CGeoCurve& curve, const CGeoCurve& other, CIntArray& ver
 int InsertCommonPoints(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,
                        CIntArray& segmentIndices, Search search);
 int InsertSelfIntersections(CGeoCurve& curve, CIntArray& vertexIndices, Search search);
+
+// A contact found on segment `segment` of a curve: the point and the index of the
+// other curve's segment that produced it.
+struct CurveContact {
+    int segment;
+    CGeoPoint point;
+    int otherSegment;
+};
+// The contacts that InsertSelfIntersections makes vertices, in the order it inserts
+// them (by segment, and along each segment by distance from its start), without
+// changing the curve: contact k becomes vertex segment + 1 + k.
+std::vector<CurveContact> SelfContactsInInsertionOrder(const CGeoCurve& curve, Search search);
 void SplitSelfIntersections(const CGeoCurve& curve, CCurveArray& loops, Search search);
 bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search);
 void BuildFillContours(CCurveArray& output, CCurveArray& input, Search search);

@@ -541,6 +541,16 @@ TEST(FastPathsMatchReference, SelfIntersections) {
             kestrelle::detail::SplitSelfIntersections(*curve, referenceLoops, Search::kReference);
             kestrelle::detail::SplitSelfIntersections(*curve, indexedLoops, Search::kIndexed);
             EXPECT_TRUE(SameCurves(referenceLoops, indexedLoops));
+
+            // The curve stored in the output list, which moves while the loops come.
+            CCurveArray storedLoops;
+            storedLoops.Add(*curve);
+            for (int i = 1; i < storedLoops.GetGrowBy(); ++i) storedLoops.Add(CGeoCurve());
+            kestrelle::detail::SplitSelfIntersections(storedLoops.ElementAt(0), storedLoops,
+                                                      Search::kIndexed);
+            CCurveArray addedLoops;
+            addedLoops.Append(storedLoops, storedLoops.GetGrowBy(), storedLoops.GetSize());
+            EXPECT_TRUE(SameCurves(referenceLoops, addedLoops));
         }
     }
 }
