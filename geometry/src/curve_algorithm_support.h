@@ -4,10 +4,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "kestrelle/geo_curve.h"
 
 namespace kestrelle::detail {
+
+// The vertices that RemoveShortSegments(minimumLength) removes, highest first.
+std::vector<int> ShortSegmentStarts(const CGeoCurve& curve, double minimumLength);
+// Removes the vertices at the given indices, highest first, moving the others together.
+void RemoveVertices(CGeoCurve& curve, const std::vector<int>& highestFirst);
 
 // Element i of a curve list without copying it; 0 <= i < GetSize() is the caller's duty.
 inline const CGeoCurve& CurveAt(const CCurveArray& curves, int i) { return curves.ElementAt(i); }

@@ -164,14 +164,19 @@ int InsertContacts(CGeoCurve& curve, const std::vector<Contact>& contacts, CIntA
         }
         return count;
     }
-    CGeoCurve rebuilt;
-    size_t next = 0;
-    for (int i = 0; i < points; ++i) {
-        rebuilt.AddPoint(curve.ElementAt(i));
-        for (; next < ordered.size() && ordered[next].segment == i; ++next)
-            rebuilt.AddPoint(ordered[next].point);
+    // The vertices up to the first contact's segment stay where they are; those after
+    // it are copied once and appended again with the contacts among them.
+    const int kept = count > 0 ? ordered.front().segment + 1 : points;
+    CGeoCurve after;
+    after.Append(curve, kept, points - kept);
+    curve.Truncate(kept);
+    int copied = kept;  // the vertices before this one are back in place
+    for (const Contact& contact : ordered) {
+        curve.Append(after, copied - kept, contact.segment + 1 - copied);
+        copied = contact.segment + 1;
+        curve.AddPoint(contact.point);
     }
-    curve = std::move(rebuilt);
+    curve.Append(after, copied - kept, points - copied);
     return count;
 }
 

@@ -69,7 +69,16 @@ int InsertCommonPoints(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vert
                        CIntArray& segmentIndices, Search search);
 int InsertSelfIntersections(CGeoCurve& curve, CIntArray& vertexIndices, Search search);
 void SplitSelfIntersections(const CGeoCurve& curve, CCurveArray& loops, Search search);
-bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search);
+// Where a subtraction changed its curve: vertices 0 .. unchanged - 1 are the ones the
+// curve had there, bit for bit, and replaced holds the ones it had from unchanged on.
+struct SubtractionEdit {
+    int unchanged = 0;
+    CGeoCurve replaced;
+};
+// With edit, also says where the curve changed: nowhere when Subtract returns false or
+// finds no contact.
+bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search,
+              SubtractionEdit* edit = nullptr);
 void BuildFillContours(CCurveArray& output, CCurveArray& input, Search search);
 
 }  // namespace kestrelle::detail

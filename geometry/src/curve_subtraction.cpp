@@ -3,13 +3,17 @@
 #include <utility>
 #include <vector>
 
+#include "curve_algorithm_support.h"
 #include "curve_search.h"
 #include "kestrelle/geo_curve.h"
 
 using kestrelle::detail::Passage;
 using kestrelle::detail::PointInCurve;
 using kestrelle::detail::PointPlace;
+using kestrelle::detail::RemoveVertices;
 using kestrelle::detail::Search;
+using kestrelle::detail::ShortSegmentStarts;
+using kestrelle::detail::SubtractionEdit;
 
 namespace {
 
@@ -38,6 +42,25 @@ bool OtherCoversAlong(const CGeoSegment& segment, const PointInCurve& other, int
                     : turn < 0 && passage.against && !passage.with;
 }
 
+// The turn of two curves (see OtherCoversAlong), worked out when first asked: only
+// pieces whose first midpoint lies on the other curve's boundary need it, and the
+// area of a long curve costs a pass over it.
+class Turn {
+  public:
+    Turn(const CGeoCurve& curve, const CGeoCurve& other) : m_curve(curve), m_other(other) {}
+    int Get() {
+        if (!m_known) m_turn = SignOf(m_curve.GetArea()) * SignOf(m_other.GetArea());
+        m_known = true;
+        return m_turn;
+    }
+
+  private:
+    const CGeoCurve& m_curve;
+    const CGeoCurve& m_other;
+    bool m_known = false;
+    int m_turn = 0;
+};
+
 enum class Side { kOutside, kInside, kUndecided };
 
 // A piece of a curve, from vertex start to vertex end, lies inside other when the
@@ -45,14 +68,15 @@ enum class Side { kOutside, kInside, kUndecided };
 // whether other covers the segment there; a segment of no length (a contact at a
 // vertex that either curve passes twice, or at other's seam) does not decide, nor
 // does a piece made only of those.
-Side SideOfPiece(const CGeoCurve& curve, int start, int end, const PointInCurve& other, int turn) {
+Side SideOfPiece(const CGeoCurve& curve, int start, int end, const PointInCurve& other,
+                 Turn& turn) {
     for (int i = start; i < end; ++i) {
         const CGeoSegment segment = curve.GetSegment(i);
         const PointPlace place = other.Place(segment.GetCenter());
         if (place == PointPlace::kInside) return Side::kInside;
         if (place == PointPlace::kOutside) return Side::kOutside;
         if (segment.GetStart().IsNotEqual(segment.GetEnd()))
-            return OtherCoversAlong(segment, other, turn) ? Side::kInside : Side::kOutside;
+            return OtherCoversAlong(segment, other, turn.Get()) ? Side::kInside : Side::kOutside;
     }
     return Side::kUndecided;
 }
@@ -93,7 +117,7 @@ std::vector<bool> PiecesInside(const std::vector<Side>& sides) {
 // contact), the middle pieces between contacts and the tail (the last contact to
 // the last vertex), and for each whether it lies inside other.
 std::vector<bool> ClassifyPieces(const CGeoCurve& curve, const CIntArray& vertexAt,
-                                 const PointInCurve& other, int turn) {
+                                 const PointInCurve& other, Turn& turn) {
     const int c = vertexAt.GetSize();
     std::vector<Side> sides;
     sides.push_back(SideOfPiece(curve, 0, vertexAt.GetAt(0), other, turn));
@@ -260,13 +284,48 @@ void SnapContactsToVertices(CGeoCurve& curve, const CIntArray& vertexAt) {
     }
 }
 
+// The vertices of a curve from index from on with the inserted contacts taken out
+// again: the vertices it had there before the insertion.
+CGeoCurve WithoutContacts(const CGeoCurve& curve, int from, const CIntArray& vertexAt) {
+    CGeoCurve original;
+    int next = from;
+    for (int k = 0; k < vertexAt.GetSize(); ++k) {
+        const int contact = vertexAt.GetAt(k);
+        if (contact < next) continue;
+        AppendRange(original, curve, next, contact - 1);
+        next = contact + 1;
+    }
+    AppendRange(original, curve, next, curve.GetPointCount() - 1);
+    return original;
+}
+
+// RemoveShortSegments of the merge length. Where the merge reaches below the
+// vertices that edit keeps, it keeps fewer, and the ones it passes join the
+// replaced vertices.
+void MergeShortSegments(CGeoCurve& curve, SubtractionEdit* edit) {
+    const std::vector<int> removed = ShortSegmentStarts(curve, 5.0 * GEO_MERGE_TOL);
+    if (edit != nullptr && !removed.empty() && removed.back() < edit->unchanged) {
+        const int from = removed.back();
+        CGeoCurve replaced;
+        replaced.Append(curve, from, edit->unchanged - from);
+        replaced.Append(edit->replaced);
+        edit->replaced = std::move(replaced);
+        edit->unchanged = from;
+    }
+    RemoveVertices(curve, removed);
+}
+
 }  // namespace
 
 namespace kestrelle::detail {
 
-bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search) {
+bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search, SubtractionEdit* edit) {
     // A copy, so that other may be this curve or live in storage this call changes.
     const CGeoCurve cutter(other);
+    if (edit != nullptr) {
+        edit->unchanged = curve.GetPointCount();
+        edit->replaced.RemoveAll();
+    }
     if (!curve.IsClosed() || !cutter.IsClosed()) return false;
 
     // Covered all the way, as by itself: one curve cannot hold the empty difference,
@@ -282,8 +341,7 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search) {
     const PointInCurve inCutter(cutter, search, c + 1);
     const PointInCurve inA(a, search, cutter.GetPointCount());
     const int lastKept = a.GetPointCount() - 2;  // the last vertex repeats vertex 0
-    const int turn = SignOf(a.GetArea()) * SignOf(cutter.GetArea());
-    CGeoCurve result;
+    Turn turn(a, cutter);
 
     // Piece p runs from contact p - 1 to contact p (the head is piece 0, the tail
     // piece c). Consecutive pieces inside are one stretch, replaced by one path.
@@ -300,33 +358,49 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search) {
         while (last > first && inside[static_cast<size_t>(last)]) --last;
     }
 
-    if (!headInside) AppendRange(result, a, 0, vertexAt.GetAt(0) - 1);
-    result.AddPoint(a.GetPoint(vertexAt.GetAt(first)));
+    // The result is the head (vertex 0 up to the first contact) when it stays,
+    // followed by the rest, built apart.
+    const int head = headInside ? 0 : vertexAt.GetAt(0);
+    CGeoCurve rest;
+    rest.AddPoint(a.GetPoint(vertexAt.GetAt(first)));
     for (int k = first; k < last;) {
         int next = k + 1;
         if (inside[static_cast<size_t>(next)]) {
             while (next < last && inside[static_cast<size_t>(next + 1)]) ++next;
-            result.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(k), segmentOf.GetAt(next),
-                                           a.GetPoint(vertexAt.GetAt(k)),
-                                           a.GetPoint(vertexAt.GetAt(next))));
+            rest.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(k), segmentOf.GetAt(next),
+                                         a.GetPoint(vertexAt.GetAt(k)),
+                                         a.GetPoint(vertexAt.GetAt(next))));
         } else {
-            AppendRange(result, a, vertexAt.GetAt(k), vertexAt.GetAt(next) - 1);
+            AppendRange(rest, a, vertexAt.GetAt(k), vertexAt.GetAt(next) - 1);
         }
         k = next;
-        result.AddPoint(a.GetPoint(vertexAt.GetAt(k)));
+        rest.AddPoint(a.GetPoint(vertexAt.GetAt(k)));
     }
 
-    if (!tailInside) AppendRange(result, a, vertexAt.GetAt(c - 1), lastKept);
+    if (!tailInside) AppendRange(rest, a, vertexAt.GetAt(c - 1), lastKept);
     if (headInside && tailInside) {
         // The stretch through vertex 0 lies inside the other curve: follow the
         // other curve there too instead of cutting straight across it.
-        result.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(last), segmentOf.GetAt(first),
-                                       a.GetPoint(vertexAt.GetAt(last)),
-                                       a.GetPoint(vertexAt.GetAt(first))));
+        rest.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(last), segmentOf.GetAt(first),
+                                     a.GetPoint(vertexAt.GetAt(last)),
+                                     a.GetPoint(vertexAt.GetAt(first))));
     }
 
-    curve = std::move(result);
-    curve.RemoveShortSegments(5.0 * GEO_MERGE_TOL);
+    if (edit != nullptr) {
+        edit->unchanged = head;
+        edit->replaced = WithoutContacts(a, head, vertexAt);
+    }
+    if (search == Search::kReference) {
+        CGeoCurve result;
+        AppendRange(result, a, 0, head - 1);
+        result.Append(rest);
+        curve = std::move(result);
+    } else {
+        // The head is in place already: only the rest is put after it.
+        curve.Truncate(head);
+        curve.Append(rest);
+    }
+    MergeShortSegments(curve, edit);
     const CGeoPoint start = curve.GetFirstPoint();
     if (curve.GetLastPoint().IsNotEqual(start)) {
         curve.AddPoint(start);
