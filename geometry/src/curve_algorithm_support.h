@@ -10,8 +10,10 @@
 
 namespace kestrelle::detail {
 
-// The vertices that RemoveShortSegments(minimumLength) removes, highest first.
-std::vector<int> ShortSegmentStarts(const CGeoCurve& curve, double minimumLength);
+// The vertices that RemoveShortSegments(minimumLength) removes, highest first, for a
+// curve whose vertices from 1 to knownApart - 1 are known to lie at least
+// minimumLength from the next one, by the same distance test (0: none known).
+std::vector<int> ShortSegmentStarts(const CGeoCurve& curve, double minimumLength, int knownApart);
 // Removes the vertices at the given indices, highest first, moving the others together.
 void RemoveVertices(CGeoCurve& curve, const std::vector<int>& highestFirst);
 

@@ -5,11 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "curve_blocks.h"
 #include "curve_search.h"
 #include "kestrelle/geo_curve.h"
 #include "segment_pairs.h"
 
 using kestrelle::detail::AreNeighbourSegments;
+using kestrelle::detail::CurveBlocks;
 using kestrelle::detail::FewReceivers;
 using kestrelle::detail::Search;
 using kestrelle::detail::SegmentPairs;
@@ -63,7 +65,7 @@ bool TakeParallelBranch(const CGeoSegment& receiver, const CGeoSegment& argument
 // which leaves out only pairs that cannot give a single contact point, so both find
 // the same contacts in the same order: by segment i, then in the order found.
 std::vector<Contact> FindContacts(const CGeoCurve& curve, const CGeoCurve& other, bool selfContacts,
-                                  bool onBoth, Search search) {
+                                  bool onBoth, Search search, const CurveBlocks* blocks = nullptr) {
     const int segmentCount = curve.GetSegmentCount();
     const int otherSegmentCount = other.GetSegmentCount();
     std::vector<Contact> contacts;
@@ -85,13 +87,17 @@ std::vector<Contact> FindContacts(const CGeoCurve& curve, const CGeoCurve& other
     }
     if (!selfContacts && FewReceivers::Usable(other)) {
         // A long curve against a short one: a pass over its segments, a block of
-        // them at a time where the whole block lies far off.
-        constexpr int kBlockSegments = 32;
+        // them at a time where the whole block lies far off, by the reaches of the
+        // blocks when the caller keeps them.
+        constexpr int kBlockSegments = CurveBlocks::kSegments;
         const FewReceivers near(other);
         const CGeoPoint* points = curve.GetData();
+        const bool known = blocks != nullptr && blocks->Fit(curve);
         for (int first = 0; first < segmentCount; first += kBlockSegments) {
             const int end = std::min(first + kBlockSegments, segmentCount);
-            if (near.MissesAll(points + first, end - first + 1)) continue;
+            if (known ? near.Misses(blocks->Reach(first / kBlockSegments))
+                      : near.MissesAll(points + first, end - first + 1))
+                continue;
             for (int i = first; i < end; ++i) {
                 if (!near.Reach(points[i], points[i + 1])) continue;
                 const CGeoSegment segment = curve.GetSegment(i);
@@ -195,6 +201,12 @@ int InsertCommonPoints(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vert
                        CIntArray& segmentIndices, Search search) {
     return InsertContacts(curve, FindContacts(curve, other, false, true, search), vertexIndices,
                           &segmentIndices);
+}
+
+int InsertCommonPointsByBlocks(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,
+                               CIntArray& segmentIndices, const CurveBlocks& blocks) {
+    return InsertContacts(curve, FindContacts(curve, other, false, true, Search::kIndexed, &blocks),
+                          vertexIndices, &segmentIndices);
 }
 
 int InsertSelfIntersections(CGeoCurve& curve, CIntArray& vertexIndices, Search search) {

@@ -1,19 +1,24 @@
 // Subtraction: a closed curve minus another closed curve, as one closed curve.
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
 #include "curve_algorithm_support.h"
+#include "curve_blocks.h"
 #include "curve_search.h"
 #include "kestrelle/geo_curve.h"
 
+using kestrelle::detail::CurveBlocks;
 using kestrelle::detail::Passage;
+using kestrelle::detail::PlaceAmongSegments;
 using kestrelle::detail::PointInCurve;
 using kestrelle::detail::PointPlace;
 using kestrelle::detail::RemoveVertices;
 using kestrelle::detail::Search;
 using kestrelle::detail::ShortSegmentStarts;
 using kestrelle::detail::SubtractionEdit;
+using kestrelle::detail::VerticesReach;
 
 namespace {
 
@@ -156,12 +161,81 @@ void ForEachPathVertex(const OtherPath& path, Visit visit) {
     }
 }
 
+// Where the points that the path choices ask about lie against the curve after the
+// contact insertion: the cutter's vertices, the contacts and the midpoints between
+// them, all in the region of the cutter's and the contacts' heights and right of
+// their lowest x. Given the reaches of the curve's blocks from before the insertion,
+// only the segments that can meet the ray of a point in that region are asked: those
+// of the blocks that are not all above, below or left of it (a rounding of the
+// region's bounds is monotone, so a vertex beyond them lies beyond the band of every
+// point in it), and those at the contacts, which the blocks do not hold. A point
+// outside the region takes the test of the whole curve.
+class PathPlaces {
+  public:
+    PathPlaces(const CGeoCurve& curve, Search search, int queries)
+        : m_curve(curve), m_whole(curve, search, queries) {}
+
+    PathPlaces(const CGeoCurve& curve, Search search, const CurveBlocks& blocks,
+               const CIntArray& vertexAt, const CGeoCurve& cutter)
+        : PathPlaces(curve, search, cutter.GetPointCount()) {
+        for (int i = 0; i < cutter.GetPointCount(); ++i) Widen(cutter.ElementAt(i));
+        for (int k = 0; k < vertexAt.GetSize(); ++k) Widen(curve.ElementAt(vertexAt.GetAt(k)));
+        const double above = m_highY + 4.0 * GEO_EPS;
+        const double below = m_lowY - 4.0 * GEO_EPS;
+        // Vertex i before the insertion is vertex i + (the contacts on segments before
+        // i) after it; contact k lies on segment vertexAt[k] - k - 1.
+        int passed = 0;
+        const auto after = [&](int i) {
+            while (passed < vertexAt.GetSize() && vertexAt.GetAt(passed) - passed - 1 < i) ++passed;
+            return i + passed;
+        };
+        for (int b = 0; b < blocks.Count(); ++b) {
+            const VerticesReach& reach = blocks.Reach(b);
+            if (!reach.wild && (reach.loY > above || reach.hiY < below || reach.hiX < m_lowX))
+                continue;
+            const int first = after(blocks.First(b));
+            const int end = after(blocks.End(b));
+            for (int i = first; i < end; ++i) m_segments.push_back(i);
+        }
+        for (int k = 0; k < vertexAt.GetSize(); ++k) {
+            m_segments.push_back(vertexAt.GetAt(k) - 1);
+            m_segments.push_back(vertexAt.GetAt(k));
+        }
+        std::sort(m_segments.begin(), m_segments.end());
+        m_segments.erase(std::unique(m_segments.begin(), m_segments.end()), m_segments.end());
+        m_near = true;
+    }
+
+    PointPlace Place(const CGeoPoint& point) const {
+        const bool inRegion = point.y >= m_lowY && point.y <= m_highY && point.x >= m_lowX;
+        if (m_near && inRegion) return PlaceAmongSegments(m_curve, m_segments, point);
+        return m_whole.Place(point);
+    }
+    bool Contains(const CGeoPoint& point) const { return Place(point) != PointPlace::kOutside; }
+
+  private:
+    // A NaN coordinate never widens the region.
+    void Widen(const CGeoPoint& point) {
+        m_lowX = point.x < m_lowX ? point.x : m_lowX;
+        m_lowY = point.y < m_lowY ? point.y : m_lowY;
+        m_highY = point.y > m_highY ? point.y : m_highY;
+    }
+
+    const CGeoCurve& m_curve;
+    PointInCurve m_whole;
+    bool m_near = false;
+    std::vector<int> m_segments;  // ascending
+    double m_lowX = HUGE_VAL;
+    double m_lowY = HUGE_VAL;
+    double m_highY = -HUGE_VAL;
+};
+
 // Whether curve contains every vertex of a path that has one. A path vertex on
 // curve's boundary (where other touches curve) is no sign that the path runs inside
 // between it and its neighbours, the contacts at the path's ends included: each
 // segment that meets such a vertex must have its midpoint in curve too. The vertices
 // are read in place, not copied.
-bool HoldsPath(const PointInCurve& curve, const CGeoCurve& other, const OtherPath& path,
+bool HoldsPath(const PathPlaces& curve, const CGeoCurve& other, const OtherPath& path,
                const CGeoPoint& enter, bool enterTouches, const CGeoPoint& leave,
                bool leaveTouches) {
     const auto holdsSegment = [&curve](const CGeoPoint& start, const CGeoPoint& end) {
@@ -205,7 +279,7 @@ CGeoCurve BuildPath(const CGeoCurve& other, const OtherPath& path) {
 // that does not pass other's vertex 0 is preferred; a path is taken only when
 // curve holds it. Empty when neither is taken, or when both contacts lie on one
 // segment. Only the path taken is copied.
-CGeoCurve ChooseInsidePath(const PointInCurve& curve, const CGeoCurve& other, int from, int to,
+CGeoCurve ChooseInsidePath(const PathPlaces& curve, const CGeoCurve& other, int from, int to,
                            const CGeoPoint& enter, const CGeoPoint& leave) {
     if (from == to) return CGeoCurve();
     const int lastCorner = other.GetPointCount() - 2;
@@ -299,11 +373,12 @@ CGeoCurve WithoutContacts(const CGeoCurve& curve, int from, const CIntArray& ver
     return original;
 }
 
-// RemoveShortSegments of the merge length. Where the merge reaches below the
+// RemoveShortSegments of the merge length, for a curve whose vertices from 1 to
+// knownApart - 1 lie apart from the next one already. Where the merge reaches below the
 // vertices that edit keeps, it keeps fewer, and the ones it passes join the
 // replaced vertices.
-void MergeShortSegments(CGeoCurve& curve, SubtractionEdit* edit) {
-    const std::vector<int> removed = ShortSegmentStarts(curve, 5.0 * GEO_MERGE_TOL);
+void MergeShortSegments(CGeoCurve& curve, int knownApart, SubtractionEdit* edit) {
+    const std::vector<int> removed = ShortSegmentStarts(curve, 5.0 * GEO_MERGE_TOL, knownApart);
     if (edit != nullptr && !removed.empty() && removed.back() < edit->unchanged) {
         const int from = removed.back();
         CGeoCurve replaced;
@@ -330,16 +405,25 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search, Subtracti
 
     // Covered all the way, as by itself: one curve cannot hold the empty difference,
     // so every piece stays, as when the curve lies inside other without a contact.
+    // What the indexed search keeps between calls on one curve.
+    CurveBlocks* blocks = nullptr;
+    if (edit != nullptr && search == Search::kIndexed) {
+        blocks = &edit->blocks;
+        if (!blocks->Fit(curve)) blocks->Refresh(curve, 0);
+    }
     const bool sameBoundary = SameBoundary(curve, cutter);
     CIntArray vertexAt;
     CIntArray segmentOf;
-    const int c = InsertCommonPoints(curve, cutter, vertexAt, segmentOf, search);
+    const int c = blocks != nullptr
+                      ? InsertCommonPointsByBlocks(curve, cutter, vertexAt, segmentOf, *blocks)
+                      : InsertCommonPoints(curve, cutter, vertexAt, segmentOf, search);
     if (c == 0) return true;
     if (sameBoundary) SnapContactsToVertices(curve, vertexAt);
 
     const CGeoCurve& a = curve;
     const PointInCurve inCutter(cutter, search, c + 1);
-    const PointInCurve inA(a, search, cutter.GetPointCount());
+    const PathPlaces inA = blocks != nullptr ? PathPlaces(a, search, *blocks, vertexAt, cutter)
+                                             : PathPlaces(a, search, cutter.GetPointCount());
     const int lastKept = a.GetPointCount() - 2;  // the last vertex repeats vertex 0
     Turn turn(a, cutter);
 
@@ -400,7 +484,10 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search, Subtracti
         curve.Truncate(head);
         curve.Append(rest);
     }
-    MergeShortSegments(curve, edit);
+    // The head of a curve that came out of a merge lies apart but for its last vertex,
+    // which is now followed by a contact.
+    const bool merged = blocks != nullptr && edit->merged;
+    MergeShortSegments(curve, merged ? head - 1 : 0, edit);
     const CGeoPoint start = curve.GetFirstPoint();
     if (curve.GetLastPoint().IsNotEqual(start)) {
         curve.AddPoint(start);
@@ -409,6 +496,10 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search, Subtracti
         // it may come out a little further off and need a vertex more: end exactly
         // at the start.
         curve.SetAt(curve.GetPointCount() - 1, start);
+    }
+    if (blocks != nullptr) {
+        edit->merged = true;
+        blocks->Refresh(curve, edit->unchanged);
     }
     return true;
 }

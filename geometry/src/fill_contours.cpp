@@ -718,15 +718,18 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(const MergeTask& task, const Hole
     // Each piece contains its holes; a subtraction changes it where it cuts.
     pieces.first.sinceKnown = ChangedZone::None();
     pieces.second.sinceKnown = ChangedZone::None();
+    // Each piece's edit carries what its subtractions keep from one to the next.
+    SubtractionEdit edits[2];
     for (const int other : straddling) {
-        for (MergeTask* piece : {&pieces.first, &pieces.second}) {
+        for (int p = 0; p < 2; ++p) {
+            MergeTask& piece = p == 0 ? pieces.first : pieces.second;
             if (search == Search::kReference) {
-                kestrelle::detail::Subtract(piece->outer, store.Curve(other), search);
+                kestrelle::detail::Subtract(piece.outer, store.Curve(other), search);
                 continue;
             }
-            SubtractionEdit edit;
-            kestrelle::detail::Subtract(piece->outer, store.Curve(other), search, &edit);
-            piece->sinceKnown.Join(ChangedZone::OfEdit(piece->outer, edit));
+            SubtractionEdit& edit = edits[p];
+            kestrelle::detail::Subtract(piece.outer, store.Curve(other), search, &edit);
+            piece.sinceKnown.Join(ChangedZone::OfEdit(piece.outer, edit));
         }
     }
     return pieces;

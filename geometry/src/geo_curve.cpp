@@ -195,26 +195,26 @@ void InsertInFront(CGeoCurve& curve, const CGeoCurve& front) {
     curve = std::move(joined);
 }
 
-// The highest j <= from (and >= 1) whose vertex lies near the next one by the
-// prefilter of RemoveShortSegments, both coordinate differences at most farApart
-// or not numbers; 0 when there is none. Blocks of pairs are asked at once, without
-// branches, and passed over when none is near.
-int HighestNearPair(const CGeoPoint* points, int from, double farApart) {
+// The highest j from lowest (at least 1) to from whose vertex lies near the next one
+// by the prefilter of RemoveShortSegments, both coordinate differences at most
+// farApart or not numbers; lowest - 1 when there is none. Blocks of pairs are asked
+// at once, without branches, and passed over when none is near.
+int HighestNearPair(const CGeoPoint* points, int from, int lowest, double farApart) {
     constexpr int kBlock = 16;
     const auto isNear = [&](int j) {
         return !(std::fabs(points[j].x - points[j + 1].x) > farApart) &
                !(std::fabs(points[j].y - points[j + 1].y) > farApart);
     };
     int j = from;
-    for (; j - kBlock + 1 >= 1; j -= kBlock) {
+    for (; j - kBlock + 1 >= lowest; j -= kBlock) {
         bool any = false;
         for (int k = 0; k < kBlock; ++k) any |= isNear(j - k);
         if (any) break;
     }
-    for (; j >= 1; --j) {
+    for (; j >= lowest; --j) {
         if (isNear(j)) return j;
     }
-    return 0;
+    return lowest - 1;
 }
 
 }  // namespace
@@ -266,7 +266,7 @@ CGeoCurve CGeoCurve::GetSubCurve(int from, int to) const {
 }
 
 int CGeoCurve::RemoveShortSegments(double minimumLength) {
-    const std::vector<int> removed = kestrelle::detail::ShortSegmentStarts(*this, minimumLength);
+    const std::vector<int> removed = kestrelle::detail::ShortSegmentStarts(*this, minimumLength, 0);
     kestrelle::detail::RemoveVertices(*this, removed);
     return static_cast<int>(removed.size());
 }
@@ -439,7 +439,7 @@ bool CGeoCurve::Join(const CGeoCurve& other) {
 
 namespace kestrelle::detail {
 
-std::vector<int> ShortSegmentStarts(const CGeoCurve& curve, double minimumLength) {
+std::vector<int> ShortSegmentStarts(const CGeoCurve& curve, double minimumLength, int knownApart) {
     std::vector<int> removed;
     const int count = curve.GetPointCount();
     if (count < 3) return removed;
@@ -455,13 +455,17 @@ std::vector<int> ShortSegmentStarts(const CGeoCurve& curve, double minimumLength
             return false;
         return a.DistanceTo(b) < minimumLength;
     };
+    // Where the nearest kept vertex is the next one, a vertex that the prefilter or
+    // the caller knows to lie apart from it is kept, and the next vertex down is
+    // compared with it in turn: below knownApart every vertex is kept, and above it
+    // the vertices down to the highest one near its neighbour by the prefilter.
+    const int lowest = std::max(knownApart, 1);
     int next = count - 1;
     for (int j = count - 2; j >= 1; --j) {
-        // Where the nearest kept vertex is the next one, the vertices down to the
-        // highest one near its neighbour by the prefilter are kept, unasked.
+        if (next == j + 1 && j < lowest) break;
         if (prefiltered && next == j + 1) {
-            j = HighestNearPair(points, j, farApart);
-            if (j < 1) break;
+            j = HighestNearPair(points, j, lowest, farApart);
+            if (j < lowest) break;
             next = j + 1;
         }
         if (isShort(points[j], points[next])) {
