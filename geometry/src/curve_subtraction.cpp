@@ -443,46 +443,46 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search, Subtracti
     }
 
     // The result is the head (vertex 0 up to the first contact) when it stays,
-    // followed by the rest, built apart.
+    // followed by the rest.
     const int head = headInside ? 0 : vertexAt.GetAt(0);
-    CGeoCurve rest;
-    rest.AddPoint(a.GetPoint(vertexAt.GetAt(first)));
+    // The indexed search leaves a head longer than the vertices after it in place and
+    // builds only the rest; otherwise the whole result is built, the head first.
+    const bool headInPlace = search == Search::kIndexed && head > a.GetPointCount() - head;
+    CGeoCurve built;  // the result, or what follows the head in place
+    if (!headInPlace) AppendRange(built, a, 0, head - 1);
+    built.AddPoint(a.GetPoint(vertexAt.GetAt(first)));
     for (int k = first; k < last;) {
         int next = k + 1;
         if (inside[static_cast<size_t>(next)]) {
             while (next < last && inside[static_cast<size_t>(next + 1)]) ++next;
-            rest.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(k), segmentOf.GetAt(next),
-                                         a.GetPoint(vertexAt.GetAt(k)),
-                                         a.GetPoint(vertexAt.GetAt(next))));
+            built.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(k), segmentOf.GetAt(next),
+                                          a.GetPoint(vertexAt.GetAt(k)),
+                                          a.GetPoint(vertexAt.GetAt(next))));
         } else {
-            AppendRange(rest, a, vertexAt.GetAt(k), vertexAt.GetAt(next) - 1);
+            AppendRange(built, a, vertexAt.GetAt(k), vertexAt.GetAt(next) - 1);
         }
         k = next;
-        rest.AddPoint(a.GetPoint(vertexAt.GetAt(k)));
+        built.AddPoint(a.GetPoint(vertexAt.GetAt(k)));
     }
 
-    if (!tailInside) AppendRange(rest, a, vertexAt.GetAt(c - 1), lastKept);
+    if (!tailInside) AppendRange(built, a, vertexAt.GetAt(c - 1), lastKept);
     if (headInside && tailInside) {
         // The stretch through vertex 0 lies inside the other curve: follow the
         // other curve there too instead of cutting straight across it.
-        rest.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(last), segmentOf.GetAt(first),
-                                     a.GetPoint(vertexAt.GetAt(last)),
-                                     a.GetPoint(vertexAt.GetAt(first))));
+        built.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(last), segmentOf.GetAt(first),
+                                      a.GetPoint(vertexAt.GetAt(last)),
+                                      a.GetPoint(vertexAt.GetAt(first))));
     }
 
     if (edit != nullptr) {
         edit->unchanged = head;
         edit->replaced = WithoutContacts(a, head, vertexAt);
     }
-    if (search == Search::kReference) {
-        CGeoCurve result;
-        AppendRange(result, a, 0, head - 1);
-        result.Append(rest);
-        curve = std::move(result);
-    } else {
-        // The head is in place already: only the rest is put after it.
+    if (headInPlace) {
         curve.Truncate(head);
-        curve.Append(rest);
+        curve.Append(built);
+    } else {
+        curve = std::move(built);
     }
     // The head of a curve that came out of a merge lies apart but for its last vertex,
     // which is now followed by a contact.
