@@ -29,10 +29,31 @@ class CurveBlocks {
     int First(int b) const { return b * kSegments; }
     int End(int b) const { return std::min((b + 1) * kSegments, m_points - 1); }
     const VerticesReach& Reach(int b) const { return m_reaches[static_cast<size_t>(b)]; }
+    // Calls visit(first, end, reach) for each block in order, after working out the
+    // reach of each on the way when the blocks do not fit the curve.
+    template <class Visit>
+    void ForEach(const CGeoCurve& curve, Visit visit);
 
   private:
     std::vector<VerticesReach> m_reaches;
     int m_points = -1;
 };
+
+template <class Visit>
+void CurveBlocks::ForEach(const CGeoCurve& curve, Visit visit) {
+    const bool fit = Fit(curve);
+    if (!fit) {
+        m_points = curve.GetPointCount();
+        const int segments = std::max(m_points - 1, 0);
+        m_reaches.resize(static_cast<size_t>((segments + kSegments - 1) / kSegments));
+    }
+    for (int b = 0; b < Count(); ++b) {
+        if (!fit) {
+            m_reaches[static_cast<size_t>(b)] =
+                ReachOf(curve.GetData() + First(b), End(b) - First(b) + 1);
+        }
+        visit(First(b), End(b), Reach(b));
+    }
+}
 
 }  // namespace kestrelle::detail

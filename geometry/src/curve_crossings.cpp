@@ -15,6 +15,7 @@ using kestrelle::detail::CurveBlocks;
 using kestrelle::detail::FewReceivers;
 using kestrelle::detail::Search;
 using kestrelle::detail::SegmentPairs;
+using kestrelle::detail::VerticesReach;
 
 namespace {
 
@@ -65,7 +66,7 @@ bool TakeParallelBranch(const CGeoSegment& receiver, const CGeoSegment& argument
 // which leaves out only pairs that cannot give a single contact point, so both find
 // the same contacts in the same order: by segment i, then in the order found.
 std::vector<Contact> FindContacts(const CGeoCurve& curve, const CGeoCurve& other, bool selfContacts,
-                                  bool onBoth, Search search, const CurveBlocks* blocks = nullptr) {
+                                  bool onBoth, Search search, CurveBlocks* blocks = nullptr) {
     const int segmentCount = curve.GetSegmentCount();
     const int otherSegmentCount = other.GetSegmentCount();
     std::vector<Contact> contacts;
@@ -88,24 +89,30 @@ std::vector<Contact> FindContacts(const CGeoCurve& curve, const CGeoCurve& other
     if (!selfContacts && FewReceivers::Usable(other)) {
         // A long curve against a short one: a pass over its segments, a block of
         // them at a time where the whole block lies far off, by the reaches of the
-        // blocks when the caller keeps them.
-        constexpr int kBlockSegments = CurveBlocks::kSegments;
+        // blocks when the caller keeps them (worked out on the way when they do not
+        // fit the curve yet).
         const FewReceivers near(other);
         const CGeoPoint* points = curve.GetData();
-        const bool known = blocks != nullptr && blocks->Fit(curve);
-        for (int first = 0; first < segmentCount; first += kBlockSegments) {
-            const int end = std::min(first + kBlockSegments, segmentCount);
-            if (known ? near.Misses(blocks->Reach(first / kBlockSegments))
-                      : near.MissesAll(points + first, end - first + 1))
-                continue;
+        const auto testBlock = [&](int first, int end) {
             for (int i = first; i < end; ++i) {
                 if (!near.Reach(points[i], points[i + 1])) continue;
                 const CGeoSegment segment = curve.GetSegment(i);
                 for (int j = 0; j < otherSegmentCount; ++j) test(i, segment, j);
             }
+        };
+        if (blocks != nullptr) {
+            blocks->ForEach(curve, [&](int first, int end, const VerticesReach& reach) {
+                if (!near.Misses(reach)) testBlock(first, end);
+            });
+            return contacts;
+        }
+        for (int first = 0; first < segmentCount; first += CurveBlocks::kSegments) {
+            const int end = std::min(first + CurveBlocks::kSegments, segmentCount);
+            if (!near.MissesAll(points + first, end - first + 1)) testBlock(first, end);
         }
         return contacts;
     }
+    if (blocks != nullptr && !blocks->Fit(curve)) blocks->Refresh(curve, 0);
     const SegmentPairs pairs =
         selfContacts ? SegmentPairs::Within(curve) : SegmentPairs::Between(curve, other);
     for (int i = 0; i < segmentCount; ++i) {
@@ -204,7 +211,7 @@ int InsertCommonPoints(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vert
 }
 
 int InsertCommonPointsByBlocks(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,
-                               CIntArray& segmentIndices, const CurveBlocks& blocks) {
+                               CIntArray& segmentIndices, CurveBlocks& blocks) {
     return InsertContacts(curve, FindContacts(curve, other, false, true, Search::kIndexed, &blocks),
                           vertexIndices, &segmentIndices);
 }

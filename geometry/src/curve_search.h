@@ -70,9 +70,10 @@ int InsertIntersections(CGeoCurve& curve, const CGeoCurve& other, CIntArray& ver
 int InsertCommonPoints(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,
                        CIntArray& segmentIndices, Search search);
 // InsertCommonPoints with the indexed search, whose pass over a long curve the reaches
-// of its blocks spare when they were worked out for it.
+// of its blocks spare when they fit it (CurveBlocks::Fit). On return blocks hold the
+// reaches of the curve as it was before the insertion.
 int InsertCommonPointsByBlocks(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,
-                               CIntArray& segmentIndices, const CurveBlocks& blocks);
+                               CIntArray& segmentIndices, CurveBlocks& blocks);
 int InsertSelfIntersections(CGeoCurve& curve, CIntArray& vertexIndices, Search search);
 void SplitSelfIntersections(const CGeoCurve& curve, CCurveArray& loops, Search search);
 // Where a subtraction changed its curve: vertices 0 .. unchanged - 1 are the ones the

@@ -409,7 +409,6 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search, Subtracti
     CurveBlocks* blocks = nullptr;
     if (edit != nullptr && search == Search::kIndexed) {
         blocks = &edit->blocks;
-        if (!blocks->Fit(curve)) blocks->Refresh(curve, 0);
     }
     const bool sameBoundary = SameBoundary(curve, cutter);
     CIntArray vertexAt;

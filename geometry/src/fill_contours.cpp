@@ -218,8 +218,8 @@ class ChangedZone {
     // A curve after a subtraction against the curve before it, which edit describes:
     // runs of equal vertices in both, with windows of differing vertices between
     // them. The two agree on the vertices before edit.unchanged, so the comparison
-    // starts at the last of them, on copies of both from there (the tails); vertex i
-    // of a curve is vertex i - offset of its tail.
+    // starts at the last of them, on a copy of the curve before from there (its
+    // tail, whose vertex i - offset is the curve's vertex i).
     static ChangedZone OfEdit(const CGeoCurve& after, const SubtractionEdit& edit) {
         ChangedZone zone;
         const int countBefore = edit.unchanged + edit.replaced.GetPointCount();
@@ -229,8 +229,6 @@ class ChangedZone {
         CGeoCurve before;  // the tail of the curve before
         before.Append(after, offset, edit.unchanged - offset);
         before.Append(edit.replaced);
-        CGeoCurve afterTail;
-        afterTail.Append(after, offset, countAfter - offset);
         const CGeoPoint& firstBefore =
             edit.unchanged > 0 ? after.ElementAt(0) : before.ElementAt(0);
         for (const double height : {firstBefore.y, before.GetLastPoint().y, after.GetFirstPoint().y,
@@ -238,7 +236,7 @@ class ChangedZone {
             zone.m_partings.Add(height);
         int segments = 0;
         for (int i = offset, j = offset; i < countBefore || j < countAfter;) {
-            const int equal = SameVerticesFrom(before, i - offset, afterTail, j - offset);
+            const int equal = SameVerticesFrom(before, i - offset, after, j);
             if (equal > 0) {
                 i += equal;
                 j += equal;
@@ -246,7 +244,7 @@ class ChangedZone {
             }
             int removed = countBefore - i;
             int inserted = countAfter - j;
-            FindRejoin(before, i - offset, afterTail, j - offset, removed, inserted);
+            FindRejoin(before, i - offset, after, j, removed, inserted);
             // The window runs from the last shared vertex to the first shared again.
             const int fromBefore = std::max(i - 1, 0);
             const int toBefore = std::min(i + removed, countBefore - 1);
@@ -256,7 +254,7 @@ class ChangedZone {
             if (segments > kMostSegments) return ChangedZone();
             zone.StartWindow();
             zone.AddSegments(before, fromBefore - offset, toBefore - offset);
-            zone.AddSegments(afterTail, fromAfter - offset, toAfter - offset);
+            zone.AddSegments(after, fromAfter, toAfter);
             if (i > 0) zone.m_partings.Add(before.ElementAt(i - 1 - offset).y);
             i += removed;
             j += inserted;
