@@ -403,13 +403,10 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search, Subtracti
     }
     if (!curve.IsClosed() || !cutter.IsClosed()) return false;
 
+    // What the indexed search keeps between calls on one curve.
+    CurveBlocks* blocks = edit != nullptr && search == Search::kIndexed ? &edit->blocks : nullptr;
     // Covered all the way, as by itself: one curve cannot hold the empty difference,
     // so every piece stays, as when the curve lies inside other without a contact.
-    // What the indexed search keeps between calls on one curve.
-    CurveBlocks* blocks = nullptr;
-    if (edit != nullptr && search == Search::kIndexed) {
-        blocks = &edit->blocks;
-    }
     const bool sameBoundary = SameBoundary(curve, cutter);
     CIntArray vertexAt;
     CIntArray segmentOf;
