@@ -4,10 +4,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "kestrelle/geo_curve.h"
 
 namespace kestrelle::detail {
+
+// The vertices that RemoveShortSegments(minimumLength) removes, highest first, for a
+// curve whose vertices from 1 to knownApart - 1 are known to lie at least
+// minimumLength from the next one, by the same distance test (0: none known).
+std::vector<int> ShortSegmentStarts(const CGeoCurve& curve, double minimumLength, int knownApart);
+// Removes the vertices at the given indices, highest first, moving the others together.
+void RemoveVertices(CGeoCurve& curve, const std::vector<int>& highestFirst);
 
 // Element i of a curve list without copying it; 0 <= i < GetSize() is the caller's duty.
 inline const CGeoCurve& CurveAt(const CCurveArray& curves, int i) { return curves.ElementAt(i); }

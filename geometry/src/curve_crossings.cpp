@@ -5,15 +5,18 @@
 #include <utility>
 #include <vector>
 
+#include "curve_blocks.h"
 #include "curve_search.h"
 #include "kestrelle/geo_curve.h"
 #include "segment_pairs.h"
 
 using kestrelle::detail::AreNeighbourSegments;
 using Contact = kestrelle::detail::CurveContact;
+using kestrelle::detail::CurveBlocks;
 using kestrelle::detail::FewReceivers;
 using kestrelle::detail::Search;
 using kestrelle::detail::SegmentPairs;
+using kestrelle::detail::VerticesReach;
 
 namespace {
 
@@ -56,7 +59,7 @@ bool TakeParallelBranch(const CGeoSegment& receiver, const CGeoSegment& argument
 // which leaves out only pairs that cannot give a single contact point, so both find
 // the same contacts in the same order: by segment i, then in the order found.
 std::vector<Contact> FindContacts(const CGeoCurve& curve, const CGeoCurve& other, bool selfContacts,
-                                  bool onBoth, Search search) {
+                                  bool onBoth, Search search, CurveBlocks* blocks = nullptr) {
     const int segmentCount = curve.GetSegmentCount();
     const int otherSegmentCount = other.GetSegmentCount();
     std::vector<Contact> contacts;
@@ -78,21 +81,31 @@ std::vector<Contact> FindContacts(const CGeoCurve& curve, const CGeoCurve& other
     }
     if (!selfContacts && FewReceivers::Usable(other)) {
         // A long curve against a short one: a pass over its segments, a block of
-        // them at a time where the whole block lies far off.
-        constexpr int kBlockSegments = 32;
+        // them at a time where the whole block lies far off, by the reaches of the
+        // blocks when the caller keeps them (worked out on the way when they do not
+        // fit the curve yet).
         const FewReceivers near(other);
         const CGeoPoint* points = curve.GetData();
-        for (int first = 0; first < segmentCount; first += kBlockSegments) {
-            const int end = std::min(first + kBlockSegments, segmentCount);
-            if (near.MissesAll(points + first, end - first + 1)) continue;
+        const auto testBlock = [&](int first, int end) {
             for (int i = first; i < end; ++i) {
                 if (!near.Reach(points[i], points[i + 1])) continue;
                 const CGeoSegment segment = curve.GetSegment(i);
                 for (int j = 0; j < otherSegmentCount; ++j) test(i, segment, j);
             }
+        };
+        if (blocks != nullptr) {
+            blocks->ForEach(curve, [&](int first, int end, const VerticesReach& reach) {
+                if (!near.Misses(reach)) testBlock(first, end);
+            });
+            return contacts;
+        }
+        for (int first = 0; first < segmentCount; first += CurveBlocks::kSegments) {
+            const int end = std::min(first + CurveBlocks::kSegments, segmentCount);
+            if (!near.MissesAll(points + first, end - first + 1)) testBlock(first, end);
         }
         return contacts;
     }
+    if (blocks != nullptr && !blocks->Fit(curve)) blocks->Refresh(curve, 0);
     const SegmentPairs pairs =
         selfContacts ? SegmentPairs::Within(curve) : SegmentPairs::Between(curve, other);
     for (int i = 0; i < segmentCount; ++i) {
@@ -157,14 +170,19 @@ int InsertContacts(CGeoCurve& curve, const std::vector<Contact>& contacts, CIntA
         }
         return count;
     }
-    CGeoCurve rebuilt;
-    size_t next = 0;
-    for (int i = 0; i < points; ++i) {
-        rebuilt.AddPoint(curve.ElementAt(i));
-        for (; next < ordered.size() && ordered[next].segment == i; ++next)
-            rebuilt.AddPoint(ordered[next].point);
+    // The vertices up to the first contact's segment stay where they are; those after
+    // it are copied once and appended again with the contacts among them.
+    const int kept = count > 0 ? ordered.front().segment + 1 : points;
+    CGeoCurve after;
+    after.Append(curve, kept, points - kept);
+    curve.Truncate(kept);
+    int copied = kept;  // the vertices before this one are back in place
+    for (const Contact& contact : ordered) {
+        curve.Append(after, copied - kept, contact.segment + 1 - copied);
+        copied = contact.segment + 1;
+        curve.AddPoint(contact.point);
     }
-    curve = std::move(rebuilt);
+    curve.Append(after, copied - kept, points - copied);
     return count;
 }
 
@@ -183,6 +201,12 @@ int InsertCommonPoints(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vert
                        CIntArray& segmentIndices, Search search) {
     return InsertContacts(curve, FindContacts(curve, other, false, true, search), vertexIndices,
                           &segmentIndices);
+}
+
+int InsertCommonPointsByBlocks(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,
+                               CIntArray& segmentIndices, CurveBlocks& blocks) {
+    return InsertContacts(curve, FindContacts(curve, other, false, true, Search::kIndexed, &blocks),
+                          vertexIndices, &segmentIndices);
 }
 
 int InsertSelfIntersections(CGeoCurve& curve, CIntArray& vertexIndices, Search search) {

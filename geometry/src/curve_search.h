@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "curve_blocks.h"
 #include "kestrelle/geo_curve.h"
 #include "segment_runs.h"
 
@@ -68,6 +69,11 @@ int InsertIntersections(CGeoCurve& curve, const CGeoCurve& other, CIntArray& ver
 // curve's segment: the points at which subtraction may cut this curve.
 int InsertCommonPoints(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,
                        CIntArray& segmentIndices, Search search);
+// InsertCommonPoints with the indexed search, whose pass over a long curve the reaches
+// of its blocks spare when they fit it (CurveBlocks::Fit). On return blocks hold the
+// reaches of the curve as it was before the insertion.
+int InsertCommonPointsByBlocks(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,
+                               CIntArray& segmentIndices, CurveBlocks& blocks);
 int InsertSelfIntersections(CGeoCurve& curve, CIntArray& vertexIndices, Search search);
 
 // A contact found on segment `segment` of a curve: the point and the index of the
@@ -82,7 +88,29 @@ struct CurveContact {
 // changing the curve: contact k becomes vertex segment + 1 + k.
 std::vector<CurveContact> SelfContactsInInsertionOrder(const CGeoCurve& curve, Search search);
 void SplitSelfIntersections(const CGeoCurve& curve, CCurveArray& loops, Search search);
-bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search);
+// Where a subtraction changed its curve: vertices 0 .. unchanged - 1 are the ones the
+// curve had there, bit for bit, and replaced holds the ones it had from unchanged on.
+// Passed again for the same curve, changed in no other way since, it also carries
+// what the indexed subtraction keeps between calls: the reaches of the curve's blocks
+// and whether it came out of a subtraction's merge.
+struct SubtractionEdit {
+    int unchanged = 0;
+    CGeoCurve replaced;
+    CurveBlocks blocks;
+    // Every vertex from 1 to GetPointCount() - 3 lies at least the merge length from
+    // the next one, as the merge and the closing vertex after it leave them.
+    bool merged = false;
+};
+// With edit, also says where the curve changed: nowhere when Subtract returns false or
+// finds no contact.
+bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search,
+              SubtractionEdit* edit = nullptr);
+// The ray cast of a closed curve over the listed segments, each listed once: the
+// answer of PointInCurve::Place when the list holds every segment whose ends do not
+// both lie beyond one side of the point's band (above it, below it or left of it,
+// the prefilter's rule). Outside for an open curve.
+PointPlace PlaceAmongSegments(const CGeoCurve& curve, const std::vector<int>& segments,
+                              const CGeoPoint& point);
 void BuildFillContours(CCurveArray& output, CCurveArray& input, Search search);
 
 }  // namespace kestrelle::detail

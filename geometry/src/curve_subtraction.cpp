@@ -1,15 +1,24 @@
 // Subtraction: a closed curve minus another closed curve, as one closed curve.
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
+#include "curve_algorithm_support.h"
+#include "curve_blocks.h"
 #include "curve_search.h"
 #include "kestrelle/geo_curve.h"
 
+using kestrelle::detail::CurveBlocks;
 using kestrelle::detail::Passage;
+using kestrelle::detail::PlaceAmongSegments;
 using kestrelle::detail::PointInCurve;
 using kestrelle::detail::PointPlace;
+using kestrelle::detail::RemoveVertices;
 using kestrelle::detail::Search;
+using kestrelle::detail::ShortSegmentStarts;
+using kestrelle::detail::SubtractionEdit;
+using kestrelle::detail::VerticesReach;
 
 namespace {
 
@@ -38,6 +47,25 @@ bool OtherCoversAlong(const CGeoSegment& segment, const PointInCurve& other, int
                     : turn < 0 && passage.against && !passage.with;
 }
 
+// The turn of two curves (see OtherCoversAlong), worked out when first asked: only
+// pieces whose first midpoint lies on the other curve's boundary need it, and the
+// area of a long curve costs a pass over it.
+class Turn {
+  public:
+    Turn(const CGeoCurve& curve, const CGeoCurve& other) : m_curve(curve), m_other(other) {}
+    int Get() {
+        if (!m_known) m_turn = SignOf(m_curve.GetArea()) * SignOf(m_other.GetArea());
+        m_known = true;
+        return m_turn;
+    }
+
+  private:
+    const CGeoCurve& m_curve;
+    const CGeoCurve& m_other;
+    bool m_known = false;
+    int m_turn = 0;
+};
+
 enum class Side { kOutside, kInside, kUndecided };
 
 // A piece of a curve, from vertex start to vertex end, lies inside other when the
@@ -45,14 +73,15 @@ enum class Side { kOutside, kInside, kUndecided };
 // whether other covers the segment there; a segment of no length (a contact at a
 // vertex that either curve passes twice, or at other's seam) does not decide, nor
 // does a piece made only of those.
-Side SideOfPiece(const CGeoCurve& curve, int start, int end, const PointInCurve& other, int turn) {
+Side SideOfPiece(const CGeoCurve& curve, int start, int end, const PointInCurve& other,
+                 Turn& turn) {
     for (int i = start; i < end; ++i) {
         const CGeoSegment segment = curve.GetSegment(i);
         const PointPlace place = other.Place(segment.GetCenter());
         if (place == PointPlace::kInside) return Side::kInside;
         if (place == PointPlace::kOutside) return Side::kOutside;
         if (segment.GetStart().IsNotEqual(segment.GetEnd()))
-            return OtherCoversAlong(segment, other, turn) ? Side::kInside : Side::kOutside;
+            return OtherCoversAlong(segment, other, turn.Get()) ? Side::kInside : Side::kOutside;
     }
     return Side::kUndecided;
 }
@@ -93,7 +122,7 @@ std::vector<bool> PiecesInside(const std::vector<Side>& sides) {
 // contact), the middle pieces between contacts and the tail (the last contact to
 // the last vertex), and for each whether it lies inside other.
 std::vector<bool> ClassifyPieces(const CGeoCurve& curve, const CIntArray& vertexAt,
-                                 const PointInCurve& other, int turn) {
+                                 const PointInCurve& other, Turn& turn) {
     const int c = vertexAt.GetSize();
     std::vector<Side> sides;
     sides.push_back(SideOfPiece(curve, 0, vertexAt.GetAt(0), other, turn));
@@ -132,12 +161,81 @@ void ForEachPathVertex(const OtherPath& path, Visit visit) {
     }
 }
 
+// Where the points that the path choices ask about lie against the curve after the
+// contact insertion: the cutter's vertices, the contacts and the midpoints between
+// them, all in the region of the cutter's and the contacts' heights and right of
+// their lowest x. Given the reaches of the curve's blocks from before the insertion,
+// only the segments that can meet the ray of a point in that region are asked: those
+// of the blocks that are not all above, below or left of it (a rounding of the
+// region's bounds is monotone, so a vertex beyond them lies beyond the band of every
+// point in it), and those at the contacts, which the blocks do not hold. A point
+// outside the region takes the test of the whole curve.
+class PathPlaces {
+  public:
+    PathPlaces(const CGeoCurve& curve, Search search, int queries)
+        : m_curve(curve), m_whole(curve, search, queries) {}
+
+    PathPlaces(const CGeoCurve& curve, Search search, const CurveBlocks& blocks,
+               const CIntArray& vertexAt, const CGeoCurve& cutter)
+        : PathPlaces(curve, search, cutter.GetPointCount()) {
+        for (int i = 0; i < cutter.GetPointCount(); ++i) Widen(cutter.ElementAt(i));
+        for (int k = 0; k < vertexAt.GetSize(); ++k) Widen(curve.ElementAt(vertexAt.GetAt(k)));
+        const double above = m_highY + 4.0 * GEO_EPS;
+        const double below = m_lowY - 4.0 * GEO_EPS;
+        // Vertex i before the insertion is vertex i + (the contacts on segments before
+        // i) after it; contact k lies on segment vertexAt[k] - k - 1.
+        int passed = 0;
+        const auto after = [&](int i) {
+            while (passed < vertexAt.GetSize() && vertexAt.GetAt(passed) - passed - 1 < i) ++passed;
+            return i + passed;
+        };
+        for (int b = 0; b < blocks.Count(); ++b) {
+            const VerticesReach& reach = blocks.Reach(b);
+            if (!reach.wild && (reach.loY > above || reach.hiY < below || reach.hiX < m_lowX))
+                continue;
+            const int first = after(blocks.First(b));
+            const int end = after(blocks.End(b));
+            for (int i = first; i < end; ++i) m_segments.push_back(i);
+        }
+        for (int k = 0; k < vertexAt.GetSize(); ++k) {
+            m_segments.push_back(vertexAt.GetAt(k) - 1);
+            m_segments.push_back(vertexAt.GetAt(k));
+        }
+        std::sort(m_segments.begin(), m_segments.end());
+        m_segments.erase(std::unique(m_segments.begin(), m_segments.end()), m_segments.end());
+        m_near = true;
+    }
+
+    PointPlace Place(const CGeoPoint& point) const {
+        const bool inRegion = point.y >= m_lowY && point.y <= m_highY && point.x >= m_lowX;
+        if (m_near && inRegion) return PlaceAmongSegments(m_curve, m_segments, point);
+        return m_whole.Place(point);
+    }
+    bool Contains(const CGeoPoint& point) const { return Place(point) != PointPlace::kOutside; }
+
+  private:
+    // A NaN coordinate never widens the region.
+    void Widen(const CGeoPoint& point) {
+        m_lowX = point.x < m_lowX ? point.x : m_lowX;
+        m_lowY = point.y < m_lowY ? point.y : m_lowY;
+        m_highY = point.y > m_highY ? point.y : m_highY;
+    }
+
+    const CGeoCurve& m_curve;
+    PointInCurve m_whole;
+    bool m_near = false;
+    std::vector<int> m_segments;  // ascending
+    double m_lowX = HUGE_VAL;
+    double m_lowY = HUGE_VAL;
+    double m_highY = -HUGE_VAL;
+};
+
 // Whether curve contains every vertex of a path that has one. A path vertex on
 // curve's boundary (where other touches curve) is no sign that the path runs inside
 // between it and its neighbours, the contacts at the path's ends included: each
 // segment that meets such a vertex must have its midpoint in curve too. The vertices
 // are read in place, not copied.
-bool HoldsPath(const PointInCurve& curve, const CGeoCurve& other, const OtherPath& path,
+bool HoldsPath(const PathPlaces& curve, const CGeoCurve& other, const OtherPath& path,
                const CGeoPoint& enter, bool enterTouches, const CGeoPoint& leave,
                bool leaveTouches) {
     const auto holdsSegment = [&curve](const CGeoPoint& start, const CGeoPoint& end) {
@@ -181,7 +279,7 @@ CGeoCurve BuildPath(const CGeoCurve& other, const OtherPath& path) {
 // that does not pass other's vertex 0 is preferred; a path is taken only when
 // curve holds it. Empty when neither is taken, or when both contacts lie on one
 // segment. Only the path taken is copied.
-CGeoCurve ChooseInsidePath(const PointInCurve& curve, const CGeoCurve& other, int from, int to,
+CGeoCurve ChooseInsidePath(const PathPlaces& curve, const CGeoCurve& other, int from, int to,
                            const CGeoPoint& enter, const CGeoPoint& leave) {
     if (from == to) return CGeoCurve();
     const int lastCorner = other.GetPointCount() - 2;
@@ -260,30 +358,70 @@ void SnapContactsToVertices(CGeoCurve& curve, const CIntArray& vertexAt) {
     }
 }
 
+// The vertices of a curve from index from on with the inserted contacts taken out
+// again: the vertices it had there before the insertion.
+CGeoCurve WithoutContacts(const CGeoCurve& curve, int from, const CIntArray& vertexAt) {
+    CGeoCurve original;
+    int next = from;
+    for (int k = 0; k < vertexAt.GetSize(); ++k) {
+        const int contact = vertexAt.GetAt(k);
+        if (contact < next) continue;
+        AppendRange(original, curve, next, contact - 1);
+        next = contact + 1;
+    }
+    AppendRange(original, curve, next, curve.GetPointCount() - 1);
+    return original;
+}
+
+// RemoveShortSegments of the merge length, for a curve whose vertices from 1 to
+// knownApart - 1 lie apart from the next one already. Where the merge reaches below the
+// vertices that edit keeps, it keeps fewer, and the ones it passes join the
+// replaced vertices.
+void MergeShortSegments(CGeoCurve& curve, int knownApart, SubtractionEdit* edit) {
+    const std::vector<int> removed = ShortSegmentStarts(curve, 5.0 * GEO_MERGE_TOL, knownApart);
+    if (edit != nullptr && !removed.empty() && removed.back() < edit->unchanged) {
+        const int from = removed.back();
+        CGeoCurve replaced;
+        replaced.Append(curve, from, edit->unchanged - from);
+        replaced.Append(edit->replaced);
+        edit->replaced = std::move(replaced);
+        edit->unchanged = from;
+    }
+    RemoveVertices(curve, removed);
+}
+
 }  // namespace
 
 namespace kestrelle::detail {
 
-bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search) {
+bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search, SubtractionEdit* edit) {
     // A copy, so that other may be this curve or live in storage this call changes.
     const CGeoCurve cutter(other);
+    if (edit != nullptr) {
+        edit->unchanged = curve.GetPointCount();
+        edit->replaced.RemoveAll();
+    }
     if (!curve.IsClosed() || !cutter.IsClosed()) return false;
 
+    // What the indexed search keeps between calls on one curve.
+    CurveBlocks* blocks = edit != nullptr && search == Search::kIndexed ? &edit->blocks : nullptr;
     // Covered all the way, as by itself: one curve cannot hold the empty difference,
     // so every piece stays, as when the curve lies inside other without a contact.
     const bool sameBoundary = SameBoundary(curve, cutter);
     CIntArray vertexAt;
     CIntArray segmentOf;
-    const int c = InsertCommonPoints(curve, cutter, vertexAt, segmentOf, search);
+    const int c = blocks != nullptr
+                      ? InsertCommonPointsByBlocks(curve, cutter, vertexAt, segmentOf, *blocks)
+                      : InsertCommonPoints(curve, cutter, vertexAt, segmentOf, search);
     if (c == 0) return true;
     if (sameBoundary) SnapContactsToVertices(curve, vertexAt);
 
     const CGeoCurve& a = curve;
     const PointInCurve inCutter(cutter, search, c + 1);
-    const PointInCurve inA(a, search, cutter.GetPointCount());
+    const PathPlaces inA = blocks != nullptr ? PathPlaces(a, search, *blocks, vertexAt, cutter)
+                                             : PathPlaces(a, search, cutter.GetPointCount());
     const int lastKept = a.GetPointCount() - 2;  // the last vertex repeats vertex 0
-    const int turn = SignOf(a.GetArea()) * SignOf(cutter.GetArea());
-    CGeoCurve result;
+    Turn turn(a, cutter);
 
     // Piece p runs from contact p - 1 to contact p (the head is piece 0, the tail
     // piece c). Consecutive pieces inside are one stretch, replaced by one path.
@@ -300,33 +438,52 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search) {
         while (last > first && inside[static_cast<size_t>(last)]) --last;
     }
 
-    if (!headInside) AppendRange(result, a, 0, vertexAt.GetAt(0) - 1);
-    result.AddPoint(a.GetPoint(vertexAt.GetAt(first)));
+    // The result is the head (vertex 0 up to the first contact) when it stays,
+    // followed by the rest.
+    const int head = headInside ? 0 : vertexAt.GetAt(0);
+    // The indexed search leaves a head longer than the vertices after it in place and
+    // builds only the rest; otherwise the whole result is built, the head first.
+    const bool headInPlace = search == Search::kIndexed && head > a.GetPointCount() - head;
+    CGeoCurve built;  // the result, or what follows the head in place
+    if (!headInPlace) AppendRange(built, a, 0, head - 1);
+    built.AddPoint(a.GetPoint(vertexAt.GetAt(first)));
     for (int k = first; k < last;) {
         int next = k + 1;
         if (inside[static_cast<size_t>(next)]) {
             while (next < last && inside[static_cast<size_t>(next + 1)]) ++next;
-            result.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(k), segmentOf.GetAt(next),
-                                           a.GetPoint(vertexAt.GetAt(k)),
-                                           a.GetPoint(vertexAt.GetAt(next))));
+            built.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(k), segmentOf.GetAt(next),
+                                          a.GetPoint(vertexAt.GetAt(k)),
+                                          a.GetPoint(vertexAt.GetAt(next))));
         } else {
-            AppendRange(result, a, vertexAt.GetAt(k), vertexAt.GetAt(next) - 1);
+            AppendRange(built, a, vertexAt.GetAt(k), vertexAt.GetAt(next) - 1);
         }
         k = next;
-        result.AddPoint(a.GetPoint(vertexAt.GetAt(k)));
+        built.AddPoint(a.GetPoint(vertexAt.GetAt(k)));
     }
 
-    if (!tailInside) AppendRange(result, a, vertexAt.GetAt(c - 1), lastKept);
+    if (!tailInside) AppendRange(built, a, vertexAt.GetAt(c - 1), lastKept);
     if (headInside && tailInside) {
         // The stretch through vertex 0 lies inside the other curve: follow the
         // other curve there too instead of cutting straight across it.
-        result.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(last), segmentOf.GetAt(first),
-                                       a.GetPoint(vertexAt.GetAt(last)),
-                                       a.GetPoint(vertexAt.GetAt(first))));
+        built.Append(ChooseInsidePath(inA, cutter, segmentOf.GetAt(last), segmentOf.GetAt(first),
+                                      a.GetPoint(vertexAt.GetAt(last)),
+                                      a.GetPoint(vertexAt.GetAt(first))));
     }
 
-    curve = std::move(result);
-    curve.RemoveShortSegments(5.0 * GEO_MERGE_TOL);
+    if (edit != nullptr) {
+        edit->unchanged = head;
+        edit->replaced = WithoutContacts(a, head, vertexAt);
+    }
+    if (headInPlace) {
+        curve.Truncate(head);
+        curve.Append(built);
+    } else {
+        curve = std::move(built);
+    }
+    // The head of a curve that came out of a merge lies apart but for its last vertex,
+    // which is now followed by a contact.
+    const bool merged = blocks != nullptr && edit->merged;
+    MergeShortSegments(curve, merged ? head - 1 : 0, edit);
     const CGeoPoint start = curve.GetFirstPoint();
     if (curve.GetLastPoint().IsNotEqual(start)) {
         curve.AddPoint(start);
@@ -335,6 +492,10 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search) {
         // it may come out a little further off and need a vertex more: end exactly
         // at the start.
         curve.SetAt(curve.GetPointCount() - 1, start);
+    }
+    if (blocks != nullptr) {
+        edit->merged = true;
+        blocks->Refresh(curve, edit->unchanged);
     }
     return true;
 }

@@ -24,6 +24,7 @@ using kestrelle::detail::Search;
 using kestrelle::detail::SettledRightOfBand;
 using kestrelle::detail::SortedHeights;
 using kestrelle::detail::StepBeforeEndWalk;
+using kestrelle::detail::SubtractionEdit;
 
 namespace {
 
@@ -214,19 +215,28 @@ class ChangedZone {
         return zone;
     }
 
-    // A curve after an edit against the curve before it: runs of equal vertices in
-    // both, with windows of differing vertices between them.
-    static ChangedZone OfEdit(const CGeoCurve& before, const CGeoCurve& after) {
+    // A curve after a subtraction against the curve before it, which edit describes:
+    // runs of equal vertices in both, with windows of differing vertices between
+    // them. The two agree on the vertices before edit.unchanged, so the comparison
+    // starts at the last of them, on a copy of the curve before from there (its
+    // tail, whose vertex i - offset is the curve's vertex i).
+    static ChangedZone OfEdit(const CGeoCurve& after, const SubtractionEdit& edit) {
         ChangedZone zone;
-        const int countBefore = before.GetPointCount();
+        const int countBefore = edit.unchanged + edit.replaced.GetPointCount();
         const int countAfter = after.GetPointCount();
         if (countBefore == 0 || countAfter == 0) return zone;
-        for (const double height : {before.GetFirstPoint().y, before.GetLastPoint().y,
-                                    after.GetFirstPoint().y, after.GetLastPoint().y})
+        const int offset = std::max(edit.unchanged - 1, 0);
+        CGeoCurve before;  // the tail of the curve before
+        before.Append(after, offset, edit.unchanged - offset);
+        before.Append(edit.replaced);
+        const CGeoPoint& firstBefore =
+            edit.unchanged > 0 ? after.ElementAt(0) : before.ElementAt(0);
+        for (const double height : {firstBefore.y, before.GetLastPoint().y, after.GetFirstPoint().y,
+                                    after.GetLastPoint().y})
             zone.m_partings.Add(height);
         int segments = 0;
-        for (int i = 0, j = 0; i < countBefore || j < countAfter;) {
-            const int equal = SameVerticesFrom(before, i, after, j);
+        for (int i = offset, j = offset; i < countBefore || j < countAfter;) {
+            const int equal = SameVerticesFrom(before, i - offset, after, j);
             if (equal > 0) {
                 i += equal;
                 j += equal;
@@ -234,15 +244,18 @@ class ChangedZone {
             }
             int removed = countBefore - i;
             int inserted = countAfter - j;
-            FindRejoin(before, i, after, j, removed, inserted);
+            FindRejoin(before, i - offset, after, j, removed, inserted);
             // The window runs from the last shared vertex to the first shared again.
-            segments += std::min(i + removed, countBefore - 1) - std::max(i - 1, 0) +
-                        std::min(j + inserted, countAfter - 1) - std::max(j - 1, 0);
+            const int fromBefore = std::max(i - 1, 0);
+            const int toBefore = std::min(i + removed, countBefore - 1);
+            const int fromAfter = std::max(j - 1, 0);
+            const int toAfter = std::min(j + inserted, countAfter - 1);
+            segments += toBefore - fromBefore + toAfter - fromAfter;
             if (segments > kMostSegments) return ChangedZone();
             zone.StartWindow();
-            zone.AddSegments(before, std::max(i - 1, 0), std::min(i + removed, countBefore - 1));
-            zone.AddSegments(after, std::max(j - 1, 0), std::min(j + inserted, countAfter - 1));
-            if (i > 0) zone.m_partings.Add(before.ElementAt(i - 1).y);
+            zone.AddSegments(before, fromBefore - offset, toBefore - offset);
+            zone.AddSegments(after, fromAfter, toAfter);
+            if (i > 0) zone.m_partings.Add(before.ElementAt(i - 1 - offset).y);
             i += removed;
             j += inserted;
         }
@@ -703,15 +716,18 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(const MergeTask& task, const Hole
     // Each piece contains its holes; a subtraction changes it where it cuts.
     pieces.first.sinceKnown = ChangedZone::None();
     pieces.second.sinceKnown = ChangedZone::None();
+    // Each piece's edit carries what its subtractions keep from one to the next.
+    SubtractionEdit edits[2];
     for (const int other : straddling) {
-        for (MergeTask* piece : {&pieces.first, &pieces.second}) {
+        for (int p = 0; p < 2; ++p) {
+            MergeTask& piece = p == 0 ? pieces.first : pieces.second;
             if (search == Search::kReference) {
-                kestrelle::detail::Subtract(piece->outer, store.Curve(other), search);
+                kestrelle::detail::Subtract(piece.outer, store.Curve(other), search);
                 continue;
             }
-            const CGeoCurve before(piece->outer);
-            kestrelle::detail::Subtract(piece->outer, store.Curve(other), search);
-            piece->sinceKnown.Join(ChangedZone::OfEdit(before, piece->outer));
+            SubtractionEdit& edit = edits[p];
+            kestrelle::detail::Subtract(piece.outer, store.Curve(other), search, &edit);
+            piece.sinceKnown.Join(ChangedZone::OfEdit(piece.outer, edit));
         }
     }
     return pieces;

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "curve_algorithm_support.h"
+
 namespace {
 
 // Counts over the positions 0 .. size - 1 (a Fenwick tree): adding at a position,
@@ -193,6 +195,28 @@ void InsertInFront(CGeoCurve& curve, const CGeoCurve& front) {
     curve = std::move(joined);
 }
 
+// The highest j from lowest (at least 1) to from whose vertex lies near the next one
+// by the prefilter of RemoveShortSegments, both coordinate differences at most
+// farApart or not numbers; lowest - 1 when there is none. Blocks of pairs are asked
+// at once, without branches, and passed over when none is near.
+int HighestNearPair(const CGeoPoint* points, int from, int lowest, double farApart) {
+    constexpr int kBlock = 16;
+    const auto isNear = [&](int j) {
+        return !(std::fabs(points[j].x - points[j + 1].x) > farApart) &
+               !(std::fabs(points[j].y - points[j + 1].y) > farApart);
+    };
+    int j = from;
+    for (; j - kBlock + 1 >= lowest; j -= kBlock) {
+        bool any = false;
+        for (int k = 0; k < kBlock; ++k) any |= isNear(j - k);
+        if (any) break;
+    }
+    for (; j >= lowest; --j) {
+        if (isNear(j)) return j;
+    }
+    return lowest - 1;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -242,39 +266,9 @@ CGeoCurve CGeoCurve::GetSubCurve(int from, int to) const {
 }
 
 int CGeoCurve::RemoveShortSegments(double minimumLength) {
-    const int count = GetPointCount();
-    if (count < 3) return 0;
-    // Backwards from the end, each vertex is compared with the nearest kept vertex
-    // after it and dropped when closer than minimumLength; the kept ones are then
-    // moved together in one pass, as the removals one at a time would leave them.
-    const CGeoPoint* points = GetData();
-    // A coordinate difference above twice the length makes the computed distance at
-    // least the length, as long as the squares neither underflow nor lose it.
-    const bool prefiltered = minimumLength >= 1e-100 && minimumLength <= 1e100;
-    const double farApart = 2.0 * minimumLength;
-    const auto isShort = [&](const CGeoPoint& a, const CGeoPoint& b) {
-        if (prefiltered && (std::fabs(a.x - b.x) > farApart || std::fabs(a.y - b.y) > farApart))
-            return false;
-        return a.DistanceTo(b) < minimumLength;
-    };
-    std::vector<bool> keep(static_cast<size_t>(count), true);
-    int next = count - 1;
-    int removed = 0;
-    for (int j = count - 2; j >= 1; --j) {
-        if (isShort(points[j], points[next])) {
-            keep[static_cast<size_t>(j)] = false;
-            ++removed;
-        } else {
-            next = j;
-        }
-    }
-    if (removed == 0) return 0;
-    int kept = 0;
-    for (int i = 0; i < count; ++i) {
-        if (keep[static_cast<size_t>(i)]) SetAt(kept++, ElementAt(i));
-    }
-    Truncate(kept);
-    return removed;
+    const std::vector<int> removed = kestrelle::detail::ShortSegmentStarts(*this, minimumLength, 0);
+    kestrelle::detail::RemoveVertices(*this, removed);
+    return static_cast<int>(removed.size());
 }
 
 void CGeoCurve::CopyTo(CGeoCurve& target, bool append) const {
@@ -442,3 +436,57 @@ bool CGeoCurve::Join(const CGeoCurve& other) {
     }
     return true;
 }
+
+namespace kestrelle::detail {
+
+std::vector<int> ShortSegmentStarts(const CGeoCurve& curve, double minimumLength, int knownApart) {
+    std::vector<int> removed;
+    const int count = curve.GetPointCount();
+    if (count < 3) return removed;
+    // Backwards from the end, each vertex is compared with the nearest kept vertex
+    // after it and dropped when closer than minimumLength.
+    const CGeoPoint* points = curve.GetData();
+    // A coordinate difference above twice the length makes the computed distance at
+    // least the length, as long as the squares neither underflow nor lose it.
+    const bool prefiltered = minimumLength >= 1e-100 && minimumLength <= 1e100;
+    const double farApart = 2.0 * minimumLength;
+    const auto isShort = [&](const CGeoPoint& a, const CGeoPoint& b) {
+        if (prefiltered && (std::fabs(a.x - b.x) > farApart || std::fabs(a.y - b.y) > farApart))
+            return false;
+        return a.DistanceTo(b) < minimumLength;
+    };
+    // Where the nearest kept vertex is the next one, a vertex that the prefilter or
+    // the caller knows to lie apart from it is kept, and the next vertex down is
+    // compared with it in turn: below knownApart every vertex is kept, and above it
+    // the vertices down to the highest one near its neighbour by the prefilter.
+    const int lowest = std::max(knownApart, 1);
+    int next = count - 1;
+    for (int j = count - 2; j >= 1; --j) {
+        if (next == j + 1 && j < lowest) break;
+        if (prefiltered && next == j + 1) {
+            j = HighestNearPair(points, j, lowest, farApart);
+            if (j < lowest) break;
+            next = j + 1;
+        }
+        if (isShort(points[j], points[next])) {
+            removed.push_back(j);
+        } else {
+            next = j;
+        }
+    }
+    return removed;
+}
+
+void RemoveVertices(CGeoCurve& curve, const std::vector<int>& highestFirst) {
+    if (highestFirst.empty()) return;
+    // The kept vertices after each removed one move down over it, in one pass.
+    const int count = curve.GetPointCount();
+    int kept = highestFirst.back();
+    for (size_t r = highestFirst.size(); r-- > 0;) {
+        const int end = r > 0 ? highestFirst[r - 1] : count;
+        for (int i = highestFirst[r] + 1; i < end; ++i) curve.SetAt(kept++, curve.ElementAt(i));
+    }
+    curve.Truncate(kept);
+}
+
+}  // namespace kestrelle::detail

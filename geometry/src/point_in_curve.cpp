@@ -518,6 +518,18 @@ bool PointInCurve::ContainsAll(const CGeoCurve& other) const {
     return true;
 }
 
+PointPlace PlaceAmongSegments(const CGeoCurve& curve, const std::vector<int>& segments,
+                              const CGeoPoint& point) {
+    if (!curve.IsClosed()) return PointPlace::kOutside;
+    const CGeoPoint* vertices = curve.GetData();
+    const RayBand band(point);
+    return RayCastPlace(curve, point, [&](auto visit) {
+        for (const int i : segments) {
+            if (!SharesSideOfBand(vertices[i], vertices[i + 1], band) && !visit(i)) return;
+        }
+    });
+}
+
 bool ContainsCurve(const CGeoCurve& curve, const CGeoCurve& other, Search search) {
     return PointInCurve(curve, search, other.GetPointCount()).ContainsAll(other);
 }

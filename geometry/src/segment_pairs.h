@@ -89,6 +89,30 @@ class SegmentPairs {
     std::vector<int> m_receivers;  // ascending within each argument
 };
 
+// The extremes of some consecutive vertices' coordinates, NaNs left out, and whether
+// some coordinate is not tame (beyond 1e100 or NaN).
+struct VerticesReach {
+    double loX = HUGE_VAL;
+    double hiX = -HUGE_VAL;
+    double loY = HUGE_VAL;
+    double hiY = -HUGE_VAL;
+    bool wild = false;
+};
+
+inline VerticesReach ReachOf(const CGeoPoint* vertices, int count) {
+    constexpr double largestTame = 1e100;
+    VerticesReach reach;
+    for (int i = 0; i < count; ++i) {
+        const CGeoPoint& p = vertices[i];
+        reach.wild |= !(std::fabs(p.x) <= largestTame) | !(std::fabs(p.y) <= largestTame);
+        reach.loX = p.x < reach.loX ? p.x : reach.loX;
+        reach.hiX = p.x > reach.hiX ? p.x : reach.hiX;
+        reach.loY = p.y < reach.loY ? p.y : reach.loY;
+        reach.hiY = p.y > reach.hiY ? p.y : reach.hiY;
+    }
+    return reach;
+}
+
 // For a curve of few segments with tame coordinates as the receivers: whether an
 // argument segment lies near enough to them that Intersect may return 1 for it and
 // one of them, by the bounds of SegmentPairs. Asked segment by segment, it spares
@@ -106,7 +130,11 @@ class FewReceivers {
     // True only when Reach is false for each segment between count consecutive
     // vertices: all of them tame and beyond one and the same side of both the grown
     // box and the ring.
-    bool MissesAll(const CGeoPoint* vertices, int count) const;
+    bool MissesAll(const CGeoPoint* vertices, int count) const {
+        return Misses(ReachOf(vertices, count));
+    }
+    // MissesAll for the vertices of this reach.
+    bool Misses(const VerticesReach& reach) const;
 
   private:
     // Low x, high x, low y, high y: of the receivers' boxes grown by the sweep's
@@ -132,23 +160,12 @@ inline bool FewReceivers::Reach(const CGeoPoint& start, const CGeoPoint& end) co
 // A segment whose ends both lie beyond a side fails that side's test of the grown
 // box (its bound there is one of the two ends, the same arithmetic) and neither end
 // is in the ring; since rounding is monotone, the vertices' extremes tell for all.
-// A coordinate that is not tame (NaN included) keeps the block.
-inline bool FewReceivers::MissesAll(const CGeoPoint* vertices, int count) const {
-    constexpr double largestTame = 1e100;
-    double loX = HUGE_VAL, hiX = -HUGE_VAL, loY = HUGE_VAL, hiY = -HUGE_VAL;
-    bool wild = false;
-    for (int i = 0; i < count; ++i) {
-        const CGeoPoint& p = vertices[i];
-        wild |= !(std::fabs(p.x) <= largestTame) | !(std::fabs(p.y) <= largestTame);
-        loX = p.x < loX ? p.x : loX;
-        hiX = p.x > hiX ? p.x : hiX;
-        loY = p.y < loY ? p.y : loY;
-        hiY = p.y > hiY ? p.y : hiY;
-    }
-    return !wild && ((hiX + kSweepMargin < m_grown[0] && hiX < m_ring[0]) ||
-                     (loX - kSweepMargin > m_grown[1] && loX > m_ring[1]) ||
-                     (hiY + kSweepMargin < m_grown[2] && hiY < m_ring[2]) ||
-                     (loY - kSweepMargin > m_grown[3] && loY > m_ring[3]));
+// A coordinate that is not tame (NaN included) keeps the vertices.
+inline bool FewReceivers::Misses(const VerticesReach& reach) const {
+    return !reach.wild && ((reach.hiX + kSweepMargin < m_grown[0] && reach.hiX < m_ring[0]) ||
+                           (reach.loX - kSweepMargin > m_grown[1] && reach.loX > m_ring[1]) ||
+                           (reach.hiY + kSweepMargin < m_grown[2] && reach.hiY < m_ring[2]) ||
+                           (reach.loY - kSweepMargin > m_grown[3] && reach.loY > m_ring[3]));
 }
 
 }  // namespace kestrelle::detail

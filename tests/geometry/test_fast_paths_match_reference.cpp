@@ -569,6 +569,157 @@ TEST(FastPathsMatchReference, Subtraction) {
     }
 }
 
+// Many small cutters taken in turn from one long curve, as the fill cuts the holes
+// that straddle a bridge: the indexed subtraction with one edit carried from cut to
+// cut (the blocks' reaches, the merged head) against the reference from scratch, and
+// the edit's record of what it kept and replaced against the curve before each cut.
+struct CutSequence {
+    std::string name;
+    CGeoCurve curve;
+    std::vector<CGeoCurve> cutters;
+};
+
+// A small square about a point, turned by angle.
+CGeoCurve TurnedSquare(const CGeoPoint& centre, double half, double angle) {
+    std::vector<CGeoPoint> corners;
+    for (int k = 0; k < 4; ++k) {
+        const double a = angle + 1.5707963267948966 * k;
+        corners.push_back(CGeoPoint(centre.x + half * std::cos(a), centre.y + half * std::sin(a)));
+    }
+    return WithClosingVertex(MakeCurve(corners));
+}
+
+// A curve of count vertices round a circle with, every so often, a hook of four
+// vertices before a vertex p, about a point X between it and the vertex before:
+// the last hook vertex 3e-4 from X on the line from p through X, the others 4.5e-4
+// from X. Each lies apart from the next by more than the merge length and within it
+// of X, so that a contact at X (on the segment from the hook to p) starts a merge
+// that runs back over all four. The points X are appended to hooks.
+CGeoCurve CircleWithHooks(int count, double radius, int hookEvery, std::vector<CGeoPoint>& hooks) {
+    CGeoCurve curve;
+    for (int i = 0; i < count; ++i) {
+        const double t = 6.283185307179586 * i / count;
+        const CGeoPoint p(radius * std::cos(t), radius * std::sin(t));
+        if (hookEvery > 0 && i > 0 && i % hookEvery == hookEvery / 2) {
+            const CGeoPoint q = curve.GetLastPoint();
+            const CGeoPoint x(0.6 * p.x + 0.4 * q.x, 0.6 * p.y + 0.4 * q.y);
+            const double back = std::atan2(x.y - p.y, x.x - p.x);  // from p through X
+            for (const double turn : {4.89, 3.32, 1.75}) {
+                curve.AddPoint(CGeoPoint(x.x + 4.5e-4 * std::cos(back + turn),
+                                         x.y + 4.5e-4 * std::sin(back + turn)));
+            }
+            curve.AddPoint(CGeoPoint(x.x + 3e-4 * std::cos(back), x.y + 3e-4 * std::sin(back)));
+            hooks.push_back(x);
+        }
+        curve.AddPoint(p);
+    }
+    return WithClosingVertex(curve);
+}
+
+// A square of side 0.1 with one edge across the segment from a hook to its vertex p
+// at X, covering the segment from there towards p.
+CGeoCurve CutterAtHook(const CGeoPoint& x, const CGeoCurve& curve) {
+    int nearest = 0;
+    for (int i = 0; i < curve.GetPointCount(); ++i) {
+        if (curve.GetPoint(i).DistanceTo(x) > 1e-3 &&
+            curve.GetPoint(i).DistanceTo(x) < curve.GetPoint(nearest).DistanceTo(x))
+            nearest = i;
+    }
+    const CGeoPoint p = curve.GetPoint(nearest);
+    const double length = p.DistanceTo(x);
+    const CGeoPoint u((p.x - x.x) / length, (p.y - x.y) / length);
+    const CGeoPoint v(-u.y, u.x);
+    const double w = 0.05;
+    return MakeClosedCurve({{x.x - w * v.x, x.y - w * v.y},
+                            {x.x - w * v.x + 2 * w * u.x, x.y - w * v.y + 2 * w * u.y},
+                            {x.x + w * v.x + 2 * w * u.x, x.y + w * v.y + 2 * w * u.y},
+                            {x.x + w * v.x, x.y + w * v.y}});
+}
+
+std::vector<CutSequence> CutSequences() {
+    std::mt19937 random(15);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<CutSequence> sequences;
+    for (const int hookEvery : {0, 7}) {
+        const std::string suffix = hookEvery > 0 ? " with hooks" : "";
+        std::vector<CGeoPoint> hooks;
+        const CGeoCurve circle = CircleWithHooks(1200, 50.0, hookEvery, hooks);
+        const int last = circle.GetPointCount() - 1;
+        const auto cutterAt = [&](const CGeoPoint& centre, double half) {
+            return TurnedSquare(centre, half, 6.283185307179586 * unit(random));
+        };
+        CutSequence near{"near the end" + suffix, circle, {}};
+        for (int k = 0; k < 40; ++k) {
+            // Over the last few segments and the seam, where the fill's bridges lie.
+            const int v = last - 1 - static_cast<int>(unit(random) * 60.0);
+            const CGeoPoint at = circle.GetPoint(v);
+            near.cutters.push_back(cutterAt(
+                CGeoPoint(at.x + 0.3 * (unit(random) - 0.5), at.y + 0.3 * (unit(random) - 0.5)),
+                0.05 + 0.4 * unit(random)));
+        }
+        sequences.push_back(near);
+        CutSequence anywhere{"anywhere" + suffix, circle, {}};
+        for (int k = 0; k < 40; ++k) {
+            const CGeoPoint at = circle.GetPoint(static_cast<int>(unit(random) * last));
+            anywhere.cutters.push_back(cutterAt(at, 0.02 + 0.6 * unit(random)));
+        }
+        sequences.push_back(anywhere);
+        // Cutters with a corner on a vertex, over vertex 0 and the last vertex, far
+        // outside, inside without a contact, and wide enough to join stretches.
+        CutSequence special{"special" + suffix, circle, {}};
+        for (const int v : {last - 1, last - 2, 1, 0, last - 5, 600, last - 3}) {
+            const CGeoPoint at = circle.GetPoint(v);
+            special.cutters.push_back(MakeSquare(at.x, at.y, 0.7));
+            special.cutters.push_back(MakeSquare(at.x - 0.7, at.y - 0.7, 0.7));
+        }
+        special.cutters.push_back(cutterAt(circle.GetPoint(0), 0.5));
+        special.cutters.push_back(cutterAt(circle.GetPoint(last - 1), 0.5));
+        special.cutters.push_back(MakeSquare(500.0, 500.0, 1.0));
+        special.cutters.push_back(MakeSquare(-1.0, -1.0, 2.0));
+        special.cutters.push_back(
+            MakeClosedCurve({{40.0, -1.0}, {60.0, -1.0}, {60.0, 1.0}, {40.0, 1.0}}));
+        special.cutters.push_back(MakeClosedCurve({{49.0, -3.0}, {51.0, -3.0}, {51.0, 3.0}}));
+        sequences.push_back(special);
+        if (hooks.empty()) continue;
+        // After a first cut near the end, so that the curve comes out of a merge, cuts
+        // at hooks from the last one back, and some before vertex 0.
+        CutSequence atHooks{"at hooks", circle, {near.cutters.front()}};
+        for (size_t h = hooks.size(); h-- > hooks.size() - 12;)
+            atHooks.cutters.push_back(CutterAtHook(hooks[h], circle));
+        for (size_t h = 0; h < 3; ++h) atHooks.cutters.push_back(CutterAtHook(hooks[h], circle));
+        sequences.push_back(atHooks);
+    }
+    return sequences;
+}
+
+TEST(FastPathsMatchReference, RepeatedSubtractionFromOneCurve) {
+    for (const CutSequence& sequence : CutSequences()) {
+        SCOPED_TRACE(sequence.name);
+        CGeoCurve reference(sequence.curve);
+        CGeoCurve indexed(sequence.curve);
+        kestrelle::detail::SubtractionEdit edit;
+        for (size_t k = 0; k < sequence.cutters.size(); ++k) {
+            SCOPED_TRACE("cut " + std::to_string(k));
+            const CGeoCurve before(indexed);
+            const CGeoCurve& cutter = sequence.cutters[k];
+            ASSERT_EQ(kestrelle::detail::Subtract(reference, cutter, Search::kReference),
+                      kestrelle::detail::Subtract(indexed, cutter, Search::kIndexed, &edit));
+            ASSERT_TRUE(SameCurve(reference, indexed));
+            ASSERT_GE(edit.unchanged, 0);
+            ASSERT_LE(edit.unchanged, std::min(before.GetPointCount(), indexed.GetPointCount()));
+            CGeoCurve rebuilt;
+            rebuilt.Append(indexed, 0, edit.unchanged);
+            rebuilt.Append(edit.replaced);
+            ASSERT_EQ(rebuilt.GetPointCount(), before.GetPointCount());
+            for (int i = 0; i < before.GetPointCount(); ++i) {
+                ASSERT_TRUE(SameBits(rebuilt.GetPoint(i).x, before.GetPoint(i).x) &&
+                            SameBits(rebuilt.GetPoint(i).y, before.GetPoint(i).y))
+                    << "vertex " << i;
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Point in curve
 
@@ -1200,6 +1351,16 @@ TEST(FastPathsMatchReference, ShortSegmentRemoval) {
             curve.AddPoint(CGeoPoint(x, round % 3 == 0 ? 0.0 : x * 0.5));
         }
         if (round % 5 == 0) curve = WithClosingVertex(curve);
+        // Long runs of steps far apart, which the prefilter passes over a block at a
+        // time, between clusters of short ones.
+        if (round % 4 == 1) {
+            curve.RemoveAll();
+            x = 0.0;
+            for (int i = 0; i < count * 4; ++i) {
+                x += (i / 40) % 3 == 0 ? 1e-4 * step(random) : 1.0 + step(random);
+                curve.AddPoint(CGeoPoint(x, 0.5 * x));
+            }
+        }
         // The merge length, one near the steps, and one too small for the prefilter.
         for (const double length : {5e-4, 0.4, 1e-300}) {
             CGeoCurve reference(curve);
