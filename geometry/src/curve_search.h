@@ -61,6 +61,10 @@ class PointInCurve {
 };
 
 bool ContainsCurve(const CGeoCurve& curve, const CGeoCurve& other, Search search);
+// CGeoCurve::FindNearestVertex: kReference asks every vertex with the box test and
+// DistanceTo; kIndexed passes over blocks that hold no nearer vertex in the box.
+int FindNearestVertex(const CGeoCurve& curve, const CGeoPoint& point, const CGeoBox& box,
+                      Search search);
 int InsertIntersections(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,
                         CIntArray& segmentIndices, Search search);
 // InsertIntersections without the parallel-branch contacts that lie off this

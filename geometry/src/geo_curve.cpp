@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "curve_search.h"
+
 namespace {
 
 // Counts over the positions 0 .. size - 1 (a Fenwick tree): adding at a position,
@@ -299,9 +301,23 @@ void SortByDistance(CIntArray& indices, CGrowArray<CGeoPoint>& points, CDoubleAr
 // ---------------------------------------------------------------------------
 // Measures
 
+// AddPoint of every vertex in one tight pass: the first vertex gives both corners, and
+// a later coordinate replaces a bound only when it compares beyond it (never a NaN).
 CGeoBox CGeoCurve::GetBoundBox() const {
     CGeoBox box;
-    for (int i = 0; i < GetPointCount(); ++i) box.AddPoint(GetPoint(i));
+    const int count = GetPointCount();
+    if (count == 0) return box;
+    const CGeoPoint* vertices = GetData();
+    double minX = vertices[0].x, minY = vertices[0].y;
+    double maxX = minX, maxY = minY;
+    for (int i = 1; i < count; ++i) {
+        const CGeoPoint& vertex = vertices[i];
+        minX = vertex.x < minX ? vertex.x : minX;
+        minY = vertex.y < minY ? vertex.y : minY;
+        maxX = vertex.x > maxX ? vertex.x : maxX;
+        maxY = vertex.y > maxY ? vertex.y : maxY;
+    }
+    box.Set(minX, minY, maxX, maxY);  // ordered already; a NaN first vertex stays put
     return box;
 }
 
@@ -335,18 +351,8 @@ bool CGeoCurve::GetExtremeIndices(int& minXIndex, int& minYIndex, int& maxXIndex
 }
 
 int CGeoCurve::FindNearestVertex(const CGeoPoint& point, const CGeoBox& searchBox) const {
-    double bestDistance = -100.0;  // negative: no vertex taken yet
-    int bestIndex = -1;
-    for (int i = 0; i < GetPointCount(); ++i) {
-        const CGeoPoint vertex = GetPoint(i);
-        if (!searchBox.Contains(vertex)) continue;
-        const double distance = vertex.DistanceTo(point);
-        if (distance < bestDistance || bestDistance < 0.0) {
-            bestDistance = distance;
-            bestIndex = i;
-        }
-    }
-    return bestIndex;
+    return kestrelle::detail::FindNearestVertex(*this, point, searchBox,
+                                                kestrelle::detail::Search::kIndexed);
 }
 
 double CGeoCurve::GetAreaCentroid(CGeoPoint& centroid) const {
@@ -442,3 +448,125 @@ bool CGeoCurve::Join(const CGeoCurve& other) {
     }
     return true;
 }
+
+// ---------------------------------------------------------------------------
+// Nearest vertex
+
+namespace {
+
+// The box test of CGeoBox::Contains on its corners.
+struct BoxBounds {
+    explicit BoxBounds(const CGeoBox& box) : min(box.GetMinPoint()), max(box.GetMaxPoint()) {}
+    bool Holds(const CGeoPoint& p) const {
+        return !(p.x < min.x) && !(p.y < min.y) && !(p.x > max.x) && !(p.y > max.y);
+    }
+    CGeoPoint min;
+    CGeoPoint max;
+};
+
+// The sum under DistanceTo's square root, in the same order.
+double SquareOfDistance(const CGeoPoint& vertex, const CGeoPoint& point) {
+    const double dx = vertex.x - point.x;
+    const double dy = vertex.y - point.y;
+    return dx * dx + dy * dy;
+}
+
+// The squares of a block's vertices, HUGE_VAL for those outside the box or of a NaN
+// square (neither can be taken after the first vertex), and the least of them: one
+// pass of comparisons without branches that the compiler vectorises.
+template <int kCount>
+double BlockSquares(const CGeoPoint* vertices, const BoxBounds& box, const CGeoPoint& point,
+                    double* squares) {
+    double least = HUGE_VAL;
+    for (int i = 0; i < kCount; ++i) {
+        const CGeoPoint& v = vertices[i];
+        const bool inside =
+            !(v.x < box.min.x) & !(v.y < box.min.y) & !(v.x > box.max.x) & !(v.y > box.max.y);
+        const double square = SquareOfDistance(v, point);
+        squares[i] = inside & (square < HUGE_VAL) ? square : HUGE_VAL;
+        least = squares[i] < least ? squares[i] : least;
+    }
+    return least;
+}
+
+// The largest square whose root rounds to the root of this one: the roots of a few
+// neighbouring doubles are equal, and their squares bound the ties.
+double LargestSquareOfSameRoot(double square) {
+    const double root = std::sqrt(square);
+    for (;;) {
+        const double next = std::nextafter(square, HUGE_VAL);
+        if (!(std::sqrt(next) == root)) return square;
+        square = next;
+    }
+}
+
+constexpr int kNearestBlock = 32;
+
+// The plain scan: every vertex by the box test and DistanceTo, the first vertex of
+// the box taken, then only a strictly nearer one.
+int ScanForNearestVertex(const CGeoCurve& curve, const CGeoPoint& point, const CGeoBox& box) {
+    double bestDistance = -100.0;  // negative: no vertex taken yet
+    int bestIndex = -1;
+    for (int i = 0; i < curve.GetPointCount(); ++i) {
+        const CGeoPoint vertex = curve.GetPoint(i);
+        if (!box.Contains(vertex)) continue;
+        const double distance = vertex.DistanceTo(point);
+        if (distance < bestDistance || bestDistance < 0.0) {
+            bestDistance = distance;
+            bestIndex = i;
+        }
+    }
+    return bestIndex;
+}
+
+// The same answer by blocks: the scan takes the lowest index of the least distance,
+// since a NaN distance is never taken after the first vertex, and the first vertex
+// taken with a NaN distance is never beaten (no comparison with it holds, here as
+// there). The square
+// root rounds monotonically, so a block's least distance is the root of its least
+// square, and its lowest vertex of that distance the first whose square does not
+// exceed the largest square of the same root.
+int FindNearestVertexByBlocks(const CGeoCurve& curve, const CGeoPoint& point, const CGeoBox& box) {
+    const CGeoPoint* vertices = curve.GetData();
+    const int count = curve.GetPointCount();
+    const BoxBounds bounds(box);
+    int best = 0;
+    while (best < count && !bounds.Holds(vertices[best])) ++best;
+    if (best == count) return -1;
+    double bestSquare = SquareOfDistance(vertices[best], point);
+    double bestDistance = std::sqrt(bestSquare);
+    const auto takeNearer = [&](int first, const double* squares, double least) {
+        if (!(least < bestSquare)) return;
+        const double distance = std::sqrt(least);
+        if (!(distance < bestDistance)) return;
+        const double largest = LargestSquareOfSameRoot(least);
+        int i = 0;
+        while (!(squares[i] <= largest)) ++i;
+        best = first + i;
+        bestSquare = least;
+        bestDistance = distance;
+    };
+    double squares[kNearestBlock];
+    int first = best + 1;
+    for (; first + kNearestBlock <= count; first += kNearestBlock) {
+        const double least = BlockSquares<kNearestBlock>(vertices + first, bounds, point, squares);
+        takeNearer(first, squares, least);
+    }
+    for (int i = first; i < count; ++i) {
+        const double least = BlockSquares<1>(vertices + i, bounds, point, squares);
+        takeNearer(i, squares, least);
+    }
+    return best;
+}
+
+}  // namespace
+
+namespace kestrelle::detail {
+
+int FindNearestVertex(const CGeoCurve& curve, const CGeoPoint& point, const CGeoBox& box,
+                      Search search) {
+    if (search == Search::kReference) return ScanForNearestVertex(curve, point, box);
+    return FindNearestVertexByBlocks(curve, point, box);
+}
+
+}  // namespace kestrelle::detail

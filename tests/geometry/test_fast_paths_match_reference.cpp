@@ -1162,6 +1162,64 @@ TEST(FastPathsMatchReference, SameVerticesFromLikeOneByOne) {
     }
 }
 
+// The nearest vertex in a box by blocks, against the scan of every vertex: exact
+// ties on a grid, roots that tie for squares a few units apart, box bounds on the
+// vertices, NaN and infinite coordinates, a NaN point, an invalid box, and counts
+// about the block length.
+TEST(FastPathsMatchReference, NearestVertex) {
+    std::mt19937 random(17);
+    const double inf = std::numeric_limits<double>::infinity();
+    std::uniform_int_distribution<int> grid(-4, 4);
+    std::uniform_real_distribution<double> real(-4.0, 4.0);
+    std::uniform_int_distribution<int> oneIn(0, 9);
+    const auto gridPoint = [&] { return CGeoPoint(grid(random), grid(random)); };
+    const auto oddPoint = [&]() -> CGeoPoint {
+        switch (oneIn(random)) {
+            case 0:
+                return CGeoPoint(kNaN, grid(random));
+            case 1:
+                return CGeoPoint(grid(random), kNaN);
+            case 2:
+                return CGeoPoint(inf, grid(random));
+            case 3:
+                return CGeoPoint(-1e300, 1e300);
+            case 4:
+                return CGeoPoint(1.0, std::ldexp(1.0, -26));  // square 1 + 2^-52 from 0
+            case 5:
+                return CGeoPoint(std::nextafter(1.0, 2.0), 0.0);
+            default:
+                return CGeoPoint(real(random), real(random));
+        }
+    };
+    for (const int count : {0, 1, 2, 31, 32, 33, 64, 65, 100, 257}) {
+        for (int round = 0; round < 60; ++round) {
+            CGeoCurve curve;
+            for (int i = 0; i < count; ++i)
+                curve.AddPoint(oneIn(random) < 2 ? oddPoint() : gridPoint());
+            if (round % 4 == 0 && count > 2) {
+                // A root tie: the larger square first, the smaller one later.
+                curve.SetAt(count / 2, CGeoPoint(1.0, std::ldexp(1.0, -26)));
+                curve.SetAt(count - 1, CGeoPoint(1.0, 0.0));
+            }
+            const CGeoPoint point = round % 9 == 0   ? CGeoPoint(kNaN, 0.0)
+                                    : round % 3 == 0 ? CGeoPoint(0.0, 0.0)
+                                                     : gridPoint();
+            std::vector<CGeoBox> boxes = {CGeoBox(),
+                                          curve.GetBoundBox(),
+                                          CGeoBox(gridPoint(), gridPoint()),
+                                          CGeoBox(gridPoint(), gridPoint()),
+                                          CGeoBox(CGeoPoint(kNaN, -1.0), CGeoPoint(2.0, 3.0)),
+                                          CGeoBox(CGeoPoint(-inf, -inf), CGeoPoint(inf, inf))};
+            for (const CGeoBox& box : boxes) {
+                ASSERT_EQ(
+                    kestrelle::detail::FindNearestVertex(curve, point, box, Search::kReference),
+                    kestrelle::detail::FindNearestVertex(curve, point, box, Search::kIndexed))
+                    << count << " vertices, round " << round;
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // One-pass edits against the one-at-a-time operations they replace
 
