@@ -751,7 +751,8 @@ void MergeAll(std::vector<CGeoCurve>& output, const HoleStore& store, MergeTask 
 // rightmost vertex: for such a vertex, each of the hole's segments has both ends
 // left of it, or both too far below or above it, and so misses it (the rules of
 // ContainsPoint's prefilter). Holes are listed in the bands of height that their
-// grown heights reach; a curve asks only the band of its lowest vertex.
+// grown heights reach, each entry with those bounds, so that a band is read in one
+// pass; a curve asks only the band of its lowest vertex.
 class HolesByHeight {
   public:
     HolesByHeight(const CGeoCurve& outer, int candidates)
@@ -763,37 +764,46 @@ class HolesByHeight {
         if (!std::isfinite(m_bottom) || !std::isfinite(m_scale)) m_bands.resize(1);
     }
 
-    void Add(const Reach& reach, int hole) {
-        m_reaches.push_back(reach);
+    void Add(const Reach& reach, const CGeoCurve& hole) {
         if (reach.wild) {
-            m_wild.push_back(hole);
+            m_wild.push_back(&hole);
             return;
         }
-        for (size_t b = BandOf(GrownLow(reach)); b <= BandOf(GrownHigh(reach)); ++b) {
-            m_bands[b].push_back(hole);
-        }
+        const Entry entry{GrownLow(reach), GrownHigh(reach), reach.maxX, &hole};
+        m_tame.push_back(entry);
+        for (size_t b = BandOf(entry.low); b <= BandOf(entry.high); ++b)
+            m_bands[b].push_back(entry);
     }
 
     // Whether test(hole) holds for some hole that can contain a curve of this reach.
     template <class Test>
     bool Any(const Reach& curve, Test test) const {
-        for (const int hole : m_wild) {
-            if (test(hole)) return true;
+        for (const CGeoCurve* hole : m_wild) {
+            if (test(*hole)) return true;
         }
         if (curve.wild) {
-            for (size_t hole = 0; hole < m_reaches.size(); ++hole) {
-                if (!m_reaches[hole].wild && test(static_cast<int>(hole))) return true;
-            }
-            return false;
+            return std::any_of(m_tame.begin(), m_tame.end(),
+                               [&](const Entry& entry) { return test(*entry.hole); });
         }
-        for (const int hole : m_bands[BandOf(curve.minY)]) {
-            const Reach& reach = m_reaches[static_cast<size_t>(hole)];
-            if (MayContain(reach, curve) && test(hole)) return true;
+        for (const Entry& entry : m_bands[BandOf(curve.minY)]) {
+            if (entry.MayContain(curve) && test(*entry.hole)) return true;
         }
         return false;
     }
 
   private:
+    // A hole without wild vertices, with the bounds of MayContain.
+    struct Entry {
+        double low;    // grown low height
+        double high;   // grown high height
+        double right;  // rightmost x
+        const CGeoCurve* hole;
+
+        bool MayContain(const Reach& curve) const {
+            return low <= curve.minY && curve.maxY <= high && curve.maxX <= right;
+        }
+    };
+
     // Monotone in the height, so a hole whose grown heights hold a height is listed
     // in that height's band.
     size_t BandOf(double y) const {
@@ -806,9 +816,9 @@ class HolesByHeight {
 
     double m_bottom = 0.0;
     double m_scale = 0.0;
-    std::vector<std::vector<int>> m_bands;
-    std::vector<int> m_wild;
-    std::vector<Reach> m_reaches;  // of every hole, by its index
+    std::vector<std::vector<Entry>> m_bands;
+    std::vector<const CGeoCurve*> m_wild;
+    std::vector<Entry> m_tame;  // every hole without wild vertices
 };
 
 // Collects the holes of curve i among the later curves of the sorted list, by their
@@ -826,20 +836,19 @@ std::vector<int> CollectHoles(const HoleStore& curves, int i, std::vector<bool>&
     for (int j = i + 1; j < count; ++j) {
         const CGeoCurve& candidate = curves.Curve(j);
         if (!inOuter.ContainsAll(candidate)) continue;
-        const auto holds = [&](int k) {
-            return kestrelle::detail::ContainsCurve(curves.Curve(holes[static_cast<size_t>(k)]),
-                                                    candidate, search);
+        const auto holds = [&](const CGeoCurve& hole) {
+            return kestrelle::detail::ContainsCurve(hole, candidate, search);
         };
         const Reach& reach = curves.ReachAt(j);
         bool insideHole = false;
         if (search == Search::kReference) {
             for (size_t k = 0; k < holes.size() && !insideHole; ++k)
-                insideHole = holds(static_cast<int>(k));
+                insideHole = holds(curves.Curve(holes[k]));
         } else {
             insideHole = byHeight.Any(reach, holds);
         }
         if (insideHole) continue;
-        byHeight.Add(reach, static_cast<int>(holes.size()));
+        byHeight.Add(reach, candidate);
         holes.push_back(j);
         consumed[static_cast<size_t>(j)] = true;
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <utility>
@@ -471,30 +473,49 @@ double SquareOfDistance(const CGeoPoint& vertex, const CGeoPoint& point) {
     return dx * dx + dy * dy;
 }
 
-// The squares of a block's vertices, HUGE_VAL for those outside the box or of a NaN
-// square (neither can be taken after the first vertex), and the least of them: one
-// pass of comparisons without branches that the compiler vectorises.
+// Whether some vertex of a block lies in the box: one pass without branches.
 template <int kCount>
-double BlockSquares(const CGeoPoint* vertices, const BoxBounds& box, const CGeoPoint& point,
-                    double* squares) {
-    double least = HUGE_VAL;
+bool BlockMeetsBox(const CGeoPoint* vertices, const BoxBounds& box) {
+    double any = 0.0;
+    for (int i = 0; i < kCount; ++i) {
+        const CGeoPoint& v = vertices[i];
+        const bool inside =
+            !(v.x < box.min.x) & !(v.y < box.min.y) & !(v.x > box.max.x) & !(v.y > box.max.y);
+        any = inside ? 1.0 : any;
+    }
+    return any != 0.0;
+}
+
+// The squares of a block's vertices, HUGE_VAL for those outside the box or of a NaN
+// square (neither can be taken after the first vertex), and whether one of them lies
+// below bound: one pass of comparisons without branches that the compiler vectorises.
+template <int kCount>
+bool BlockSquaresBelow(const CGeoPoint* vertices, const BoxBounds& box, const CGeoPoint& point,
+                       double bound, double* squares) {
+    double any = 0.0;
     for (int i = 0; i < kCount; ++i) {
         const CGeoPoint& v = vertices[i];
         const bool inside =
             !(v.x < box.min.x) & !(v.y < box.min.y) & !(v.x > box.max.x) & !(v.y > box.max.y);
         const double square = SquareOfDistance(v, point);
-        squares[i] = inside & (square < HUGE_VAL) ? square : HUGE_VAL;
-        least = squares[i] < least ? squares[i] : least;
+        const double kept = inside & (square < HUGE_VAL) ? square : HUGE_VAL;
+        squares[i] = kept;
+        any = kept < bound ? 1.0 : any;
     }
-    return least;
+    return any != 0.0;
 }
 
-// The largest square whose root rounds to the root of this one: the roots of a few
-// neighbouring doubles are equal, and their squares bound the ties.
+// The largest square whose root rounds to the root of this one, a positive finite
+// double: the roots of a few neighbouring doubles are equal, and their squares bound
+// the ties. The next double up is the next bit pattern.
 double LargestSquareOfSameRoot(double square) {
     const double root = std::sqrt(square);
     for (;;) {
-        const double next = std::nextafter(square, HUGE_VAL);
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &square, sizeof bits);
+        ++bits;
+        double next = 0.0;
+        std::memcpy(&next, &bits, sizeof next);
         if (!(std::sqrt(next) == root)) return square;
         square = next;
     }
@@ -531,12 +552,16 @@ int FindNearestVertexByBlocks(const CGeoCurve& curve, const CGeoPoint& point, co
     const int count = curve.GetPointCount();
     const BoxBounds bounds(box);
     int best = 0;
+    while (best + kNearestBlock <= count && !BlockMeetsBox<kNearestBlock>(vertices + best, bounds))
+        best += kNearestBlock;
     while (best < count && !bounds.Holds(vertices[best])) ++best;
     if (best == count) return -1;
     double bestSquare = SquareOfDistance(vertices[best], point);
     double bestDistance = std::sqrt(bestSquare);
-    const auto takeNearer = [&](int first, const double* squares, double least) {
-        if (!(least < bestSquare)) return;
+    // A block with a square below the best one's: its least square and, when the
+    // root of that is nearer, its first vertex of that root.
+    const auto takeNearer = [&](int first, int length, const double* squares) {
+        const double least = *std::min_element(squares, squares + length);
         const double distance = std::sqrt(least);
         if (!(distance < bestDistance)) return;
         const double largest = LargestSquareOfSameRoot(least);
@@ -549,12 +574,12 @@ int FindNearestVertexByBlocks(const CGeoCurve& curve, const CGeoPoint& point, co
     double squares[kNearestBlock];
     int first = best + 1;
     for (; first + kNearestBlock <= count; first += kNearestBlock) {
-        const double least = BlockSquares<kNearestBlock>(vertices + first, bounds, point, squares);
-        takeNearer(first, squares, least);
+        if (BlockSquaresBelow<kNearestBlock>(vertices + first, bounds, point, bestSquare, squares))
+            takeNearer(first, kNearestBlock, squares);
     }
     for (int i = first; i < count; ++i) {
-        const double least = BlockSquares<1>(vertices + i, bounds, point, squares);
-        takeNearer(i, squares, least);
+        if (BlockSquaresBelow<1>(vertices + i, bounds, point, bestSquare, squares))
+            takeNearer(i, 1, squares);
     }
     return best;
 }
