@@ -752,7 +752,8 @@ void MergeAll(std::vector<CGeoCurve>& output, const HoleStore& store, MergeTask 
 // left of it, or both too far below or above it, and so misses it (the rules of
 // ContainsPoint's prefilter). Holes are listed in the bands of height that their
 // grown heights reach, each entry with those bounds, so that a band is read in one
-// pass; a curve asks only the band of its lowest vertex.
+// pass; a curve asks only the band of its lowest vertex. The vertices of small holes
+// are copied side by side, where the ray casts find them in few cache lines.
 class HolesByHeight {
   public:
     HolesByHeight(const CGeoCurve& outer, int candidates)
@@ -769,35 +770,50 @@ class HolesByHeight {
             m_wild.push_back(&hole);
             return;
         }
-        const Entry entry{GrownLow(reach), GrownHigh(reach), reach.maxX, &hole};
+        Entry entry{GrownLow(reach), GrownHigh(reach), reach.maxX,
+                    &hole,           kNotCopied,       hole.GetPointCount()};
+        if (hole.GetPointCount() <= kMostCopied) {
+            entry.copy = m_copies.size();
+            m_copies.insert(m_copies.end(), hole.GetData(), hole.GetData() + hole.GetPointCount());
+        }
         m_tame.push_back(entry);
         for (size_t b = BandOf(entry.low); b <= BandOf(entry.high); ++b)
             m_bands[b].push_back(entry);
     }
 
-    // Whether test(hole) holds for some hole that can contain a curve of this reach.
-    template <class Test>
-    bool Any(const Reach& curve, Test test) const {
+    // Whether some hole contains the curve (ContainsCurve), of this reach.
+    bool AnyContains(const CGeoCurve& curve, const Reach& reach, Search search) const {
+        const auto contains = [&](const Entry& entry) {
+            if (entry.copy == kNotCopied)
+                return kestrelle::detail::ContainsCurve(*entry.hole, curve, search);
+            const kestrelle::detail::VertexSpan vertices(m_copies.data() + entry.copy, entry.count);
+            return kestrelle::detail::ContainsCurve(vertices, curve);
+        };
         for (const CGeoCurve* hole : m_wild) {
-            if (test(*hole)) return true;
+            if (kestrelle::detail::ContainsCurve(*hole, curve, search)) return true;
         }
-        if (curve.wild) {
-            return std::any_of(m_tame.begin(), m_tame.end(),
-                               [&](const Entry& entry) { return test(*entry.hole); });
-        }
-        for (const Entry& entry : m_bands[BandOf(curve.minY)]) {
-            if (entry.MayContain(curve) && test(*entry.hole)) return true;
+        if (reach.wild) return std::any_of(m_tame.begin(), m_tame.end(), contains);
+        for (const Entry& entry : m_bands[BandOf(reach.minY)]) {
+            if (entry.MayContain(reach) && contains(entry)) return true;
         }
         return false;
     }
 
   private:
-    // A hole without wild vertices, with the bounds of MayContain.
+    // Holes of this many vertices at most are copied; ContainsCurve asks their
+    // segments by the prefilter alone.
+    static constexpr int kMostCopied = 64;
+    static constexpr size_t kNotCopied = static_cast<size_t>(-1);
+
+    // A hole without wild vertices, with the bounds of MayContain and the place of
+    // its copied vertices.
     struct Entry {
         double low;    // grown low height
         double high;   // grown high height
         double right;  // rightmost x
         const CGeoCurve* hole;
+        size_t copy;  // in m_copies, or kNotCopied
+        int count;    // of the hole's vertices
 
         bool MayContain(const Reach& curve) const {
             return low <= curve.minY && curve.maxY <= high && curve.maxX <= right;
@@ -819,6 +835,7 @@ class HolesByHeight {
     std::vector<std::vector<Entry>> m_bands;
     std::vector<const CGeoCurve*> m_wild;
     std::vector<Entry> m_tame;  // every hole without wild vertices
+    std::vector<CGeoPoint> m_copies;
 };
 
 // Collects the holes of curve i among the later curves of the sorted list, by their
@@ -836,16 +853,14 @@ std::vector<int> CollectHoles(const HoleStore& curves, int i, std::vector<bool>&
     for (int j = i + 1; j < count; ++j) {
         const CGeoCurve& candidate = curves.Curve(j);
         if (!inOuter.ContainsAll(candidate)) continue;
-        const auto holds = [&](const CGeoCurve& hole) {
-            return kestrelle::detail::ContainsCurve(hole, candidate, search);
-        };
         const Reach& reach = curves.ReachAt(j);
         bool insideHole = false;
         if (search == Search::kReference) {
             for (size_t k = 0; k < holes.size() && !insideHole; ++k)
-                insideHole = holds(curves.Curve(holes[k]));
+                insideHole =
+                    kestrelle::detail::ContainsCurve(curves.Curve(holes[k]), candidate, search);
         } else {
-            insideHole = byHeight.Any(reach, holds);
+            insideHole = byHeight.AnyContains(candidate, reach, search);
         }
         if (insideHole) continue;
         byHeight.Add(reach, candidate);

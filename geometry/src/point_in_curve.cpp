@@ -25,12 +25,17 @@ using kestrelle::detail::StepBeforeEndWalk;
 
 namespace {
 
+// The ray cast reads its curve through GetData, GetPointCount, GetSegmentCount,
+// ElementAt, GetPoint and NextIndex: a CGeoCurve, or a VertexSpan of vertices kept
+// elsewhere.
+
 // A ray crossing at the end vertex of segment `segment`: walks forward over the
 // vertices on the ray's line and reports whether the curve leaves the line on the
 // other side from where it came. The walk stops at the latest back at the
 // segment's start vertex, which lies off the line; it is bounded to one turn
 // round the curve all the same.
-int EndOfRayLineWalk(const CGeoCurve& curve, int k, double py) {
+template <class Curve>
+int EndOfRayLineWalk(const Curve& curve, int k, double py) {
     for (int steps = 0; steps < curve.GetPointCount() && IsOnRayLine(curve.GetPoint(k), py);
          ++steps) {
         k = curve.NextIndex(k);
@@ -38,7 +43,8 @@ int EndOfRayLineWalk(const CGeoCurve& curve, int k, double py) {
     return k;
 }
 
-bool PassesThroughVertex(const CGeoCurve& curve, int segment, double py) {
+template <class Curve>
+bool PassesThroughVertex(const Curve& curve, int segment, double py) {
     const double cameFrom = curve.GetPoint(segment).y - py;
     const double goesTo = curve.GetPoint(EndOfRayLineWalk(curve, segment + 1, py)).y - py;
     return goesTo * cameFrom < 0.0;
@@ -47,7 +53,8 @@ bool PassesThroughVertex(const CGeoCurve& curve, int segment, double py) {
 // Casts a ray from the point towards increasing x and tells what segment i does with
 // it. A crossing within GEO_EPS of a vertex's height belongs to that vertex: the
 // segment that ends there judges it, the segment that starts there ignores it.
-RayStep StepOfSegment(const CGeoCurve& curve, int i, double px, double py) {
+template <class Curve>
+RayStep StepOfSegment(const Curve& curve, int i, double px, double py) {
     const CGeoPoint& end = curve.ElementAt(i + 1);
     const RayStep step = StepBeforeEndWalk(curve.ElementAt(i), end, px, py);
     if (step == RayStep::kCrossing && IsOnRayLine(end, py) && !PassesThroughVertex(curve, i, py))
@@ -81,9 +88,8 @@ class RayCount {
 
 // The ray cast over the segments that forEachSegment(visit) names by calling visit(i)
 // until visit returns false.
-template <class ForEachSegment>
-PointPlace RayCastPlace(const CGeoCurve& curve, const CGeoPoint& point,
-                        ForEachSegment forEachSegment) {
+template <class Curve, class ForEachSegment>
+PointPlace RayCastPlace(const Curve& curve, const CGeoPoint& point, ForEachSegment forEachSegment) {
     RayCount count;
     forEachSegment([&](int i) { return count.Add(StepOfSegment(curve, i, point.x, point.y)); });
     return count.Place();
@@ -203,8 +209,8 @@ bool VerticesLeftOf(const CGeoPoint* vertices, Count segments, double px) {
 // Calls visitBlock(first, count) for each block of count segments from segment first
 // on that the block test keeps, until visitBlock returns false; count is a FullBlock
 // but for the last block.
-template <class VisitBlock>
-void ForEachBlockNearBand(const CGeoCurve& curve, const RayBand& band, VisitBlock visitBlock) {
+template <class Curve, class VisitBlock>
+void ForEachBlockNearBand(const Curve& curve, const RayBand& band, VisitBlock visitBlock) {
     const CGeoPoint* vertices = curve.GetData();
     const int segments = curve.GetSegmentCount();
     int first = 0;
@@ -220,8 +226,8 @@ void ForEachBlockNearBand(const CGeoCurve& curve, const RayBand& band, VisitBloc
 
 // Calls visit(i) for the segments of a closed curve that the prefilter keeps, a set
 // that holds every segment not missing the point, until visit returns false.
-template <class Visit>
-void ForEachPrefilteredSegment(const CGeoCurve& curve, const CGeoPoint& point, Visit visit) {
+template <class Curve, class Visit>
+void ForEachPrefilteredSegment(const Curve& curve, const CGeoPoint& point, Visit visit) {
     const CGeoPoint* vertices = curve.GetData();
     const RayBand band(point);
     ForEachBlockNearBand(curve, band, [&](int first, auto count) {
@@ -520,6 +526,26 @@ bool PointInCurve::ContainsAll(const CGeoCurve& other) const {
 
 bool ContainsCurve(const CGeoCurve& curve, const CGeoCurve& other, Search search) {
     return PointInCurve(curve, search, other.GetPointCount()).ContainsAll(other);
+}
+
+int VertexSpan::NextIndex(int index) const {
+    if (m_count < 2 || index < 0 || index >= m_count) return -1;
+    return index == m_count - 1 ? 0 : index + 1;
+}
+
+bool VertexSpan::IsClosed() const {
+    return m_count > 0 && m_vertices[0].IsEqual(m_vertices[m_count - 1]);
+}
+
+bool ContainsCurve(const VertexSpan& curve, const CGeoCurve& other) {
+    if (!curve.IsClosed()) return false;
+    for (int i = 0; i < other.GetPointCount(); ++i) {
+        const CGeoPoint& point = other.ElementAt(i);
+        const PointPlace place = RayCastPlace(
+            curve, point, [&](auto visit) { ForEachPrefilteredSegment(curve, point, visit); });
+        if (place == PointPlace::kOutside) return false;
+    }
+    return true;
 }
 
 }  // namespace kestrelle::detail

@@ -1090,6 +1090,43 @@ TEST(FastPathsMatchReference, RandomHolesAtPartingHeights) {
     EXPECT_GT(ExpectFillContoursMatch(input).GetSize(), 100);
 }
 
+// The grouping asks small holes from copies of their vertices and larger ones from
+// the curves: holes of 63 to 66 vertices about that limit and of many more, islands
+// in each (touching their hole at a vertex, on an edge, or inside), islands in
+// islands, a hole that is not closed, and holes touching the outer curve.
+TEST(FastPathsMatchReference, GroupingOfNestedHoles) {
+    std::mt19937 random(41);
+    std::uniform_real_distribution<double> wobble(0.0, 0.2);
+    const int corners[] = {4, 63, 64, 65, 66, 300};
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        CCurveArray input;
+        const CGeoCurve outer = MakeRing(120, 0.0, 0.0, 50.0, 0.0, 0.0);
+        input.Add(outer);
+        for (int k = 0; k < 12; ++k) {
+            const double cx = -30.0 + 20.0 * (k % 4);
+            const double cy = -20.0 + 20.0 * (k / 4);
+            const CGeoCurve hole =
+                MakeRing(corners[(k + round) % 6], cx, cy, 8.0, wobble(random), 0.1 * round);
+            input.Add(hole);
+            // An island on a vertex of the hole, one inside, one beyond it, and one in
+            // the island inside.
+            const CGeoPoint vertex = hole.GetPoint(hole.GetPointCount() / 2);
+            input.Add(MakeClosedCurve({vertex, {cx, cy + 1.0}, {cx, cy - 1.0}}));
+            input.Add(MakeSquare(cx - 2.0, cy - 2.0, 4.0));
+            input.Add(MakeSquare(cx - 1.0, cy - 1.0, 2.0));
+            input.Add(MakeSquare(cx + 9.0, cy - 0.5, 1.0));
+        }
+        // A hole on an edge of the outer curve, one through its seam, one not closed.
+        const CGeoPoint a = outer.GetPoint(30);
+        const CGeoPoint b = outer.GetPoint(31);
+        input.Add(MakeClosedCurve({a, b, {b.x * 0.9, b.y * 0.9}, {a.x * 0.9, a.y * 0.9}}));
+        input.Add(MakeClosedCurve({outer.GetPoint(0), {45.0, 2.0}, {45.0, -2.0}}));
+        input.Add(MakeCurve({{-5.0, 35.0}, {5.0, 35.0}, {0.0, 40.0}}));
+        EXPECT_GT(ExpectFillContoursMatch(input).GetSize(), 12);
+    }
+}
+
 // The sorted heights of the merging's changed zones against asking every height:
 // ranges and single heights within GEO_EPS of them or just beyond, at several
 // magnitudes, with infinite heights, signed zeros and heights that are not a number.
