@@ -15,6 +15,7 @@
 #include "ray_step.h"
 #include "sorted_heights.h"
 
+using kestrelle::detail::AppendSubCurve;
 using kestrelle::detail::CurveAt;
 using kestrelle::detail::IsOnRayLine;
 using kestrelle::detail::PointInCurve;
@@ -27,18 +28,22 @@ using kestrelle::detail::StepBeforeEndWalk;
 
 namespace {
 
-// Closes a curve by a copy of its first vertex; an empty curve stays empty.
-void CloseCurve(CGeoCurve& curve) {
-    if (curve.GetPointCount() > 0) curve.AddPoint(curve.GetFirstPoint());
+// Makes a piece whose first keptCount vertices are an outer arc the closed curve of
+// that arc followed by the hole's arc from .. to (reversed when asked), closed by a
+// copy of its first vertex (none when it is empty): what joining the two arcs as
+// curves gives, built in place.
+void CloseWithHoleArc(CGeoCurve& piece, int keptCount, const CGeoCurve& hole, int from, int to,
+                      bool reversed) {
+    piece.Truncate(keptCount);
+    AppendSubCurve(piece, hole, from, to, reversed);
+    if (piece.GetPointCount() > 0) piece.AddPoint(piece.GetFirstPoint());
 }
 
-// The closed curve made of first followed by second (reversed when asked).
-CGeoCurve JoinArcs(const CGeoCurve& first, CGeoCurve second, bool reverseSecond) {
-    CGeoCurve joined(first);
-    if (reverseSecond) second.Reverse();
-    second.CopyTo(joined, true);
-    CloseCurve(joined);
-    return joined;
+// The first count vertices of a piece, as a curve of their own.
+CGeoCurve PieceStart(const CGeoCurve& piece, int count) {
+    CGeoCurve start;
+    start.Append(piece, 0, count);
+    return start;
 }
 
 // A point inside the hole: its centroid when the hole contains it, otherwise the
@@ -660,27 +665,31 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(const MergeTask& task, const Hole
     int a = -1, b = -1;
     FindOuterBridgeVertices(outer, hole.GetPoint(lo), hole.GetPoint(hi), a, b);
 
-    const CGeoCurve outerArc1 = outer.GetSubCurve(a, b);
-    const CGeoCurve outerArc2 = outer.GetSubCurve(b, a);
-    const CGeoCurve holeArc1 = hole.GetSubCurve(lo, hi);
-    const CGeoCurve holeArc2 = hole.GetSubCurve(hi, lo);
-
-    // The pairing in which the first piece would enclose the hole is rejected.
+    // Each piece starts with one of the outer arcs, from a to b and from b to a, and
+    // ends with one of the hole's arcs. The pairing in which the first piece would
+    // enclose the hole is rejected.
     std::pair<MergeTask, MergeTask> pieces;
     CGeoCurve& piece1 = pieces.first.outer;
     CGeoCurve& piece2 = pieces.second.outer;
-    piece1 = JoinArcs(outerArc1, holeArc1, true);
+    AppendSubCurve(piece1, outer, a, b, false);
+    AppendSubCurve(piece2, outer, b, a, false);
+    const int kept1 = piece1.GetPointCount();
+    const int kept2 = piece2.GetPointCount();
+    CloseWithHoleArc(piece1, kept1, hole, lo, hi, true);
     if (!piece1.ContainsPoint(innerPoint)) {
-        piece2 = JoinArcs(outerArc2, holeArc2, true);
+        CloseWithHoleArc(piece2, kept2, hole, hi, lo, true);
     } else {
-        piece1 = JoinArcs(outerArc1, holeArc2, false);
-        piece2 = JoinArcs(outerArc2, holeArc1, false);
+        CloseWithHoleArc(piece1, kept1, hole, hi, lo, false);
+        CloseWithHoleArc(piece2, kept2, hole, lo, hi, false);
     }
 
     // Each piece keeps one outer arc whole: a valid pair of distinct bridge ends.
+    // Only the zones read the outer arcs as curves of their own.
     const int count = outer.GetPointCount();
     const bool zoned =
         task.sinceKnown.Usable() && a >= 0 && a < count && b >= 0 && b < count && a != b;
+    const CGeoCurve outerArc1 = zoned ? PieceStart(piece1, kept1) : CGeoCurve();
+    const CGeoCurve outerArc2 = zoned ? PieceStart(piece2, kept2) : CGeoCurve();
     const PieceTest inPiece1(
         piece1, search,
         zoned ? ChangedZone::OfPiece(outer, outerArc2, outerArc1, piece1, a, b) : ChangedZone());

@@ -342,11 +342,10 @@ double SettledCrossingLimit(const CGeoPoint& start, const CGeoPoint& end) {
     const double high = std::max(start.y, end.y) + GEO_EPS;
     double nearestX = start.x;  // GetXAtY's answer for a segment rising by GEO_EPS
     if (rise > GEO_EPS) {
-        const CGeoSegment segment(start, end);
         double xAtLow = 0.0;
         double xAtHigh = 0.0;
-        segment.GetXAtY(xAtLow, low, true);
-        segment.GetXAtY(xAtHigh, high, true);
+        kestrelle::detail::SegmentXAtY(start, end, xAtLow, low, true);
+        kestrelle::detail::SegmentXAtY(start, end, xAtHigh, high, true);
         nearestX = std::min(xAtLow, xAtHigh);
     }
     // A horizontal segment never reaches the offset test.

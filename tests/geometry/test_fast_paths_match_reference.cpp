@@ -1296,6 +1296,35 @@ TEST(FastPathsMatchReference, ShortSegmentRemoval) {
     }
 }
 
+// Arcs appended in place against GetSubCurve, reversed as a curve of its own when
+// asked, and appended: every pair of ends in and out of range, onto targets whose
+// capacity the arc fills or passes.
+TEST(FastPathsMatchReference, SubCurveAppendedInPlace) {
+    for (const int count : {0, 1, 2, 5, 150}) {
+        CGeoCurve curve;
+        for (int i = 0; i < count; ++i) curve.AddPoint(CGeoPoint(i, i % 3));
+        for (const int targetCount : {0, 3, 98}) {
+            CGeoCurve target;
+            for (int i = 0; i < targetCount; ++i) target.AddPoint(CGeoPoint(-1, i));
+            for (int from = -1; from <= count; ++from) {
+                for (int to = -1; to <= count; ++to) {
+                    for (const bool reversed : {false, true}) {
+                        CGeoCurve arc = curve.GetSubCurve(from, to);
+                        if (reversed) arc.Reverse();
+                        CGeoCurve expected(target);
+                        arc.CopyTo(expected, true);
+                        CGeoCurve inPlace(target);
+                        kestrelle::detail::AppendSubCurve(inPlace, curve, from, to, reversed);
+                        ASSERT_TRUE(SameCurve(expected, inPlace))
+                            << count << " vertices onto " << targetCount << ", " << from << " to "
+                            << to << (reversed ? " reversed" : "");
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Join in front one vertex at a time, as the insertion of the other curve's vertex j
 // at index j.
 TEST(FastPathsMatchReference, JoinInFront) {
