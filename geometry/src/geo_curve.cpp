@@ -456,11 +456,12 @@ bool CGeoCurve::Join(const CGeoCurve& other) {
 
 namespace {
 
-// The box test of CGeoBox::Contains on its corners.
+// The box test of CGeoBox::Contains on its corners, its comparisons joined without
+// branches so that the block passes vectorise.
 struct BoxBounds {
     explicit BoxBounds(const CGeoBox& box) : min(box.GetMinPoint()), max(box.GetMaxPoint()) {}
     bool Holds(const CGeoPoint& p) const {
-        return !(p.x < min.x) && !(p.y < min.y) && !(p.x > max.x) && !(p.y > max.y);
+        return !(p.x < min.x) & !(p.y < min.y) & !(p.x > max.x) & !(p.y > max.y);
     }
     CGeoPoint min;
     CGeoPoint max;
@@ -478,10 +479,7 @@ template <int kCount>
 bool BlockMeetsBox(const CGeoPoint* vertices, const BoxBounds& box) {
     double any = 0.0;
     for (int i = 0; i < kCount; ++i) {
-        const CGeoPoint& v = vertices[i];
-        const bool inside =
-            !(v.x < box.min.x) & !(v.y < box.min.y) & !(v.x > box.max.x) & !(v.y > box.max.y);
-        any = inside ? 1.0 : any;
+        any = box.Holds(vertices[i]) ? 1.0 : any;
     }
     return any != 0.0;
 }
@@ -494,19 +492,16 @@ bool BlockSquaresBelow(const CGeoPoint* vertices, const BoxBounds& box, const CG
                        double bound, double* squares) {
     double any = 0.0;
     for (int i = 0; i < kCount; ++i) {
-        const CGeoPoint& v = vertices[i];
-        const bool inside =
-            !(v.x < box.min.x) & !(v.y < box.min.y) & !(v.x > box.max.x) & !(v.y > box.max.y);
-        const double square = SquareOfDistance(v, point);
-        const double kept = inside & (square < HUGE_VAL) ? square : HUGE_VAL;
+        const double square = SquareOfDistance(vertices[i], point);
+        const double kept = box.Holds(vertices[i]) & (square < HUGE_VAL) ? square : HUGE_VAL;
         squares[i] = kept;
         any = kept < bound ? 1.0 : any;
     }
     return any != 0.0;
 }
 
-// The largest square whose root rounds to the root of this one, a positive finite
-// double: the roots of a few neighbouring doubles are equal, and their squares bound
+// The largest square whose root rounds to the root of this one, a finite double not
+// below zero: the roots of a few neighbouring doubles are equal, and their squares bound
 // the ties. The next double up is the next bit pattern.
 double LargestSquareOfSameRoot(double square) {
     const double root = std::sqrt(square);
