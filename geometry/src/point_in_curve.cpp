@@ -13,6 +13,7 @@
 #include "segment_line.h"
 
 using kestrelle::detail::IsOnRayLine;
+using kestrelle::detail::kCrossingLimitBlock;
 using kestrelle::detail::LiesOnLineFromItsStart;
 using kestrelle::detail::LiesOnSegmentFromItsStart;
 using kestrelle::detail::OffsetAtHeight;
@@ -323,35 +324,60 @@ PointPlace PrefilteredPlace(const CGeoCurve& curve, const CGeoPoint& point) {
     return count.Place();
 }
 
+// The quotients of a segment's crossing limit: GetXAtY's x and the offset of the
+// on-boundary test at the lowest and the highest height that the range tests admit.
+// A segment that does not rise by more than GEO_EPS divides by 1 where it does not
+// use the quotient, so that the pass over a block has no branches and no division by
+// zero, and the compiler vectorises it.
+struct LimitQuotients {
+    double xAtLow[kCrossingLimitBlock];
+    double xAtHigh[kCrossingLimitBlock];
+    double offsetAtLow[kCrossingLimitBlock];
+    double offsetAtHigh[kCrossingLimitBlock];
+};
+
+void ComputeLimitQuotients(const CGeoPoint* vertices, int count, LimitQuotients& quotients) {
+    for (int i = 0; i < count; ++i) {
+        const CGeoPoint& start = vertices[i];
+        const CGeoPoint& end = vertices[i + 1];
+        const double rise = std::fabs(start.y - end.y);
+        const double low = std::min(start.y, end.y) - GEO_EPS;
+        const double high = std::max(start.y, end.y) + GEO_EPS;
+        // SegmentXAtY as a line: for a rise above GEO_EPS, |a| exceeds GEO_EPS.
+        const kestrelle::detail::LineCoefs line = kestrelle::detail::LineThrough(start, end);
+        const double a = rise > GEO_EPS ? line.a : 1.0;
+        quotients.xAtLow[i] = -(line.b * low + line.c) / a;
+        quotients.xAtHigh[i] = -(line.b * high + line.c) / a;
+        // OffsetAtHeight, over end.y - start.y: where it is used, a difference that is
+        // not zero, and so exactly -a.
+        const double dy = rise < GEO_EPS ? 1.0 : -line.a;
+        quotients.offsetAtLow[i] = (end.x - start.x) * (low - start.y) / dy;
+        quotients.offsetAtHigh[i] = (end.x - start.x) * (high - start.y) / dy;
+    }
+}
+
 // The crossing limit of the segment runs (segment_runs.h): an x such that for every
 // point at or left of it, at any height, the segment passes the left test, is not
 // on the horizontal segment's span, and has the x of GetXAtY and the offset of
 // LiesOnSegmentFromItsStart more than GEO_EPS right of the point wherever those are
 // computed: at the heights within the range test, between one GEO_EPS below the
 // segment and one above. Both are monotone in the height, as rounding is, so they lie
-// at or right of their values at one end of that range; the limit is checked against
-// those. Coordinates beyond 1e150, where the products of GetXAtY could overflow to a
-// NaN at some height, get a limit that no point meets.
-double SettledCrossingLimit(const CGeoPoint& start, const CGeoPoint& end) {
+// at or right of their values at one end of that range (the quotients of segment i);
+// the limit is checked against those. Coordinates beyond 1e150, where the products of
+// GetXAtY could overflow to a NaN at some height, get a limit that no point meets.
+double SettledCrossingLimit(const CGeoPoint& start, const CGeoPoint& end,
+                            const LimitQuotients& quotients, int i) {
     constexpr double kLargest = 1e150;
     for (const double v : {start.x, start.y, end.x, end.y}) {
         if (!(std::fabs(v) <= kLargest)) return -HUGE_VAL;
     }
     const double rise = std::fabs(start.y - end.y);
-    const double low = std::min(start.y, end.y) - GEO_EPS;
-    const double high = std::max(start.y, end.y) + GEO_EPS;
-    double nearestX = start.x;  // GetXAtY's answer for a segment rising by GEO_EPS
-    if (rise > GEO_EPS) {
-        double xAtLow = 0.0;
-        double xAtHigh = 0.0;
-        kestrelle::detail::SegmentXAtY(start, end, xAtLow, low, true);
-        kestrelle::detail::SegmentXAtY(start, end, xAtHigh, high, true);
-        nearestX = std::min(xAtLow, xAtHigh);
-    }
+    // GetXAtY's answer for a segment rising by GEO_EPS is its start.
+    const double nearestX =
+        rise > GEO_EPS ? std::min(quotients.xAtLow[i], quotients.xAtHigh[i]) : start.x;
     // A horizontal segment never reaches the offset test.
-    const double nearestOffset = rise < GEO_EPS ? HUGE_VAL
-                                                : std::min(OffsetAtHeight(start, end, low),
-                                                           OffsetAtHeight(start, end, high));
+    const double nearestOffset =
+        rise < GEO_EPS ? HUGE_VAL : std::min(quotients.offsetAtLow[i], quotients.offsetAtHigh[i]);
     const double spanLeft = std::min(start.x, end.x) - GEO_EPS;
     const double right = std::max(start.x, end.x);
     const double candidate = std::min({right, nearestX, start.x + nearestOffset, spanLeft});
@@ -363,6 +389,15 @@ double SettledCrossingLimit(const CGeoPoint& start, const CGeoPoint& end) {
             return limit;
     }
     return -HUGE_VAL;
+}
+
+// The crossing limits of a block of segments: the quotients in one pass, then the
+// checks of each segment.
+void SettledCrossingLimits(const CGeoPoint* vertices, int count, double* limits) {
+    LimitQuotients quotients;
+    ComputeLimitQuotients(vertices, count, quotients);
+    for (int i = 0; i < count; ++i)
+        limits[i] = SettledCrossingLimit(vertices[i], vertices[i + 1], quotients, i);
 }
 
 // A vertex at this height stays clear of a ray at height py for every test of
@@ -459,7 +494,7 @@ PointInCurve::PointInCurve(const CGeoCurve& curve, Search search)
 
 PointInCurve::PointInCurve(const CGeoCurve& curve, Search search, bool worthIndexing)
     : m_curve(curve), m_closed(curve.IsClosed()), m_reference(search == Search::kReference) {
-    if (!m_reference && m_closed && worthIndexing) m_runs.emplace(curve, SettledCrossingLimit);
+    if (!m_reference && m_closed && worthIndexing) m_runs.emplace(curve, SettledCrossingLimits);
 }
 
 template <class Visit>
