@@ -17,6 +17,24 @@ std::vector<int> ShortSegmentStarts(const CGeoCurve& curve, double minimumLength
 // Removes the vertices at the given indices, highest first, moving the others together.
 void RemoveVertices(CGeoCurve& curve, const std::vector<int>& highestFirst);
 
+// Appends the vertices of curve.GetSubCurve(from, to), in their order or reversed,
+// without building the arc apart: from .. to, or from .. last and then 0 .. to
+// (vertex 0 only when to > 0); nothing for indices out of range or from = to.
+inline void AppendSubCurve(CGeoCurve& target, const CGeoCurve& curve, int from, int to,
+                           bool reversed) {
+    const int last = curve.GetPointCount() - 1;
+    if (from < 0 || from > last || to < 0 || to > last || from == to) return;
+    const int tailLength = from < to ? to - from + 1 : last - from + 1;
+    const int headLength = from < to || to == 0 ? 0 : to + 1;
+    if (!reversed) {
+        target.Append(curve, from, tailLength);
+        target.Append(curve, 0, headLength);
+        return;
+    }
+    for (int i = headLength - 1; i >= 0; --i) target.AddPoint(curve.ElementAt(i));
+    for (int i = from + tailLength - 1; i >= from; --i) target.AddPoint(curve.ElementAt(i));
+}
+
 // Element i of a curve list without copying it; 0 <= i < GetSize() is the caller's duty.
 inline const CGeoCurve& CurveAt(const CCurveArray& curves, int i) { return curves.ElementAt(i); }
 

@@ -63,6 +63,33 @@ class PointInCurve {
 };
 
 bool ContainsCurve(const CGeoCurve& curve, const CGeoCurve& other, Search search);
+
+// The vertices of a curve held apart from it, read as the curve reads them: the
+// origin for an index out of range, NextIndex wrapping, closed as IsClosed tells.
+// Lets small curves be asked from copies of their vertices kept side by side.
+class VertexSpan {
+  public:
+    VertexSpan(const CGeoPoint* vertices, int count) : m_vertices(vertices), m_count(count) {}
+    const CGeoPoint* GetData() const { return m_vertices; }
+    int GetPointCount() const { return m_count; }
+    int GetSegmentCount() const { return m_count - 1; }
+    const CGeoPoint& ElementAt(int i) const { return m_vertices[i]; }
+    CGeoPoint GetPoint(int i) const { return i >= 0 && i < m_count ? m_vertices[i] : CGeoPoint{}; }
+    int NextIndex(int index) const;
+    bool IsClosed() const;
+
+  private:
+    const CGeoPoint* m_vertices;
+    int m_count;
+};
+
+// ContainsCurve of the curve whose vertices the span holds, by the prefiltered ray
+// cast (the answer of every search).
+bool ContainsCurve(const VertexSpan& curve, const CGeoCurve& other);
+// CGeoCurve::FindNearestVertex: kReference asks every vertex with the box test and
+// DistanceTo; kIndexed passes over blocks that hold no nearer vertex in the box.
+int FindNearestVertex(const CGeoCurve& curve, const CGeoPoint& point, const CGeoBox& box,
+                      Search search);
 int InsertIntersections(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,
                         CIntArray& segmentIndices, Search search);
 // InsertIntersections without the parallel-branch contacts that lie off this

@@ -15,6 +15,7 @@
 #include "ray_step.h"
 #include "sorted_heights.h"
 
+using kestrelle::detail::AppendSubCurve;
 using kestrelle::detail::CurveAt;
 using kestrelle::detail::IsOnRayLine;
 using kestrelle::detail::PointInCurve;
@@ -28,18 +29,22 @@ using kestrelle::detail::SubtractionEdit;
 
 namespace {
 
-// Closes a curve by a copy of its first vertex; an empty curve stays empty.
-void CloseCurve(CGeoCurve& curve) {
-    if (curve.GetPointCount() > 0) curve.AddPoint(curve.GetFirstPoint());
+// Makes a piece whose first keptCount vertices are an outer arc the closed curve of
+// that arc followed by the hole's arc from .. to (reversed when asked), closed by a
+// copy of its first vertex (none when it is empty): what joining the two arcs as
+// curves gives, built in place.
+void CloseWithHoleArc(CGeoCurve& piece, int keptCount, const CGeoCurve& hole, int from, int to,
+                      bool reversed) {
+    piece.Truncate(keptCount);
+    AppendSubCurve(piece, hole, from, to, reversed);
+    if (piece.GetPointCount() > 0) piece.AddPoint(piece.GetFirstPoint());
 }
 
-// The closed curve made of first followed by second (reversed when asked).
-CGeoCurve JoinArcs(const CGeoCurve& first, CGeoCurve second, bool reverseSecond) {
-    CGeoCurve joined(first);
-    if (reverseSecond) second.Reverse();
-    second.CopyTo(joined, true);
-    CloseCurve(joined);
-    return joined;
+// The first count vertices of a piece, as a curve of their own.
+CGeoCurve PieceStart(const CGeoCurve& piece, int count) {
+    CGeoCurve start;
+    start.Append(piece, 0, count);
+    return start;
 }
 
 // A point inside the hole: its centroid when the hole contains it, otherwise the
@@ -673,27 +678,31 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(const MergeTask& task, const Hole
     int a = -1, b = -1;
     FindOuterBridgeVertices(outer, hole.GetPoint(lo), hole.GetPoint(hi), a, b);
 
-    const CGeoCurve outerArc1 = outer.GetSubCurve(a, b);
-    const CGeoCurve outerArc2 = outer.GetSubCurve(b, a);
-    const CGeoCurve holeArc1 = hole.GetSubCurve(lo, hi);
-    const CGeoCurve holeArc2 = hole.GetSubCurve(hi, lo);
-
-    // The pairing in which the first piece would enclose the hole is rejected.
+    // Each piece starts with one of the outer arcs, from a to b and from b to a, and
+    // ends with one of the hole's arcs. The pairing in which the first piece would
+    // enclose the hole is rejected.
     std::pair<MergeTask, MergeTask> pieces;
     CGeoCurve& piece1 = pieces.first.outer;
     CGeoCurve& piece2 = pieces.second.outer;
-    piece1 = JoinArcs(outerArc1, holeArc1, true);
+    AppendSubCurve(piece1, outer, a, b, false);
+    AppendSubCurve(piece2, outer, b, a, false);
+    const int kept1 = piece1.GetPointCount();
+    const int kept2 = piece2.GetPointCount();
+    CloseWithHoleArc(piece1, kept1, hole, lo, hi, true);
     if (!piece1.ContainsPoint(innerPoint)) {
-        piece2 = JoinArcs(outerArc2, holeArc2, true);
+        CloseWithHoleArc(piece2, kept2, hole, hi, lo, true);
     } else {
-        piece1 = JoinArcs(outerArc1, holeArc2, false);
-        piece2 = JoinArcs(outerArc2, holeArc1, false);
+        CloseWithHoleArc(piece1, kept1, hole, hi, lo, false);
+        CloseWithHoleArc(piece2, kept2, hole, lo, hi, false);
     }
 
     // Each piece keeps one outer arc whole: a valid pair of distinct bridge ends.
+    // Only the zones read the outer arcs as curves of their own.
     const int count = outer.GetPointCount();
     const bool zoned =
         task.sinceKnown.Usable() && a >= 0 && a < count && b >= 0 && b < count && a != b;
+    const CGeoCurve outerArc1 = zoned ? PieceStart(piece1, kept1) : CGeoCurve();
+    const CGeoCurve outerArc2 = zoned ? PieceStart(piece2, kept2) : CGeoCurve();
     const PieceTest inPiece1(
         piece1, search,
         zoned ? ChangedZone::OfPiece(outer, outerArc2, outerArc1, piece1, a, b) : ChangedZone());
@@ -767,7 +776,9 @@ void MergeAll(std::vector<CGeoCurve>& output, const HoleStore& store, MergeTask 
 // rightmost vertex: for such a vertex, each of the hole's segments has both ends
 // left of it, or both too far below or above it, and so misses it (the rules of
 // ContainsPoint's prefilter). Holes are listed in the bands of height that their
-// grown heights reach; a curve asks only the band of its lowest vertex.
+// grown heights reach, each entry with those bounds, so that a band is read in one
+// pass; a curve asks only the band of its lowest vertex. The vertices of small holes
+// are copied side by side, where the ray casts find them in few cache lines.
 class HolesByHeight {
   public:
     HolesByHeight(const CGeoCurve& outer, int candidates)
@@ -779,37 +790,61 @@ class HolesByHeight {
         if (!std::isfinite(m_bottom) || !std::isfinite(m_scale)) m_bands.resize(1);
     }
 
-    void Add(const Reach& reach, int hole) {
-        m_reaches.push_back(reach);
+    void Add(const Reach& reach, const CGeoCurve& hole) {
         if (reach.wild) {
-            m_wild.push_back(hole);
+            m_wild.push_back(&hole);
             return;
         }
-        for (size_t b = BandOf(GrownLow(reach)); b <= BandOf(GrownHigh(reach)); ++b) {
-            m_bands[b].push_back(hole);
+        Entry entry{GrownLow(reach), GrownHigh(reach), reach.maxX,
+                    &hole,           kNotCopied,       hole.GetPointCount()};
+        if (hole.GetPointCount() <= kMostCopied) {
+            entry.copy = m_copies.size();
+            m_copies.insert(m_copies.end(), hole.GetData(), hole.GetData() + hole.GetPointCount());
         }
+        m_tame.push_back(entry);
+        for (size_t b = BandOf(entry.low); b <= BandOf(entry.high); ++b)
+            m_bands[b].push_back(entry);
     }
 
-    // Whether test(hole) holds for some hole that can contain a curve of this reach.
-    template <class Test>
-    bool Any(const Reach& curve, Test test) const {
-        for (const int hole : m_wild) {
-            if (test(hole)) return true;
+    // Whether some hole contains the curve (ContainsCurve), of this reach.
+    bool AnyContains(const CGeoCurve& curve, const Reach& reach, Search search) const {
+        const auto contains = [&](const Entry& entry) {
+            if (entry.copy == kNotCopied)
+                return kestrelle::detail::ContainsCurve(*entry.hole, curve, search);
+            const kestrelle::detail::VertexSpan vertices(m_copies.data() + entry.copy, entry.count);
+            return kestrelle::detail::ContainsCurve(vertices, curve);
+        };
+        for (const CGeoCurve* hole : m_wild) {
+            if (kestrelle::detail::ContainsCurve(*hole, curve, search)) return true;
         }
-        if (curve.wild) {
-            for (size_t hole = 0; hole < m_reaches.size(); ++hole) {
-                if (!m_reaches[hole].wild && test(static_cast<int>(hole))) return true;
-            }
-            return false;
-        }
-        for (const int hole : m_bands[BandOf(curve.minY)]) {
-            const Reach& reach = m_reaches[static_cast<size_t>(hole)];
-            if (MayContain(reach, curve) && test(hole)) return true;
+        if (reach.wild) return std::any_of(m_tame.begin(), m_tame.end(), contains);
+        for (const Entry& entry : m_bands[BandOf(reach.minY)]) {
+            if (entry.MayContain(reach) && contains(entry)) return true;
         }
         return false;
     }
 
   private:
+    // Holes of this many vertices at most are copied; ContainsCurve asks their
+    // segments by the prefilter alone.
+    static constexpr int kMostCopied = 64;
+    static constexpr size_t kNotCopied = static_cast<size_t>(-1);
+
+    // A hole without wild vertices, with the bounds of MayContain and the place of
+    // its copied vertices.
+    struct Entry {
+        double low;    // grown low height
+        double high;   // grown high height
+        double right;  // rightmost x
+        const CGeoCurve* hole;
+        size_t copy;  // in m_copies, or kNotCopied
+        int count;    // of the hole's vertices
+
+        bool MayContain(const Reach& curve) const {
+            return low <= curve.minY && curve.maxY <= high && curve.maxX <= right;
+        }
+    };
+
     // Monotone in the height, so a hole whose grown heights hold a height is listed
     // in that height's band.
     size_t BandOf(double y) const {
@@ -822,9 +857,10 @@ class HolesByHeight {
 
     double m_bottom = 0.0;
     double m_scale = 0.0;
-    std::vector<std::vector<int>> m_bands;
-    std::vector<int> m_wild;
-    std::vector<Reach> m_reaches;  // of every hole, by its index
+    std::vector<std::vector<Entry>> m_bands;
+    std::vector<const CGeoCurve*> m_wild;
+    std::vector<Entry> m_tame;  // every hole without wild vertices
+    std::vector<CGeoPoint> m_copies;
 };
 
 // Collects the holes of curve i among the later curves of the sorted list, by their
@@ -842,20 +878,17 @@ std::vector<int> CollectHoles(const HoleStore& curves, int i, std::vector<bool>&
     for (int j = i + 1; j < count; ++j) {
         const CGeoCurve& candidate = curves.Curve(j);
         if (!inOuter.ContainsAll(candidate)) continue;
-        const auto holds = [&](int k) {
-            return kestrelle::detail::ContainsCurve(curves.Curve(holes[static_cast<size_t>(k)]),
-                                                    candidate, search);
-        };
         const Reach& reach = curves.ReachAt(j);
         bool insideHole = false;
         if (search == Search::kReference) {
             for (size_t k = 0; k < holes.size() && !insideHole; ++k)
-                insideHole = holds(static_cast<int>(k));
+                insideHole =
+                    kestrelle::detail::ContainsCurve(curves.Curve(holes[k]), candidate, search);
         } else {
-            insideHole = byHeight.Any(reach, holds);
+            insideHole = byHeight.AnyContains(candidate, reach, search);
         }
         if (insideHole) continue;
-        byHeight.Add(reach, static_cast<int>(holes.size()));
+        byHeight.Add(reach, candidate);
         holes.push_back(j);
         consumed[static_cast<size_t>(j)] = true;
     }

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <utility>
 #include <vector>
 
 #include "curve_algorithm_support.h"
+#include "curve_search.h"
 
 namespace {
 
@@ -293,9 +296,23 @@ void SortByDistance(CIntArray& indices, CGrowArray<CGeoPoint>& points, CDoubleAr
 // ---------------------------------------------------------------------------
 // Measures
 
+// AddPoint of every vertex in one tight pass: the first vertex gives both corners, and
+// a later coordinate replaces a bound only when it compares beyond it (never a NaN).
 CGeoBox CGeoCurve::GetBoundBox() const {
     CGeoBox box;
-    for (int i = 0; i < GetPointCount(); ++i) box.AddPoint(GetPoint(i));
+    const int count = GetPointCount();
+    if (count == 0) return box;
+    const CGeoPoint* vertices = GetData();
+    double minX = vertices[0].x, minY = vertices[0].y;
+    double maxX = minX, maxY = minY;
+    for (int i = 1; i < count; ++i) {
+        const CGeoPoint& vertex = vertices[i];
+        minX = vertex.x < minX ? vertex.x : minX;
+        minY = vertex.y < minY ? vertex.y : minY;
+        maxX = vertex.x > maxX ? vertex.x : maxX;
+        maxY = vertex.y > maxY ? vertex.y : maxY;
+    }
+    box.Set(minX, minY, maxX, maxY);  // ordered already; a NaN first vertex stays put
     return box;
 }
 
@@ -329,18 +346,8 @@ bool CGeoCurve::GetExtremeIndices(int& minXIndex, int& minYIndex, int& maxXIndex
 }
 
 int CGeoCurve::FindNearestVertex(const CGeoPoint& point, const CGeoBox& searchBox) const {
-    double bestDistance = -100.0;  // negative: no vertex taken yet
-    int bestIndex = -1;
-    for (int i = 0; i < GetPointCount(); ++i) {
-        const CGeoPoint vertex = GetPoint(i);
-        if (!searchBox.Contains(vertex)) continue;
-        const double distance = vertex.DistanceTo(point);
-        if (distance < bestDistance || bestDistance < 0.0) {
-            bestDistance = distance;
-            bestIndex = i;
-        }
-    }
-    return bestIndex;
+    return kestrelle::detail::FindNearestVertex(*this, point, searchBox,
+                                                kestrelle::detail::Search::kIndexed);
 }
 
 double CGeoCurve::GetAreaCentroid(CGeoPoint& centroid) const {
@@ -487,6 +494,146 @@ void RemoveVertices(CGeoCurve& curve, const std::vector<int>& highestFirst) {
         for (int i = highestFirst[r] + 1; i < end; ++i) curve.SetAt(kept++, curve.ElementAt(i));
     }
     curve.Truncate(kept);
+}
+
+}  // namespace kestrelle::detail
+
+// ---------------------------------------------------------------------------
+// Nearest vertex
+
+namespace {
+
+// The box test of CGeoBox::Contains on its corners, its comparisons joined without
+// branches so that the block passes vectorise.
+struct BoxBounds {
+    explicit BoxBounds(const CGeoBox& box) : min(box.GetMinPoint()), max(box.GetMaxPoint()) {}
+    bool Holds(const CGeoPoint& p) const {
+        return !(p.x < min.x) & !(p.y < min.y) & !(p.x > max.x) & !(p.y > max.y);
+    }
+    CGeoPoint min;
+    CGeoPoint max;
+};
+
+// The sum under DistanceTo's square root, in the same order.
+double SquareOfDistance(const CGeoPoint& vertex, const CGeoPoint& point) {
+    const double dx = vertex.x - point.x;
+    const double dy = vertex.y - point.y;
+    return dx * dx + dy * dy;
+}
+
+// Whether some vertex of a block lies in the box: one pass without branches.
+template <int kCount>
+bool BlockMeetsBox(const CGeoPoint* vertices, const BoxBounds& box) {
+    double any = 0.0;
+    for (int i = 0; i < kCount; ++i) {
+        any = box.Holds(vertices[i]) ? 1.0 : any;
+    }
+    return any != 0.0;
+}
+
+// The squares of a block's vertices, HUGE_VAL for those outside the box or of a NaN
+// square (neither can be taken after the first vertex), and whether one of them lies
+// below bound: one pass of comparisons without branches that the compiler vectorises.
+template <int kCount>
+bool BlockSquaresBelow(const CGeoPoint* vertices, const BoxBounds& box, const CGeoPoint& point,
+                       double bound, double* squares) {
+    double any = 0.0;
+    for (int i = 0; i < kCount; ++i) {
+        const double square = SquareOfDistance(vertices[i], point);
+        const double kept = box.Holds(vertices[i]) & (square < HUGE_VAL) ? square : HUGE_VAL;
+        squares[i] = kept;
+        any = kept < bound ? 1.0 : any;
+    }
+    return any != 0.0;
+}
+
+// The largest square whose root rounds to the root of this one, a finite double not
+// below zero: the roots of a few neighbouring doubles are equal, and their squares bound
+// the ties. The next double up is the next bit pattern.
+double LargestSquareOfSameRoot(double square) {
+    const double root = std::sqrt(square);
+    for (;;) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &square, sizeof bits);
+        ++bits;
+        double next = 0.0;
+        std::memcpy(&next, &bits, sizeof next);
+        if (!(std::sqrt(next) == root)) return square;
+        square = next;
+    }
+}
+
+constexpr int kNearestBlock = 32;
+
+// The plain scan: every vertex by the box test and DistanceTo, the first vertex of
+// the box taken, then only a strictly nearer one.
+int ScanForNearestVertex(const CGeoCurve& curve, const CGeoPoint& point, const CGeoBox& box) {
+    double bestDistance = -100.0;  // negative: no vertex taken yet
+    int bestIndex = -1;
+    for (int i = 0; i < curve.GetPointCount(); ++i) {
+        const CGeoPoint vertex = curve.GetPoint(i);
+        if (!box.Contains(vertex)) continue;
+        const double distance = vertex.DistanceTo(point);
+        if (distance < bestDistance || bestDistance < 0.0) {
+            bestDistance = distance;
+            bestIndex = i;
+        }
+    }
+    return bestIndex;
+}
+
+// The same answer by blocks: the scan takes the lowest index of the least distance,
+// since a NaN distance is never taken after the first vertex, and the first vertex
+// taken with a NaN distance is never beaten (no comparison with it holds, here as
+// there). The square
+// root rounds monotonically, so a block's least distance is the root of its least
+// square, and its lowest vertex of that distance the first whose square does not
+// exceed the largest square of the same root.
+int FindNearestVertexByBlocks(const CGeoCurve& curve, const CGeoPoint& point, const CGeoBox& box) {
+    const CGeoPoint* vertices = curve.GetData();
+    const int count = curve.GetPointCount();
+    const BoxBounds bounds(box);
+    int best = 0;
+    while (best + kNearestBlock <= count && !BlockMeetsBox<kNearestBlock>(vertices + best, bounds))
+        best += kNearestBlock;
+    while (best < count && !bounds.Holds(vertices[best])) ++best;
+    if (best == count) return -1;
+    double bestSquare = SquareOfDistance(vertices[best], point);
+    double bestDistance = std::sqrt(bestSquare);
+    // A block with a square below the best one's: its least square and, when the
+    // root of that is nearer, its first vertex of that root.
+    const auto takeNearer = [&](int first, int length, const double* squares) {
+        const double least = *std::min_element(squares, squares + length);
+        const double distance = std::sqrt(least);
+        if (!(distance < bestDistance)) return;
+        const double largest = LargestSquareOfSameRoot(least);
+        int i = 0;
+        while (!(squares[i] <= largest)) ++i;
+        best = first + i;
+        bestSquare = least;
+        bestDistance = distance;
+    };
+    double squares[kNearestBlock];
+    int first = best + 1;
+    for (; first + kNearestBlock <= count; first += kNearestBlock) {
+        if (BlockSquaresBelow<kNearestBlock>(vertices + first, bounds, point, bestSquare, squares))
+            takeNearer(first, kNearestBlock, squares);
+    }
+    for (int i = first; i < count; ++i) {
+        if (BlockSquaresBelow<1>(vertices + i, bounds, point, bestSquare, squares))
+            takeNearer(i, 1, squares);
+    }
+    return best;
+}
+
+}  // namespace
+
+namespace kestrelle::detail {
+
+int FindNearestVertex(const CGeoCurve& curve, const CGeoPoint& point, const CGeoBox& box,
+                      Search search) {
+    if (search == Search::kReference) return ScanForNearestVertex(curve, point, box);
+    return FindNearestVertexByBlocks(curve, point, box);
 }
 
 }  // namespace kestrelle::detail

@@ -13,6 +13,7 @@
 #include "segment_line.h"
 
 using kestrelle::detail::IsOnRayLine;
+using kestrelle::detail::kCrossingLimitBlock;
 using kestrelle::detail::LiesOnLineFromItsStart;
 using kestrelle::detail::LiesOnSegmentFromItsStart;
 using kestrelle::detail::OffsetAtHeight;
@@ -25,12 +26,17 @@ using kestrelle::detail::StepBeforeEndWalk;
 
 namespace {
 
+// The ray cast reads its curve through GetData, GetPointCount, GetSegmentCount,
+// ElementAt, GetPoint and NextIndex: a CGeoCurve, or a VertexSpan of vertices kept
+// elsewhere.
+
 // A ray crossing at the end vertex of segment `segment`: walks forward over the
 // vertices on the ray's line and reports whether the curve leaves the line on the
 // other side from where it came. The walk stops at the latest back at the
 // segment's start vertex, which lies off the line; it is bounded to one turn
 // round the curve all the same.
-int EndOfRayLineWalk(const CGeoCurve& curve, int k, double py) {
+template <class Curve>
+int EndOfRayLineWalk(const Curve& curve, int k, double py) {
     for (int steps = 0; steps < curve.GetPointCount() && IsOnRayLine(curve.GetPoint(k), py);
          ++steps) {
         k = curve.NextIndex(k);
@@ -38,7 +44,8 @@ int EndOfRayLineWalk(const CGeoCurve& curve, int k, double py) {
     return k;
 }
 
-bool PassesThroughVertex(const CGeoCurve& curve, int segment, double py) {
+template <class Curve>
+bool PassesThroughVertex(const Curve& curve, int segment, double py) {
     const double cameFrom = curve.GetPoint(segment).y - py;
     const double goesTo = curve.GetPoint(EndOfRayLineWalk(curve, segment + 1, py)).y - py;
     return goesTo * cameFrom < 0.0;
@@ -47,7 +54,8 @@ bool PassesThroughVertex(const CGeoCurve& curve, int segment, double py) {
 // Casts a ray from the point towards increasing x and tells what segment i does with
 // it. A crossing within GEO_EPS of a vertex's height belongs to that vertex: the
 // segment that ends there judges it, the segment that starts there ignores it.
-RayStep StepOfSegment(const CGeoCurve& curve, int i, double px, double py) {
+template <class Curve>
+RayStep StepOfSegment(const Curve& curve, int i, double px, double py) {
     const CGeoPoint& end = curve.ElementAt(i + 1);
     const RayStep step = StepBeforeEndWalk(curve.ElementAt(i), end, px, py);
     if (step == RayStep::kCrossing && IsOnRayLine(end, py) && !PassesThroughVertex(curve, i, py))
@@ -81,9 +89,8 @@ class RayCount {
 
 // The ray cast over the segments that forEachSegment(visit) names by calling visit(i)
 // until visit returns false.
-template <class ForEachSegment>
-PointPlace RayCastPlace(const CGeoCurve& curve, const CGeoPoint& point,
-                        ForEachSegment forEachSegment) {
+template <class Curve, class ForEachSegment>
+PointPlace RayCastPlace(const Curve& curve, const CGeoPoint& point, ForEachSegment forEachSegment) {
     RayCount count;
     forEachSegment([&](int i) { return count.Add(StepOfSegment(curve, i, point.x, point.y)); });
     return count.Place();
@@ -203,8 +210,8 @@ bool VerticesLeftOf(const CGeoPoint* vertices, Count segments, double px) {
 // Calls visitBlock(first, count) for each block of count segments from segment first
 // on that the block test keeps, until visitBlock returns false; count is a FullBlock
 // but for the last block.
-template <class VisitBlock>
-void ForEachBlockNearBand(const CGeoCurve& curve, const RayBand& band, VisitBlock visitBlock) {
+template <class Curve, class VisitBlock>
+void ForEachBlockNearBand(const Curve& curve, const RayBand& band, VisitBlock visitBlock) {
     const CGeoPoint* vertices = curve.GetData();
     const int segments = curve.GetSegmentCount();
     int first = 0;
@@ -220,8 +227,8 @@ void ForEachBlockNearBand(const CGeoCurve& curve, const RayBand& band, VisitBloc
 
 // Calls visit(i) for the segments of a closed curve that the prefilter keeps, a set
 // that holds every segment not missing the point, until visit returns false.
-template <class Visit>
-void ForEachPrefilteredSegment(const CGeoCurve& curve, const CGeoPoint& point, Visit visit) {
+template <class Curve, class Visit>
+void ForEachPrefilteredSegment(const Curve& curve, const CGeoPoint& point, Visit visit) {
     const CGeoPoint* vertices = curve.GetData();
     const RayBand band(point);
     ForEachBlockNearBand(curve, band, [&](int first, auto count) {
@@ -317,36 +324,60 @@ PointPlace PrefilteredPlace(const CGeoCurve& curve, const CGeoPoint& point) {
     return count.Place();
 }
 
+// The quotients of a segment's crossing limit: GetXAtY's x and the offset of the
+// on-boundary test at the lowest and the highest height that the range tests admit.
+// A segment that does not rise by more than GEO_EPS divides by 1 where it does not
+// use the quotient, so that the pass over a block has no branches and no division by
+// zero, and the compiler vectorises it.
+struct LimitQuotients {
+    double xAtLow[kCrossingLimitBlock];
+    double xAtHigh[kCrossingLimitBlock];
+    double offsetAtLow[kCrossingLimitBlock];
+    double offsetAtHigh[kCrossingLimitBlock];
+};
+
+void ComputeLimitQuotients(const CGeoPoint* vertices, int count, LimitQuotients& quotients) {
+    for (int i = 0; i < count; ++i) {
+        const CGeoPoint& start = vertices[i];
+        const CGeoPoint& end = vertices[i + 1];
+        const double rise = std::fabs(start.y - end.y);
+        const double low = std::min(start.y, end.y) - GEO_EPS;
+        const double high = std::max(start.y, end.y) + GEO_EPS;
+        // SegmentXAtY as a line: for a rise above GEO_EPS, |a| exceeds GEO_EPS.
+        const kestrelle::detail::LineCoefs line = kestrelle::detail::LineThrough(start, end);
+        const double a = rise > GEO_EPS ? line.a : 1.0;
+        quotients.xAtLow[i] = -(line.b * low + line.c) / a;
+        quotients.xAtHigh[i] = -(line.b * high + line.c) / a;
+        // OffsetAtHeight, over end.y - start.y: where it is used, a difference that is
+        // not zero, and so exactly -a.
+        const double dy = rise < GEO_EPS ? 1.0 : -line.a;
+        quotients.offsetAtLow[i] = (end.x - start.x) * (low - start.y) / dy;
+        quotients.offsetAtHigh[i] = (end.x - start.x) * (high - start.y) / dy;
+    }
+}
+
 // The crossing limit of the segment runs (segment_runs.h): an x such that for every
 // point at or left of it, at any height, the segment passes the left test, is not
 // on the horizontal segment's span, and has the x of GetXAtY and the offset of
 // LiesOnSegmentFromItsStart more than GEO_EPS right of the point wherever those are
 // computed: at the heights within the range test, between one GEO_EPS below the
 // segment and one above. Both are monotone in the height, as rounding is, so they lie
-// at or right of their values at one end of that range; the limit is checked against
-// those. Coordinates beyond 1e150, where the products of GetXAtY could overflow to a
-// NaN at some height, get a limit that no point meets.
-double SettledCrossingLimit(const CGeoPoint& start, const CGeoPoint& end) {
+// at or right of their values at one end of that range (the quotients of segment i);
+// the limit is checked against those. Coordinates beyond 1e150, where the products of
+// GetXAtY could overflow to a NaN at some height, get a limit that no point meets.
+double SettledCrossingLimit(const CGeoPoint& start, const CGeoPoint& end,
+                            const LimitQuotients& quotients, int i) {
     constexpr double kLargest = 1e150;
     for (const double v : {start.x, start.y, end.x, end.y}) {
         if (!(std::fabs(v) <= kLargest)) return -HUGE_VAL;
     }
     const double rise = std::fabs(start.y - end.y);
-    const double low = std::min(start.y, end.y) - GEO_EPS;
-    const double high = std::max(start.y, end.y) + GEO_EPS;
-    double nearestX = start.x;  // GetXAtY's answer for a segment rising by GEO_EPS
-    if (rise > GEO_EPS) {
-        const CGeoSegment segment(start, end);
-        double xAtLow = 0.0;
-        double xAtHigh = 0.0;
-        segment.GetXAtY(xAtLow, low, true);
-        segment.GetXAtY(xAtHigh, high, true);
-        nearestX = std::min(xAtLow, xAtHigh);
-    }
+    // GetXAtY's answer for a segment rising by GEO_EPS is its start.
+    const double nearestX =
+        rise > GEO_EPS ? std::min(quotients.xAtLow[i], quotients.xAtHigh[i]) : start.x;
     // A horizontal segment never reaches the offset test.
-    const double nearestOffset = rise < GEO_EPS ? HUGE_VAL
-                                                : std::min(OffsetAtHeight(start, end, low),
-                                                           OffsetAtHeight(start, end, high));
+    const double nearestOffset =
+        rise < GEO_EPS ? HUGE_VAL : std::min(quotients.offsetAtLow[i], quotients.offsetAtHigh[i]);
     const double spanLeft = std::min(start.x, end.x) - GEO_EPS;
     const double right = std::max(start.x, end.x);
     const double candidate = std::min({right, nearestX, start.x + nearestOffset, spanLeft});
@@ -358,6 +389,15 @@ double SettledCrossingLimit(const CGeoPoint& start, const CGeoPoint& end) {
             return limit;
     }
     return -HUGE_VAL;
+}
+
+// The crossing limits of a block of segments: the quotients in one pass, then the
+// checks of each segment.
+void SettledCrossingLimits(const CGeoPoint* vertices, int count, double* limits) {
+    LimitQuotients quotients;
+    ComputeLimitQuotients(vertices, count, quotients);
+    for (int i = 0; i < count; ++i)
+        limits[i] = SettledCrossingLimit(vertices[i], vertices[i + 1], quotients, i);
 }
 
 // A vertex at this height stays clear of a ray at height py for every test of
@@ -454,7 +494,7 @@ PointInCurve::PointInCurve(const CGeoCurve& curve, Search search)
 
 PointInCurve::PointInCurve(const CGeoCurve& curve, Search search, bool worthIndexing)
     : m_curve(curve), m_closed(curve.IsClosed()), m_reference(search == Search::kReference) {
-    if (!m_reference && m_closed && worthIndexing) m_runs.emplace(curve, SettledCrossingLimit);
+    if (!m_reference && m_closed && worthIndexing) m_runs.emplace(curve, SettledCrossingLimits);
 }
 
 template <class Visit>
@@ -532,6 +572,26 @@ PointPlace PlaceAmongSegments(const CGeoCurve& curve, const std::vector<int>& se
 
 bool ContainsCurve(const CGeoCurve& curve, const CGeoCurve& other, Search search) {
     return PointInCurve(curve, search, other.GetPointCount()).ContainsAll(other);
+}
+
+int VertexSpan::NextIndex(int index) const {
+    if (m_count < 2 || index < 0 || index >= m_count) return -1;
+    return index == m_count - 1 ? 0 : index + 1;
+}
+
+bool VertexSpan::IsClosed() const {
+    return m_count > 0 && m_vertices[0].IsEqual(m_vertices[m_count - 1]);
+}
+
+bool ContainsCurve(const VertexSpan& curve, const CGeoCurve& other) {
+    if (!curve.IsClosed()) return false;
+    for (int i = 0; i < other.GetPointCount(); ++i) {
+        const CGeoPoint& point = other.ElementAt(i);
+        const PointPlace place = RayCastPlace(
+            curve, point, [&](auto visit) { ForEachPrefilteredSegment(curve, point, visit); });
+        if (place == PointPlace::kOutside) return false;
+    }
+    return true;
 }
 
 }  // namespace kestrelle::detail

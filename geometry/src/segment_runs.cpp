@@ -5,7 +5,7 @@
 
 namespace kestrelle::detail {
 
-SegmentRuns::SegmentRuns(const CGeoCurve& curve, CrossingLimit limit) : m_curve(curve) {
+SegmentRuns::SegmentRuns(const CGeoCurve& curve, CrossingLimits limits) : m_curve(curve) {
     m_segments = std::max(0, curve.GetSegmentCount());
     if (m_segments == 0) return;
     const CGeoPoint* points = curve.GetData();
@@ -18,14 +18,19 @@ SegmentRuns::SegmentRuns(const CGeoCurve& curve, CrossingLimit limit) : m_curve(
     while (m_blocks < blocks) m_blocks *= 2;
     m_runs.assign(2 * static_cast<size_t>(m_blocks), Run{});
     constexpr double margin = 4.0 * GEO_EPS;
-    for (int i = 0; i < m_segments; ++i) {
-        Run& run = m_runs[static_cast<size_t>(m_blocks + i / kBlock)];
-        const CGeoPoint& start = points[i];
-        const CGeoPoint& end = points[i + 1];
-        run.low = std::min(run.low, std::min(start.y, end.y) - margin);
-        run.high = std::max(run.high, std::max(start.y, end.y) + margin);
-        run.right = std::max(run.right, std::max(start.x, end.x));
-        run.limit = std::min(run.limit, limit(start, end));
+    double blockLimits[kBlock];
+    for (int first = 0; first < m_segments; first += kBlock) {
+        const int count = std::min(kBlock, m_segments - first);
+        limits(points + first, count, blockLimits);
+        Run& run = m_runs[static_cast<size_t>(m_blocks + first / kBlock)];
+        for (int k = 0; k < count; ++k) {
+            const CGeoPoint& start = points[first + k];
+            const CGeoPoint& end = points[first + k + 1];
+            run.low = std::min(run.low, std::min(start.y, end.y) - margin);
+            run.high = std::max(run.high, std::max(start.y, end.y) + margin);
+            run.right = std::max(run.right, std::max(start.x, end.x));
+            run.limit = std::min(run.limit, blockLimits[k]);
+        }
     }
     for (int node = m_blocks - 1; node >= 1; --node) {
         const Run& a = m_runs[2 * static_cast<size_t>(node)];

@@ -32,11 +32,16 @@ namespace kestrelle::detail {
 // limit whose ends are each level or outside the near heights, the segment must be
 // crossed exactly when the sides of its ends differ, and the point must not lie on
 // it. A vertex whose side is unknown (-1) keeps its runs from being settled.
+// The most segments the runs ask crossing limits for at once.
+inline constexpr int kCrossingLimitBlock = 16;
+
 class SegmentRuns {
   public:
-    using CrossingLimit = double (*)(const CGeoPoint& start, const CGeoPoint& end);
+    // Writes the crossing limits of segments 0 .. count - 1 from vertices (count at
+    // most kCrossingLimitBlock) to limits.
+    using CrossingLimits = void (*)(const CGeoPoint* vertices, int count, double* limits);
 
-    SegmentRuns(const CGeoCurve& curve, CrossingLimit limit);
+    SegmentRuns(const CGeoCurve& curve, CrossingLimits limits);
 
     // False when the runs cannot answer for this point (a coordinate or a vertex that
     // is not finite): the caller then asks every segment.
@@ -49,7 +54,7 @@ class SegmentRuns {
     int ForEachUnsettled(const CGeoPoint& point, const Ray& ray, Visit visit) const;
 
   private:
-    static constexpr int kBlock = 16;
+    static constexpr int kBlock = kCrossingLimitBlock;
     static constexpr int kBandBlocks = 8;  // the most blocks a band lists
     struct Run {
         double low = HUGE_VAL;     // lowest vertex height less 4 GEO_EPS

@@ -1251,6 +1251,43 @@ TEST(FastPathsMatchReference, RandomHolesAtPartingHeights) {
     EXPECT_GT(ExpectFillContoursMatch(input).GetSize(), 100);
 }
 
+// The grouping asks small holes from copies of their vertices and larger ones from
+// the curves: holes of 63 to 66 vertices about that limit and of many more, islands
+// in each (touching their hole at a vertex, on an edge, or inside), islands in
+// islands, a hole that is not closed, and holes touching the outer curve.
+TEST(FastPathsMatchReference, GroupingOfNestedHoles) {
+    std::mt19937 random(41);
+    std::uniform_real_distribution<double> wobble(0.0, 0.2);
+    const int corners[] = {4, 63, 64, 65, 66, 300};
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        CCurveArray input;
+        const CGeoCurve outer = MakeRing(120, 0.0, 0.0, 50.0, 0.0, 0.0);
+        input.Add(outer);
+        for (int k = 0; k < 12; ++k) {
+            const double cx = -30.0 + 20.0 * (k % 4);
+            const double cy = -20.0 + 20.0 * (k / 4);
+            const CGeoCurve hole =
+                MakeRing(corners[(k + round) % 6], cx, cy, 8.0, wobble(random), 0.1 * round);
+            input.Add(hole);
+            // An island on a vertex of the hole, one inside, one beyond it, and one in
+            // the island inside.
+            const CGeoPoint vertex = hole.GetPoint(hole.GetPointCount() / 2);
+            input.Add(MakeClosedCurve({vertex, {cx, cy + 1.0}, {cx, cy - 1.0}}));
+            input.Add(MakeSquare(cx - 2.0, cy - 2.0, 4.0));
+            input.Add(MakeSquare(cx - 1.0, cy - 1.0, 2.0));
+            input.Add(MakeSquare(cx + 9.0, cy - 0.5, 1.0));
+        }
+        // A hole on an edge of the outer curve, one through its seam, one not closed.
+        const CGeoPoint a = outer.GetPoint(30);
+        const CGeoPoint b = outer.GetPoint(31);
+        input.Add(MakeClosedCurve({a, b, {b.x * 0.9, b.y * 0.9}, {a.x * 0.9, a.y * 0.9}}));
+        input.Add(MakeClosedCurve({outer.GetPoint(0), {45.0, 2.0}, {45.0, -2.0}}));
+        input.Add(MakeCurve({{-5.0, 35.0}, {5.0, 35.0}, {0.0, 40.0}}));
+        EXPECT_GT(ExpectFillContoursMatch(input).GetSize(), 12);
+    }
+}
+
 // The sorted heights of the merging's changed zones against asking every height:
 // ranges and single heights within GEO_EPS of them or just beyond, at several
 // magnitudes, with infinite heights, signed zeros and heights that are not a number.
@@ -1323,6 +1360,64 @@ TEST(FastPathsMatchReference, SameVerticesFromLikeOneByOne) {
     }
 }
 
+// The nearest vertex in a box by blocks, against the scan of every vertex: exact
+// ties on a grid, roots that tie for squares a few units apart, box bounds on the
+// vertices, NaN and infinite coordinates, a NaN point, an invalid box, and counts
+// about the block length.
+TEST(FastPathsMatchReference, NearestVertex) {
+    std::mt19937 random(17);
+    const double inf = std::numeric_limits<double>::infinity();
+    std::uniform_int_distribution<int> grid(-4, 4);
+    std::uniform_real_distribution<double> real(-4.0, 4.0);
+    std::uniform_int_distribution<int> oneIn(0, 9);
+    const auto gridPoint = [&] { return CGeoPoint(grid(random), grid(random)); };
+    const auto oddPoint = [&]() -> CGeoPoint {
+        switch (oneIn(random)) {
+            case 0:
+                return CGeoPoint(kNaN, grid(random));
+            case 1:
+                return CGeoPoint(grid(random), kNaN);
+            case 2:
+                return CGeoPoint(inf, grid(random));
+            case 3:
+                return CGeoPoint(-1e300, 1e300);
+            case 4:
+                return CGeoPoint(1.0, std::ldexp(1.0, -26));  // square 1 + 2^-52 from 0
+            case 5:
+                return CGeoPoint(std::nextafter(1.0, 2.0), 0.0);
+            default:
+                return CGeoPoint(real(random), real(random));
+        }
+    };
+    for (const int count : {0, 1, 2, 31, 32, 33, 64, 65, 100, 257}) {
+        for (int round = 0; round < 60; ++round) {
+            CGeoCurve curve;
+            for (int i = 0; i < count; ++i)
+                curve.AddPoint(oneIn(random) < 2 ? oddPoint() : gridPoint());
+            if (round % 4 == 0 && count > 2) {
+                // A root tie: the larger square first, the smaller one later.
+                curve.SetAt(count / 2, CGeoPoint(1.0, std::ldexp(1.0, -26)));
+                curve.SetAt(count - 1, CGeoPoint(1.0, 0.0));
+            }
+            const CGeoPoint point = round % 9 == 0   ? CGeoPoint(kNaN, 0.0)
+                                    : round % 3 == 0 ? CGeoPoint(0.0, 0.0)
+                                                     : gridPoint();
+            std::vector<CGeoBox> boxes = {CGeoBox(),
+                                          curve.GetBoundBox(),
+                                          CGeoBox(gridPoint(), gridPoint()),
+                                          CGeoBox(gridPoint(), gridPoint()),
+                                          CGeoBox(CGeoPoint(kNaN, -1.0), CGeoPoint(2.0, 3.0)),
+                                          CGeoBox(CGeoPoint(-inf, -inf), CGeoPoint(inf, inf))};
+            for (const CGeoBox& box : boxes) {
+                ASSERT_EQ(
+                    kestrelle::detail::FindNearestVertex(curve, point, box, Search::kReference),
+                    kestrelle::detail::FindNearestVertex(curve, point, box, Search::kIndexed))
+                    << count << " vertices, round " << round;
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // One-pass edits against the one-at-a-time operations they replace
 
@@ -1368,6 +1463,35 @@ TEST(FastPathsMatchReference, ShortSegmentRemoval) {
             EXPECT_EQ(RemoveShortSegmentsOneByOne(reference, length),
                       onePass.RemoveShortSegments(length));
             EXPECT_TRUE(SameCurve(reference, onePass)) << "round " << round << " length " << length;
+        }
+    }
+}
+
+// Arcs appended in place against GetSubCurve, reversed as a curve of its own when
+// asked, and appended: every pair of ends in and out of range, onto targets whose
+// capacity the arc fills or passes.
+TEST(FastPathsMatchReference, SubCurveAppendedInPlace) {
+    for (const int count : {0, 1, 2, 5, 150}) {
+        CGeoCurve curve;
+        for (int i = 0; i < count; ++i) curve.AddPoint(CGeoPoint(i, i % 3));
+        for (const int targetCount : {0, 3, 98}) {
+            CGeoCurve target;
+            for (int i = 0; i < targetCount; ++i) target.AddPoint(CGeoPoint(-1, i));
+            for (int from = -1; from <= count; ++from) {
+                for (int to = -1; to <= count; ++to) {
+                    for (const bool reversed : {false, true}) {
+                        CGeoCurve arc = curve.GetSubCurve(from, to);
+                        if (reversed) arc.Reverse();
+                        CGeoCurve expected(target);
+                        arc.CopyTo(expected, true);
+                        CGeoCurve inPlace(target);
+                        kestrelle::detail::AppendSubCurve(inPlace, curve, from, to, reversed);
+                        ASSERT_TRUE(SameCurve(expected, inPlace))
+                            << count << " vertices onto " << targetCount << ", " << from << " to "
+                            << to << (reversed ? " reversed" : "");
+                    }
+                }
+            }
         }
     }
 }
