@@ -540,7 +540,7 @@ bool BlockSquaresBelow(const CGeoPoint* vertices, const BoxBounds& box, const CG
     double any = 0.0;
     for (int i = 0; i < kCount; ++i) {
         const double square = SquareOfDistance(vertices[i], point);
-        const double kept = box.Holds(vertices[i]) & (square < HUGE_VAL) ? square : HUGE_VAL;
+        const double kept = (box.Holds(vertices[i]) & (square < HUGE_VAL)) ? square : HUGE_VAL;
         squares[i] = kept;
         any = kept < bound ? 1.0 : any;
     }
