@@ -168,12 +168,14 @@ struct HoleStore {
     std::vector<Reach> reaches;
 };
 
-// The holes still to merge into one outer curve, by their index in the store. Each
-// list of holes starts in increasing index and is handed on in its order, so it
-// always lists its holes in increasing index: a set of them says the same. They are
-// kept under a tree of their reaches (a k-d tree), so that the holes far from a
-// piece's changes can be handed on a whole subtree at a time; a removed hole leaves
-// the bounds as they were, which then still hold every hole left below them.
+// The holes still to merge into one outer curve, by their index in the store, in a
+// balanced tree of runs of positions. The reference search keeps them in list order
+// and takes the first listed. The indexed search keeps them by place (a k-d tree over
+// their reaches), so that the holes far from a piece's changes can be handed on a
+// whole subtree at a time, and takes the one of smallest index: each list of holes
+// starts in increasing index and is handed on in its order, so it always lists its
+// holes in increasing index. A removed hole leaves the bounds as they were, which
+// then still hold every hole left below them.
 class HoleSet {
   public:
     // The bounds of the holes under one node of the tree.
@@ -193,8 +195,14 @@ class HoleSet {
     };
 
     HoleSet() = default;
-    HoleSet(const HoleStore& store, const std::vector<int>& holes) : m_store(&store) {
+    HoleSet(const HoleStore& store, const std::vector<int>& holes, Search search)
+        : m_store(&store), m_byPlace(search == Search::kIndexed) {
         Build(holes);
+    }
+
+    // The same kind of set of other holes.
+    HoleSet Like(const std::vector<int>& holes) const {
+        return HoleSet(*m_store, holes, m_byPlace ? Search::kIndexed : Search::kReference);
     }
 
     int Count() const { return m_nodes.empty() ? 0 : m_nodes.front().count; }
@@ -203,17 +211,26 @@ class HoleSet {
     int HoleAt(size_t position) const { return m_holes[position]; }
     bool Has(size_t position) const { return m_present[position] != 0; }
 
-    // The position of the hole of smallest index; the set is not empty.
+    // The position of the first hole in list order; the set is not empty.
     size_t FirstPosition() const {
         size_t node = 0;
         while (!IsLeaf(node)) {
             const Node& left = m_nodes[m_nodes[node].left];
-            node = left.count > 0 && left.smallest == m_nodes[node].smallest ? m_nodes[node].left
-                                                                             : m_nodes[node].right;
+            node = left.count > 0 && (!m_byPlace || left.smallest == m_nodes[node].smallest)
+                       ? m_nodes[node].left
+                       : m_nodes[node].right;
         }
         size_t position = m_nodes[node].first;
-        while (!(Has(position) && m_holes[position] == m_nodes[node].smallest)) ++position;
+        while (!(Has(position) && (!m_byPlace || m_holes[position] == m_nodes[node].smallest)))
+            ++position;
         return position;
+    }
+
+    // Sorts positions of holes in list order.
+    void SortInListOrder(std::vector<size_t>& positions) const {
+        std::sort(positions.begin(), positions.end(), [this](size_t a, size_t b) {
+            return m_byPlace ? m_holes[a] < m_holes[b] : a < b;
+        });
     }
 
     // The holes below a node still in the set, in the order of their positions.
@@ -258,8 +275,8 @@ class HoleSet {
         BuildNode(0, holes.size(), true);
     }
 
-    // The node of positions first to end, their holes split at the median of the
-    // centres of their reaches across the node's wider side; wild holes sort first.
+    // The node of positions first to end, split in halves: by place, at the median
+    // of the centres of their reaches across x and y in turn (wild holes first).
     size_t BuildNode(size_t first, size_t end, bool acrossX) {
         const size_t node = m_nodes.size();
         m_nodes.emplace_back();
@@ -272,10 +289,12 @@ class HoleSet {
             };
             const auto begin = m_holes.begin();
             const size_t middle = first + (end - first) / 2;
-            std::nth_element(begin + static_cast<std::ptrdiff_t>(first),
-                             begin + static_cast<std::ptrdiff_t>(middle),
-                             begin + static_cast<std::ptrdiff_t>(end),
-                             [&](int a, int b) { return centre(a) < centre(b); });
+            if (m_byPlace) {
+                std::nth_element(begin + static_cast<std::ptrdiff_t>(first),
+                                 begin + static_cast<std::ptrdiff_t>(middle),
+                                 begin + static_cast<std::ptrdiff_t>(end),
+                                 [&](int a, int b) { return centre(a) < centre(b); });
+            }
             const size_t left = BuildNode(first, middle, !acrossX);
             const size_t right = BuildNode(middle, end, !acrossX);
             m_nodes[node].left = left;
@@ -332,6 +351,7 @@ class HoleSet {
     }
 
     const HoleStore* m_store = nullptr;
+    bool m_byPlace = false;
     std::vector<int> m_holes;     // by position
     std::vector<char> m_present;  // by position: whether the hole is still in the set
     std::vector<Node> m_nodes;    // the root first
@@ -426,8 +446,10 @@ class ChangedZone {
     bool Usable() const { return m_usable; }
 
     // The windows that do not clear a curve of some reach: those settled right of all
-    // of it (Window::SettledRightOfAll), by their crossings mod 2, which each of them
-    // adds at every point of the reach, and the others by their index.
+    // of it (Window::SettledRightOfAll), by their crossings mod 2, and the others by
+    // their index. A settled window adds its crossings at every point of the reach:
+    // at a point that it clears by height every height lies beyond the point's band
+    // on one side, so no chain straddles and it adds none, as AddCrossings does there.
     struct NearWindows {
         int settledParity = 0;
         std::vector<size_t> unsettled;
@@ -443,7 +465,7 @@ class ChangedZone {
     // by this one. -1 when it does not decide. Asks only the windows near a curve of
     // some reach (FindNearWindows) for a point within that reach: every other window
     // clears the reach and so the point, and adds no crossing; the settled ones add
-    // their crossings without a question (see ParityThroughout).
+    // their crossings without a question (see NearWindows).
     int CrossingParity(const CGeoPoint& p, const NearWindows& nearWindows) const {
         if (!m_usable || m_partings.Near(p.y, p.y)) return -1;
         int parity = nearWindows.settledParity;
@@ -453,24 +475,15 @@ class ChangedZone {
         return parity;
     }
 
-    // What CrossingParity finds at every point of a reach without wild vertices, when
-    // it finds the same at each: no parting height within GEO_EPS of the reach's
-    // heights (and so of any point's in it), and each window that does not clear the
-    // reach settled right of all of it (Window::SettledRightOfAll). A window that
-    // clears a point adds no crossing at it, and each settled one adds its crossings
-    // at each point whether or not it clears the point: one that clears it by height
-    // has every height beyond the point's band on one side, so no chain straddles.
-    // -1 when this does not show it.
-    int ParityThroughout(const Reach& points) const {
-        if (!m_usable || points.wild || m_partings.Near(points.minY, points.maxY)) return -1;
-        int parity = 0;
-        const bool settled = ForEachOpenWindow(points, [&](const Window& window) {
-            int crossings = 0;
-            if (!window.SettledRightOfAll(points, crossings)) return false;
-            parity ^= crossings;
-            return true;
-        });
-        return settled ? parity : -1;
+    // What CrossingParity finds at every point of a reach, from the windows near it,
+    // when no window is near but settled ones and no parting height lies within
+    // GEO_EPS of the reach's heights (nor then of any point's in it): their crossings.
+    // -1 otherwise.
+    int ParityThroughout(const Reach& points, const NearWindows& nearWindows) const {
+        if (!m_usable || points.wild || !nearWindows.unsettled.empty() ||
+            m_partings.Near(points.minY, points.maxY))
+            return -1;
+        return nearWindows.settledParity;
     }
 
     // The windows that do not clear a curve of this reach.
@@ -839,7 +852,9 @@ class PieceTest {
         const bool mayContain = MayContain(m_reach, node.reach);
         if (mayContain && m_zone.Clears(node.reach) && outerSinceKnown.Clears(node.reach))
             return Bulk::kAll;
-        const Verdict verdict = ByParityThroughout(node.reach, outerSinceKnown, otherPiece);
+        NearWindows nearWindows;
+        const Verdict verdict =
+            ByParityThroughout(node.reach, outerSinceKnown, otherPiece, nearWindows);
         if (verdict == Verdict::kOutside) return Bulk::kNone;
         return verdict == Verdict::kHeld && mayContain ? Bulk::kAll : Bulk::kOpen;
     }
@@ -857,24 +872,32 @@ class PieceTest {
                 node.leftmostRight > m_reach.maxX);
     }
 
-    // The verdict of ByParity for every hole within a reach at once, where each zone
-    // finds one parity throughout it: then every vertex sees the same parities. A
-    // hole within a reach without wild vertices has vertices.
-    Verdict ByParityThroughout(const Reach& reach, const ChangedZone& outerSinceKnown,
-                               const ChangedZone& otherPiece) const {
-        const int piece = m_zone.ParityThroughout(reach);
-        const int known = piece < 0 ? -1 : outerSinceKnown.ParityThroughout(reach);
-        if (known < 0) return Verdict::kOpen;
-        if ((piece ^ known) == 0) return Verdict::kHeld;
-        return otherPiece.ParityThroughout(reach) >= 0 ? Verdict::kOutside : Verdict::kOpen;
-    }
-
     // The windows of the three zones near one hole, kept between holes.
     struct NearWindows {
         ChangedZone::NearWindows piece;
         ChangedZone::NearWindows known;
         ChangedZone::NearWindows other;
+        bool otherFound = false;
     };
+
+    // The verdict of ByParity for every hole within a reach at once, where each zone
+    // finds one parity throughout it: then every vertex sees the same parities. A
+    // hole within a reach without wild vertices has vertices. Finds the windows of
+    // the zones near the reach on the way.
+    Verdict ByParityThroughout(const Reach& reach, const ChangedZone& outerSinceKnown,
+                               const ChangedZone& otherPiece, NearWindows& nearWindows) const {
+        m_zone.FindNearWindows(reach, nearWindows.piece);
+        outerSinceKnown.FindNearWindows(reach, nearWindows.known);
+        nearWindows.otherFound = false;
+        const int piece = m_zone.ParityThroughout(reach, nearWindows.piece);
+        const int known = outerSinceKnown.ParityThroughout(reach, nearWindows.known);
+        if (piece < 0 || known < 0) return Verdict::kOpen;
+        if ((piece ^ known) == 0) return Verdict::kHeld;
+        otherPiece.FindNearWindows(reach, nearWindows.other);
+        nearWindows.otherFound = true;
+        return otherPiece.ParityThroughout(reach, nearWindows.other) >= 0 ? Verdict::kOutside
+                                                                          : Verdict::kOpen;
+    }
 
     // What the crossings of the two changes together say of a hole that the known
     // curve contains, vertex by vertex:
@@ -887,10 +910,10 @@ class PieceTest {
     //   known curve holds it strictly inside, and the piece leaves it outside.
     Verdict ByParity(const CGeoCurve& hole, const Reach& reach, const ChangedZone& outerSinceKnown,
                      const ChangedZone& otherPiece, NearWindows& nearWindows) const {
-        m_zone.FindNearWindows(reach, nearWindows.piece);
-        outerSinceKnown.FindNearWindows(reach, nearWindows.known);
+        const Verdict throughout =
+            ByParityThroughout(reach, outerSinceKnown, otherPiece, nearWindows);
+        if (throughout != Verdict::kOpen) return throughout;
         bool held = hole.GetPointCount() > 0;
-        bool otherFound = false;
         for (int i = 0; i < hole.GetPointCount(); ++i) {
             const CGeoPoint& vertex = hole.ElementAt(i);
             const int piece = m_zone.CrossingParity(vertex, nearWindows.piece);
@@ -899,8 +922,8 @@ class PieceTest {
             if (known >= 0 && (piece ^ known) == 0) continue;
             held = false;
             if (known < 0) continue;
-            if (!otherFound) otherPiece.FindNearWindows(reach, nearWindows.other);
-            otherFound = true;
+            if (!nearWindows.otherFound) otherPiece.FindNearWindows(reach, nearWindows.other);
+            nearWindows.otherFound = true;
             if (otherPiece.CrossingParity(vertex, nearWindows.other) >= 0) return Verdict::kOutside;
         }
         return held ? Verdict::kHeld : Verdict::kOpen;
@@ -994,7 +1017,7 @@ HandedHoles HandOnHoles(HoleSet holes, const HoleStore& store, const PieceTest& 
         std::vector<int> collected = holesAt(positions);
         for (const size_t node : nodes)
             holes.ForEachHole(node, [&](size_t at) { collected.push_back(holes.HoleAt(at)); });
-        return HoleSet(store, collected);
+        return holes.Like(collected);
     };
     const auto removeAll = [&](const std::vector<size_t>& nodes,
                                std::initializer_list<const std::vector<size_t>*> positions) {
@@ -1005,8 +1028,8 @@ HandedHoles HandOnHoles(HoleSet holes, const HoleStore& store, const PieceTest& 
         holes.Compact();
     };
     HandedHoles handed;
+    holes.SortInListOrder(straddling);
     handed.straddling = holesAt(straddling);
-    std::sort(handed.straddling.begin(), handed.straddling.end());
     if (count(inFirstNodes, inFirst) >= count(inSecondNodes, inSecond)) {
         handed.second = collect(inSecondNodes, inSecond);
         removeAll(notInFirstNodes, {&inSecond, &straddling});
@@ -1233,7 +1256,8 @@ void BuildFillContours(CCurveArray& output, CCurveArray& input, Search search) {
     std::vector<bool> consumed(static_cast<size_t>(count), false);
     for (int i = 0; i + 1 < count; ++i) {
         if (consumed[static_cast<size_t>(i)]) continue;
-        MergeTask task{curves.Curve(i), HoleSet(curves, CollectHoles(curves, i, consumed, search)),
+        MergeTask task{curves.Curve(i),
+                       HoleSet(curves, CollectHoles(curves, i, consumed, search), search),
                        ChangedZone::None()};
         MergeAll(contours, curves, std::move(task), search);
     }
@@ -1257,7 +1281,7 @@ void MergeHoles(CCurveArray& output, const CGeoCurve& outer, CCurveArray& holes)
     const HoleStore store(holes);
     std::vector<int> indices(static_cast<size_t>(holes.GetSize()));
     std::iota(indices.begin(), indices.end(), 0);
-    MergeTask task{outer, HoleSet(store, indices), ChangedZone()};
+    MergeTask task{outer, HoleSet(store, indices, Search::kIndexed), ChangedZone()};
     std::vector<CGeoCurve> contours;
     MergeAll(contours, store, std::move(task), Search::kIndexed);
     MoveContours(output, contours);
