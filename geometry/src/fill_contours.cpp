@@ -303,16 +303,30 @@ class HoleSet {
         Node& built = m_nodes[node];
         built.first = first;
         built.end = end;
-        for (size_t position = first; position < end; ++position) {
-            const Reach& reach = m_store->ReachAt(m_holes[position]);
-            built.reach.Add(reach);
-            built.highestLow = std::max(built.highestLow, reach.minY);
-            built.lowestHigh = std::min(built.lowestHigh, reach.maxY);
-            built.leftmostRight = std::min(built.leftmostRight, reach.maxX);
+        if (IsLeaf(node)) {
+            for (size_t position = first; position < end; ++position) {
+                const Reach& reach = m_store->ReachAt(m_holes[position]);
+                Widen(built, reach, reach.minY, reach.maxY, reach.maxX);
+            }
+        } else {
+            for (const size_t child : {built.left, built.right}) {
+                const Node& below = m_nodes[child];
+                Widen(built, below.reach, below.highestLow, below.lowestHigh, below.leftmostRight);
+            }
         }
         built.reach.wild = built.reach.wild || first == end;
         Count(node);
         return node;
+    }
+
+    // Widens a node's bounds by those of a hole or a child (the bounds of a wild
+    // reach are not asked).
+    static void Widen(Node& node, const Reach& reach, double highestLow, double lowestHigh,
+                      double leftmostRight) {
+        node.reach.Add(reach);
+        node.highestLow = std::max(node.highestLow, highestLow);
+        node.lowestHigh = std::min(node.lowestHigh, lowestHigh);
+        node.leftmostRight = std::min(node.leftmostRight, leftmostRight);
     }
 
     // Recounts the nodes whose positions meet first to end. A node within them is
@@ -475,17 +489,6 @@ class ChangedZone {
         return parity;
     }
 
-    // What CrossingParity finds at every point of a reach, from the windows near it,
-    // when no window is near but settled ones and no parting height lies within
-    // GEO_EPS of the reach's heights (nor then of any point's in it): their crossings.
-    // -1 otherwise.
-    int ParityThroughout(const Reach& points, const NearWindows& nearWindows) const {
-        if (!m_usable || points.wild || !nearWindows.unsettled.empty() ||
-            m_partings.Near(points.minY, points.maxY))
-            return -1;
-        return nearWindows.settledParity;
-    }
-
     // The windows that do not clear a curve of this reach.
     void FindNearWindows(const Reach& reach, NearWindows& nearWindows) const {
         nearWindows.settledParity = 0;
@@ -566,10 +569,19 @@ class ChangedZone {
     // Window::Clears), until visit returns false, and returns false then: the wild
     // windows, and the others found through the tree, which leaves out runs whose
     // grown lows lie above the reach, or whose grown highs or right ends lie below or
-    // left of it. A wild reach visits every window.
+    // left of it. A wild reach visits every window. A zone of few windows asks each
+    // in turn: the same windows, since the tree leaves out exactly those that
+    // Window::Clears clears, and a wild window clears nothing. The order changes no
+    // answer: the callers add crossings mod 2 or stop at the first window visited.
     template <class Visit>
     bool ForEachOpenWindow(const Reach& reach, Visit visit) const {
+        constexpr size_t kFewWindows = 32;
         if (reach.wild) return std::all_of(m_windows.begin(), m_windows.end(), visit);
+        if (m_windows.size() <= kFewWindows) {
+            return std::all_of(m_windows.begin(), m_windows.end(), [&](const Window& window) {
+                return window.Clears(reach) || visit(window);
+            });
+        }
         for (const size_t w : m_wildWindows) {
             if (!visit(m_windows[w])) return false;
         }
@@ -840,23 +852,15 @@ class PieceTest {
         return contains;
     }
 
-    // What ContainsEach of the indexed search gives every hole under a node, when it
-    // gives each the same: the bounds of the node's reach hold for each hole's reach
-    // within it, and every test used is monotone in the reach (MayContain, Clears) or
-    // finds the same at each point of it (ParityThroughout), so each hole takes the
-    // node's way through ContainsEach or one with the same answer.
-    Bulk Judge(const HoleSet::Node& node, const ChangedZone& outerSinceKnown,
-               const ChangedZone& otherPiece) const {
+    // What ContainsEach of the indexed search gives every hole under a node, when its
+    // first two tests give each the same: the bounds of the node's reach hold for each
+    // hole's reach within it, and MayContain and Clears are monotone in the reach.
+    Bulk Judge(const HoleSet::Node& node, const ChangedZone& outerSinceKnown) const {
         if (m_search != Search::kIndexed || node.reach.wild) return Bulk::kOpen;
         if (HoldsNone(node)) return Bulk::kNone;
-        const bool mayContain = MayContain(m_reach, node.reach);
-        if (mayContain && m_zone.Clears(node.reach) && outerSinceKnown.Clears(node.reach))
-            return Bulk::kAll;
-        NearWindows nearWindows;
-        const Verdict verdict =
-            ByParityThroughout(node.reach, outerSinceKnown, otherPiece, nearWindows);
-        if (verdict == Verdict::kOutside) return Bulk::kNone;
-        return verdict == Verdict::kHeld && mayContain ? Bulk::kAll : Bulk::kOpen;
+        const bool held = MayContain(m_reach, node.reach) && m_zone.Clears(node.reach) &&
+                          outerSinceKnown.Clears(node.reach);
+        return held ? Bulk::kAll : Bulk::kOpen;
     }
 
   private:
@@ -877,27 +881,7 @@ class PieceTest {
         ChangedZone::NearWindows piece;
         ChangedZone::NearWindows known;
         ChangedZone::NearWindows other;
-        bool otherFound = false;
     };
-
-    // The verdict of ByParity for every hole within a reach at once, where each zone
-    // finds one parity throughout it: then every vertex sees the same parities. A
-    // hole within a reach without wild vertices has vertices. Finds the windows of
-    // the zones near the reach on the way.
-    Verdict ByParityThroughout(const Reach& reach, const ChangedZone& outerSinceKnown,
-                               const ChangedZone& otherPiece, NearWindows& nearWindows) const {
-        m_zone.FindNearWindows(reach, nearWindows.piece);
-        outerSinceKnown.FindNearWindows(reach, nearWindows.known);
-        nearWindows.otherFound = false;
-        const int piece = m_zone.ParityThroughout(reach, nearWindows.piece);
-        const int known = outerSinceKnown.ParityThroughout(reach, nearWindows.known);
-        if (piece < 0 || known < 0) return Verdict::kOpen;
-        if ((piece ^ known) == 0) return Verdict::kHeld;
-        otherPiece.FindNearWindows(reach, nearWindows.other);
-        nearWindows.otherFound = true;
-        return otherPiece.ParityThroughout(reach, nearWindows.other) >= 0 ? Verdict::kOutside
-                                                                          : Verdict::kOpen;
-    }
 
     // What the crossings of the two changes together say of a hole that the known
     // curve contains, vertex by vertex:
@@ -910,10 +894,10 @@ class PieceTest {
     //   known curve holds it strictly inside, and the piece leaves it outside.
     Verdict ByParity(const CGeoCurve& hole, const Reach& reach, const ChangedZone& outerSinceKnown,
                      const ChangedZone& otherPiece, NearWindows& nearWindows) const {
-        const Verdict throughout =
-            ByParityThroughout(reach, outerSinceKnown, otherPiece, nearWindows);
-        if (throughout != Verdict::kOpen) return throughout;
+        m_zone.FindNearWindows(reach, nearWindows.piece);
+        outerSinceKnown.FindNearWindows(reach, nearWindows.known);
         bool held = hole.GetPointCount() > 0;
+        bool otherFound = false;
         for (int i = 0; i < hole.GetPointCount(); ++i) {
             const CGeoPoint& vertex = hole.ElementAt(i);
             const int piece = m_zone.CrossingParity(vertex, nearWindows.piece);
@@ -922,8 +906,8 @@ class PieceTest {
             if (known >= 0 && (piece ^ known) == 0) continue;
             held = false;
             if (known < 0) continue;
-            if (!nearWindows.otherFound) otherPiece.FindNearWindows(reach, nearWindows.other);
-            nearWindows.otherFound = true;
+            if (!otherFound) otherPiece.FindNearWindows(reach, nearWindows.other);
+            otherFound = true;
             if (otherPiece.CrossingParity(vertex, nearWindows.other) >= 0) return Verdict::kOutside;
         }
         return held ? Verdict::kHeld : Verdict::kOpen;
@@ -988,9 +972,7 @@ HandedHoles HandOnHoles(HoleSet holes, const HoleStore& store, const PieceTest& 
     if (holes.Count() > 0) {
         SplitBelow(
             holes, 0,
-            [&](const HoleSet::Node& node) {
-                return inPiece1.Judge(node, outerSinceKnown, inPiece2.Zone());
-            },
+            [&](const HoleSet::Node& node) { return inPiece1.Judge(node, outerSinceKnown); },
             inFirstNodes, notInFirstNodes, open);
     }
     decide(inPiece1, inPiece2, open, inFirst, notInFirst);
@@ -998,9 +980,7 @@ HandedHoles HandOnHoles(HoleSet holes, const HoleStore& store, const PieceTest& 
     for (const size_t node : notInFirstNodes) {
         SplitBelow(
             holes, node,
-            [&](const HoleSet::Node& below) {
-                return inPiece2.Judge(below, outerSinceKnown, inPiece1.Zone());
-            },
+            [&](const HoleSet::Node& below) { return inPiece2.Judge(below, outerSinceKnown); },
             inSecondNodes, inNeither, notInFirst);
     }
     decide(inPiece2, inPiece1, notInFirst, inSecond, straddling);
