@@ -272,6 +272,7 @@ class HoleSet {
         m_present.assign(holes.size(), 1);
         m_nodes.clear();
         if (holes.empty()) return;
+        m_nodes.reserve(4 * (holes.size() / kLeafHoles + 1));  // more than the halvings make
         BuildNode(0, holes.size(), true);
     }
 
@@ -575,7 +576,7 @@ class ChangedZone {
     // answer: the callers add crossings mod 2 or stop at the first window visited.
     template <class Visit>
     bool ForEachOpenWindow(const Reach& reach, Visit visit) const {
-        constexpr size_t kFewWindows = 32;
+        constexpr size_t kFewWindows = 128;
         if (reach.wild) return std::all_of(m_windows.begin(), m_windows.end(), visit);
         if (m_windows.size() <= kFewWindows) {
             return std::all_of(m_windows.begin(), m_windows.end(), [&](const Window& window) {
