@@ -191,7 +191,7 @@ class HoleSet {
         size_t left = 0;  // the children, or 0 for a leaf
         size_t right = 0;
         int count = 0;           // of the holes still in the set
-        int smallest = kNoHole;  // index among them
+        int smallest = kNoHole;  // the smallest index among them
     };
 
     HoleSet() = default;
@@ -242,8 +242,8 @@ class HoleSet {
         }
     }
 
-    // Removes one hole, or every hole below a node, and keeps the tree no larger than
-    // twice its holes (rebuilt when removals leave fewer).
+    // Removes one hole (nothing when it is gone already), or every hole below a node.
+    // Positions stay as they are until Compact.
     void Remove(size_t position) {
         if (!Has(position)) return;
         m_present[position] = 0;
@@ -256,6 +256,8 @@ class HoleSet {
                   m_present.begin() + static_cast<std::ptrdiff_t>(end), 0);
         Refresh(0, first, end);
     }
+    // Rebuilds the tree when removals have left fewer than half its holes, so that it
+    // stays within twice its holes.
     void Compact() {
         if (2 * static_cast<size_t>(Count()) >= m_holes.size()) return;
         std::vector<int> holes;
@@ -462,9 +464,11 @@ class ChangedZone {
 
     // The windows that do not clear a curve of some reach: those settled right of all
     // of it (Window::SettledRightOfAll), by their crossings mod 2, and the others by
-    // their index. A settled window adds its crossings at every point of the reach:
-    // at a point that it clears by height every height lies beyond the point's band
-    // on one side, so no chain straddles and it adds none, as AddCrossings does there.
+    // their index. At every point of the reach a settled window adds, by AddCrossings,
+    // just those crossings: where it does not clear the point, SettledRightOf holds
+    // there with them; it clears no point by x, lying right of the whole reach; and
+    // where it clears a point by height, every height lies beyond the point's band on
+    // that side, so no chain straddles and there are none.
     struct NearWindows {
         int settledParity = 0;
         std::vector<size_t> unsettled;
