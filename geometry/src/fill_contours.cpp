@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -23,6 +25,7 @@ using kestrelle::detail::RayStep;
 using kestrelle::detail::SameVerticesFrom;
 using kestrelle::detail::Search;
 using kestrelle::detail::SettledRightOfBand;
+using kestrelle::detail::SettledRightOfBands;
 using kestrelle::detail::SortedHeights;
 using kestrelle::detail::StepBeforeEndWalk;
 using kestrelle::detail::SubtractionEdit;
@@ -171,6 +174,212 @@ struct HoleStore {
     std::vector<Reach> reaches;
 };
 
+// The holes still to merge into one outer curve, by their index in the store, in a
+// balanced tree of runs of positions. The reference search keeps them in list order
+// and takes the first listed. The indexed search keeps them by place (a k-d tree over
+// their reaches), so that the holes far from a piece's changes can be handed on a
+// whole subtree at a time, and takes the one of smallest index: each list of holes
+// starts in increasing index and is handed on in its order, so it always lists its
+// holes in increasing index. A removed hole leaves the bounds as they were, which
+// then still hold every hole left below them.
+class HoleSet {
+  public:
+    // The bounds of the holes under one node of the tree.
+    struct Node {
+        Reach reach;  // wild when some hole below is
+        // The highest of the holes' lowest heights, the lowest of their highest
+        // heights and the leftmost of their rightmost x.
+        double highestLow = -HUGE_VAL;
+        double lowestHigh = HUGE_VAL;
+        double leftmostRight = HUGE_VAL;
+        size_t first = 0;  // the positions of its holes
+        size_t end = 0;
+        size_t left = 0;  // the children, or 0 for a leaf
+        size_t right = 0;
+        int count = 0;           // of the holes still in the set
+        int smallest = kNoHole;  // the smallest index among them
+    };
+
+    HoleSet() = default;
+    HoleSet(const HoleStore& store, const std::vector<int>& holes, Search search)
+        : m_store(&store), m_byPlace(search == Search::kIndexed) {
+        Build(holes);
+    }
+
+    // The same kind of set of other holes.
+    HoleSet Like(const std::vector<int>& holes) const {
+        return HoleSet(*m_store, holes, m_byPlace ? Search::kIndexed : Search::kReference);
+    }
+
+    int Count() const { return m_nodes.empty() ? 0 : m_nodes.front().count; }
+    const Node& NodeAt(size_t node) const { return m_nodes[node]; }
+    bool IsLeaf(size_t node) const { return m_nodes[node].left == 0; }
+    int HoleAt(size_t position) const { return m_holes[position]; }
+    bool Has(size_t position) const { return m_present[position] != 0; }
+
+    // The position of the first hole in list order; the set is not empty.
+    size_t FirstPosition() const {
+        size_t node = 0;
+        while (!IsLeaf(node)) {
+            const Node& left = m_nodes[m_nodes[node].left];
+            node = left.count > 0 && (!m_byPlace || left.smallest == m_nodes[node].smallest)
+                       ? m_nodes[node].left
+                       : m_nodes[node].right;
+        }
+        size_t position = m_nodes[node].first;
+        while (!(Has(position) && (!m_byPlace || m_holes[position] == m_nodes[node].smallest)))
+            ++position;
+        return position;
+    }
+
+    // Sorts positions of holes in list order.
+    void SortInListOrder(std::vector<size_t>& positions) const {
+        std::sort(positions.begin(), positions.end(), [this](size_t a, size_t b) {
+            return m_byPlace ? m_holes[a] < m_holes[b] : a < b;
+        });
+    }
+
+    // The holes below a node still in the set, in the order of their positions.
+    template <class Each>
+    void ForEachHole(size_t node, Each each) const {
+        if (m_nodes[node].count == 0) return;
+        for (size_t position = m_nodes[node].first; position < m_nodes[node].end; ++position) {
+            if (Has(position)) each(position);
+        }
+    }
+
+    // Removes one hole (nothing when it is gone already), or every hole below a node.
+    // Positions stay as they are until Compact.
+    void Remove(size_t position) {
+        if (!Has(position)) return;
+        m_present[position] = 0;
+        Refresh(0, position, position + 1);
+    }
+    void RemoveBelow(size_t node) {
+        const size_t first = m_nodes[node].first;
+        const size_t end = m_nodes[node].end;
+        std::fill(m_present.begin() + static_cast<std::ptrdiff_t>(first),
+                  m_present.begin() + static_cast<std::ptrdiff_t>(end), 0);
+        Refresh(0, first, end);
+    }
+    // Rebuilds the tree when removals have left fewer than half its holes, so that it
+    // stays within twice its holes.
+    void Compact() {
+        if (2 * static_cast<size_t>(Count()) >= m_holes.size()) return;
+        std::vector<int> holes;
+        ForEachHole(0, [&](size_t position) { holes.push_back(m_holes[position]); });
+        Build(holes);
+    }
+
+  private:
+    static constexpr int kNoHole = std::numeric_limits<int>::max();
+    static constexpr size_t kLeafHoles = 8;
+
+    void Build(const std::vector<int>& holes) {
+        m_holes = holes;
+        m_present.assign(holes.size(), 1);
+        m_nodes.clear();
+        if (holes.empty()) return;
+        m_nodes.reserve(4 * (holes.size() / kLeafHoles + 1));  // more than the halvings make
+        BuildNode(0, holes.size(), true);
+    }
+
+    // The node of positions first to end, split in halves: by place, at the median
+    // of the centres of their reaches across x and y in turn (wild holes first).
+    size_t BuildNode(size_t first, size_t end, bool acrossX) {
+        const size_t node = m_nodes.size();
+        m_nodes.emplace_back();
+        if (end - first > kLeafHoles) {
+            const auto centre = [&](int hole) {
+                const Reach& reach = m_store->ReachAt(hole);
+                if (reach.wild) return -HUGE_VAL;
+                return acrossX ? 0.5 * reach.minX + 0.5 * reach.maxX
+                               : 0.5 * reach.minY + 0.5 * reach.maxY;
+            };
+            const auto begin = m_holes.begin();
+            const size_t middle = first + (end - first) / 2;
+            if (m_byPlace) {
+                std::nth_element(begin + static_cast<std::ptrdiff_t>(first),
+                                 begin + static_cast<std::ptrdiff_t>(middle),
+                                 begin + static_cast<std::ptrdiff_t>(end),
+                                 [&](int a, int b) { return centre(a) < centre(b); });
+            }
+            const size_t left = BuildNode(first, middle, !acrossX);
+            const size_t right = BuildNode(middle, end, !acrossX);
+            m_nodes[node].left = left;
+            m_nodes[node].right = right;
+        }
+        Node& built = m_nodes[node];
+        built.first = first;
+        built.end = end;
+        if (IsLeaf(node)) {
+            for (size_t position = first; position < end; ++position) {
+                const Reach& reach = m_store->ReachAt(m_holes[position]);
+                Widen(built, reach, reach.minY, reach.maxY, reach.maxX);
+            }
+        } else {
+            for (const size_t child : {built.left, built.right}) {
+                const Node& below = m_nodes[child];
+                Widen(built, below.reach, below.highestLow, below.lowestHigh, below.leftmostRight);
+            }
+        }
+        built.reach.wild = built.reach.wild || first == end;
+        Count(node);
+        return node;
+    }
+
+    // Widens a node's bounds by those of a hole or a child (the bounds of a wild
+    // reach are not asked).
+    static void Widen(Node& node, const Reach& reach, double highestLow, double lowestHigh,
+                      double leftmostRight) {
+        node.reach.Add(reach);
+        node.highestLow = std::max(node.highestLow, highestLow);
+        node.lowestHigh = std::min(node.lowestHigh, lowestHigh);
+        node.leftmostRight = std::min(node.leftmostRight, leftmostRight);
+    }
+
+    // Recounts the nodes whose positions meet first to end. A node within them is
+    // left empty at once: nothing below an empty node is asked again.
+    void Refresh(size_t node, size_t first, size_t end) {
+        Node& refreshed = m_nodes[node];
+        if (refreshed.end <= first || end <= refreshed.first) return;
+        if (first <= refreshed.first && refreshed.end <= end) {
+            refreshed.count = 0;
+            refreshed.smallest = kNoHole;
+            return;
+        }
+        if (!IsLeaf(node)) {
+            Refresh(m_nodes[node].left, first, end);
+            Refresh(m_nodes[node].right, first, end);
+        }
+        Count(node);
+    }
+
+    void Count(size_t node) {
+        Node& counted = m_nodes[node];
+        counted.count = 0;
+        counted.smallest = kNoHole;
+        if (IsLeaf(node)) {
+            for (size_t position = counted.first; position < counted.end; ++position) {
+                if (!Has(position)) continue;
+                ++counted.count;
+                counted.smallest = std::min(counted.smallest, m_holes[position]);
+            }
+            return;
+        }
+        const Node& left = m_nodes[counted.left];
+        const Node& right = m_nodes[counted.right];
+        counted.count = left.count + right.count;
+        counted.smallest = std::min(left.smallest, right.smallest);
+    }
+
+    const HoleStore* m_store = nullptr;
+    bool m_byPlace = false;
+    std::vector<int> m_holes;     // by position
+    std::vector<char> m_present;  // by position: whether the hole is still in the set
+    std::vector<Node> m_nodes;    // the root first
+};
+
 // A segment that the rules of ContainsPoint can only call a miss for a point: both
 // ends left of it, or the point more than 4 GEO_EPS above or below both ends (the
 // prefilter's rule; a coordinate that is not a number keeps the segment).
@@ -271,6 +480,18 @@ class ChangedZone {
 
     bool Usable() const { return m_usable; }
 
+    // The windows that do not clear a curve of some reach: those settled right of all
+    // of it (Window::SettledRightOfAll), by their crossings mod 2, and the others by
+    // their index. At every point of the reach a settled window adds, by AddCrossings,
+    // just those crossings: where it does not clear the point, SettledRightOf holds
+    // there with them; it clears no point by x, lying right of the whole reach; and
+    // where it clears a point by height, every height lies beyond the point's band on
+    // that side, so no chain straddles and there are none.
+    struct NearWindows {
+        int settledParity = 0;
+        std::vector<size_t> unsettled;
+    };
+
     // The crossings, mod 2, of a point's ray with the zone's segments (those only one
     // of the two curves has), when each of them decides alone: no parting height
     // within GEO_EPS of the point's, no segment with the point on it, no crossing at
@@ -280,21 +501,28 @@ class ChangedZone {
     // through a shared segment, and otherwise the parities of their crossings differ
     // by this one. -1 when it does not decide. Asks only the windows near a curve of
     // some reach (FindNearWindows) for a point within that reach: every other window
-    // clears the reach and so the point, and adds no crossing.
-    int CrossingParity(const CGeoPoint& p, const std::vector<size_t>& nearWindows) const {
+    // clears the reach and so the point, and adds no crossing; the settled ones add
+    // their crossings without a question (see NearWindows).
+    int CrossingParity(const CGeoPoint& p, const NearWindows& nearWindows) const {
         if (!m_usable || m_partings.Near(p.y, p.y)) return -1;
-        int parity = 0;
-        for (const size_t w : nearWindows) {
+        int parity = nearWindows.settledParity;
+        for (const size_t w : nearWindows.unsettled) {
             if (!m_windows[w].AddCrossings(p, parity)) return -1;
         }
         return parity;
     }
 
-    // The windows that do not clear a curve of this reach, by their index.
-    void FindNearWindows(const Reach& reach, std::vector<size_t>& nearWindows) const {
-        nearWindows.clear();
+    // The windows that do not clear a curve of this reach.
+    void FindNearWindows(const Reach& reach, NearWindows& nearWindows) const {
+        nearWindows.settledParity = 0;
+        nearWindows.unsettled.clear();
         ForEachOpenWindow(reach, [&](const Window& window) {
-            nearWindows.push_back(static_cast<size_t>(&window - m_windows.data()));
+            int crossings = 0;
+            if (!reach.wild && window.SettledRightOfAll(reach, crossings)) {
+                nearWindows.settledParity ^= crossings;
+            } else {
+                nearWindows.unsettled.push_back(static_cast<size_t>(&window - m_windows.data()));
+            }
             return true;
         });
     }
@@ -364,10 +592,19 @@ class ChangedZone {
     // Window::Clears), until visit returns false, and returns false then: the wild
     // windows, and the others found through the tree, which leaves out runs whose
     // grown lows lie above the reach, or whose grown highs or right ends lie below or
-    // left of it. A wild reach visits every window.
+    // left of it. A wild reach visits every window. A zone of few windows asks each
+    // in turn: the same windows, since the tree leaves out exactly those that
+    // Window::Clears clears, and a wild window clears nothing. The order changes no
+    // answer: the callers add crossings mod 2 or stop at the first window visited.
     template <class Visit>
     bool ForEachOpenWindow(const Reach& reach, Visit visit) const {
+        constexpr size_t kFewWindows = 128;
         if (reach.wild) return std::all_of(m_windows.begin(), m_windows.end(), visit);
+        if (m_windows.size() <= kFewWindows) {
+            return std::all_of(m_windows.begin(), m_windows.end(), [&](const Window& window) {
+                return window.Clears(reach) || visit(window);
+            });
+        }
         for (const size_t w : m_wildWindows) {
             if (!visit(m_windows[w])) return false;
         }
@@ -499,9 +736,24 @@ class ChangedZone {
         // alone; and along a chain the straddlers number, mod 2, as the sides of its
         // first and last vertex differ. crossings receives their count mod 2.
         bool SettledRightOf(const CGeoPoint& p, int& crossings) const {
-            if (!(reach.minX > SettledRightOfBand(p.x, largest))) return false;
-            const double above = p.y + 4.0 * GEO_EPS;
-            const double below = p.y - 4.0 * GEO_EPS;
+            return SettledBeyond(SettledRightOfBand(p.x, largest), p.y - 4.0 * GEO_EPS,
+                                 p.y + 4.0 * GEO_EPS, crossings);
+        }
+        // The same for every point of a reach without wild vertices at once, with the
+        // crossings of each: the limit of SettledRightOfBands holds for each point's x,
+        // and rounding is monotone, so each point's band lies within the reach's band.
+        // With no height in that band, a height lies above a point's band exactly
+        // when it lies above the reach's band, so each point finds the same crossings.
+        bool SettledRightOfAll(const Reach& points, int& crossings) const {
+            return !reach.wild &&
+                   SettledBeyond(SettledRightOfBands(points.minX, points.maxX, largest),
+                                 points.minY - 4.0 * GEO_EPS, points.maxY + 4.0 * GEO_EPS,
+                                 crossings);
+        }
+        // Whether the window's vertices all lie right of limit and no height lies from
+        // below to above; crossings receives the chains' straddlers mod 2.
+        bool SettledBeyond(double limit, double below, double above, int& crossings) const {
+            if (!(reach.minX > limit)) return false;
             const auto end = heights.begin() + static_cast<std::ptrdiff_t>(2 * count);
             const auto first = std::lower_bound(heights.begin(), end, below);
             if (first != end && !(*first > above)) return false;
@@ -562,13 +814,17 @@ class ChangedZone {
     std::vector<double> m_rights{-HUGE_VAL, -HUGE_VAL};  // per node of the tree
 };
 
-// One outer curve with the holes still to merge into it, by their index in the
-// store. Where the outer curve differs from one known to contain each of them.
+// One outer curve with the holes still to merge into it. Where the outer curve
+// differs from one known to contain each of them.
 struct MergeTask {
     CGeoCurve outer;
-    std::vector<int> holes;
+    HoleSet holes;
     ChangedZone sinceKnown;
 };
+
+// A subtree of holes that a piece holds whole, one that it holds nothing of, or one
+// to open.
+enum class Bulk { kAll, kNone, kOpen };
 
 // A piece with what decides which holes it contains.
 class PieceTest {
@@ -619,14 +875,35 @@ class PieceTest {
         return contains;
     }
 
+    // What ContainsEach of the indexed search gives every hole under a node, when its
+    // first two tests give each the same: the bounds of the node's reach hold for each
+    // hole's reach within it, and MayContain and Clears are monotone in the reach.
+    Bulk Judge(const HoleSet::Node& node, const ChangedZone& outerSinceKnown) const {
+        if (m_search != Search::kIndexed || node.reach.wild) return Bulk::kOpen;
+        if (HoldsNone(node)) return Bulk::kNone;
+        const bool held = MayContain(m_reach, node.reach) && m_zone.Clears(node.reach) &&
+                          outerSinceKnown.Clears(node.reach);
+        return held ? Bulk::kAll : Bulk::kOpen;
+    }
+
   private:
     enum class Verdict { kHeld, kOutside, kOpen };
 
+    // Whether MayContain fails for each hole under a node: for each, its lowest vertex
+    // lies below the piece's grown heights, its highest above them or its rightmost
+    // right of the piece, when the node's highest lowest vertex, lowest highest or
+    // leftmost rightmost is so.
+    bool HoldsNone(const HoleSet::Node& node) const {
+        return !m_reach.wild &&
+               (node.highestLow < GrownLow(m_reach) || node.lowestHigh > GrownHigh(m_reach) ||
+                node.leftmostRight > m_reach.maxX);
+    }
+
     // The windows of the three zones near one hole, kept between holes.
     struct NearWindows {
-        std::vector<size_t> piece;
-        std::vector<size_t> known;
-        std::vector<size_t> other;
+        ChangedZone::NearWindows piece;
+        ChangedZone::NearWindows known;
+        ChangedZone::NearWindows other;
     };
 
     // What the crossings of the two changes together say of a hole that the known
@@ -665,14 +942,118 @@ class PieceTest {
     ChangedZone m_zone;
 };
 
+// The nodes below node that judge decides whole, in all and none, and the positions
+// of the holes in the other leaves, in open.
+template <class Judge>
+void SplitBelow(const HoleSet& holes, size_t node, Judge judge, std::vector<size_t>& all,
+                std::vector<size_t>& none, std::vector<size_t>& open) {
+    if (holes.NodeAt(node).count == 0) return;
+    const Bulk bulk = judge(holes.NodeAt(node));
+    if (bulk != Bulk::kOpen) {
+        (bulk == Bulk::kAll ? all : none).push_back(node);
+        return;
+    }
+    if (holes.IsLeaf(node)) {
+        holes.ForEachHole(node, [&](size_t position) { open.push_back(position); });
+        return;
+    }
+    SplitBelow(holes, holes.NodeAt(node).left, judge, all, none, open);
+    SplitBelow(holes, holes.NodeAt(node).right, judge, all, none, open);
+}
+
+// The holes of a task handed to the two pieces of its outer curve: those the first
+// piece contains, then those of the rest the second contains, and the rest in their
+// order (they straddle a bridge).
+struct HandedHoles {
+    HoleSet first;
+    HoleSet second;
+    std::vector<int> straddling;
+};
+
+// ContainsEach of the first piece and the holes, and of the second piece and those
+// the first does not contain, where subtrees that a piece holds whole or not at
+// all by their bounds take that answer for each of their holes without a visit. The
+// larger share keeps the tree and the other gets one of its own, so that a merge
+// costs about the smaller share and the holes near the pieces' changes.
+HandedHoles HandOnHoles(HoleSet holes, const HoleStore& store, const PieceTest& inPiece1,
+                        const PieceTest& inPiece2, const ChangedZone& outerSinceKnown) {
+    const auto holesAt = [&](const std::vector<size_t>& positions) {
+        std::vector<int> listed;
+        for (const size_t position : positions) listed.push_back(holes.HoleAt(position));
+        return listed;
+    };
+    // Splits positions by what test says of their holes.
+    const auto decide = [&](const PieceTest& test, const PieceTest& other,
+                            const std::vector<size_t>& positions, std::vector<size_t>& held,
+                            std::vector<size_t>& left) {
+        const std::vector<bool> contains =
+            test.ContainsEach(store, holesAt(positions), outerSinceKnown, other.Zone());
+        for (size_t k = 0; k < positions.size(); ++k)
+            (contains[k] ? held : left).push_back(positions[k]);
+    };
+    std::vector<size_t> inFirstNodes, notInFirstNodes, open, inFirst, notInFirst;
+    if (holes.Count() > 0) {
+        SplitBelow(
+            holes, 0,
+            [&](const HoleSet::Node& node) { return inPiece1.Judge(node, outerSinceKnown); },
+            inFirstNodes, notInFirstNodes, open);
+    }
+    decide(inPiece1, inPiece2, open, inFirst, notInFirst);
+    std::vector<size_t> inSecondNodes, inNeither, inSecond, straddling;
+    for (const size_t node : notInFirstNodes) {
+        SplitBelow(
+            holes, node,
+            [&](const HoleSet::Node& below) { return inPiece2.Judge(below, outerSinceKnown); },
+            inSecondNodes, inNeither, notInFirst);
+    }
+    decide(inPiece2, inPiece1, notInFirst, inSecond, straddling);
+    for (const size_t node : inNeither)
+        holes.ForEachHole(node, [&](size_t position) { straddling.push_back(position); });
+
+    const auto count = [&](const std::vector<size_t>& nodes, const std::vector<size_t>& positions) {
+        size_t total = positions.size();
+        for (const size_t node : nodes) total += static_cast<size_t>(holes.NodeAt(node).count);
+        return total;
+    };
+    const auto collect = [&](const std::vector<size_t>& nodes,
+                             const std::vector<size_t>& positions) {
+        std::vector<int> collected = holesAt(positions);
+        for (const size_t node : nodes)
+            holes.ForEachHole(node, [&](size_t at) { collected.push_back(holes.HoleAt(at)); });
+        return holes.Like(collected);
+    };
+    const auto removeAll = [&](const std::vector<size_t>& nodes,
+                               std::initializer_list<const std::vector<size_t>*> positions) {
+        for (const size_t node : nodes) holes.RemoveBelow(node);
+        for (const std::vector<size_t>* list : positions) {
+            for (const size_t position : *list) holes.Remove(position);
+        }
+        holes.Compact();
+    };
+    HandedHoles handed;
+    holes.SortInListOrder(straddling);
+    handed.straddling = holesAt(straddling);
+    if (count(inFirstNodes, inFirst) >= count(inSecondNodes, inSecond)) {
+        handed.second = collect(inSecondNodes, inSecond);
+        removeAll(notInFirstNodes, {&inSecond, &straddling});
+        handed.first = std::move(holes);
+    } else {
+        handed.first = collect(inFirstNodes, inFirst);
+        removeAll(inFirstNodes, {&inFirst, &straddling});
+        handed.second = std::move(holes);
+    }
+    return handed;
+}
+
 // Cuts the region between outer and the first hole along two bridges into two
 // closed pieces, hands the other holes to the piece that holds them (cutting
 // those that straddle a bridge out of both pieces), and returns the two pieces
 // with their holes, the first piece first.
-std::pair<MergeTask, MergeTask> MergeFirstHole(const MergeTask& task, const HoleStore& store,
-                                               const CGeoPoint& innerPoint, Search search) {
+std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
+                                               const HoleStore& store, const CGeoPoint& innerPoint,
+                                               Search search) {
     const CGeoCurve& outer = task.outer;
-    const CGeoCurve& hole = store.Curve(task.holes.front());
+    const CGeoCurve& hole = store.Curve(firstHole);
     int lo = 0, hi = 0;
     FindHoleBridgeVertices(hole, lo, hi);
     int a = -1, b = -1;
@@ -709,19 +1090,11 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(const MergeTask& task, const Hole
     const PieceTest inPiece2(
         piece2, search,
         zoned ? ChangedZone::OfPiece(outer, outerArc1, outerArc2, piece2, a, b) : ChangedZone());
-    const std::vector<int> others(task.holes.begin() + 1, task.holes.end());
-    const std::vector<bool> inFirst =
-        inPiece1.ContainsEach(store, others, task.sinceKnown, inPiece2.Zone());
-    std::vector<int> notInFirst;
-    for (size_t k = 0; k < others.size(); ++k) {
-        (inFirst[k] ? pieces.first.holes : notInFirst).push_back(others[k]);
-    }
-    const std::vector<bool> inSecond =
-        inPiece2.ContainsEach(store, notInFirst, task.sinceKnown, inPiece1.Zone());
-    std::vector<int> straddling;
-    for (size_t k = 0; k < notInFirst.size(); ++k) {
-        (inSecond[k] ? pieces.second.holes : straddling).push_back(notInFirst[k]);
-    }
+    HandedHoles handed =
+        HandOnHoles(std::move(task.holes), store, inPiece1, inPiece2, task.sinceKnown);
+    pieces.first.holes = std::move(handed.first);
+    pieces.second.holes = std::move(handed.second);
+    const std::vector<int>& straddling = handed.straddling;
     // Each piece contains its holes; a subtraction changes it where it cuts.
     pieces.first.sinceKnown = ChangedZone::None();
     pieces.second.sinceKnown = ChangedZone::None();
@@ -753,19 +1126,21 @@ void MergeAll(std::vector<CGeoCurve>& output, const HoleStore& store, MergeTask 
     while (!tasks.empty()) {
         MergeTask task = std::move(tasks.back());
         tasks.pop_back();
+        // The holes before the first with an inner point are dropped.
         CGeoPoint innerPoint;
-        const int dropped = FirstWithInnerPoint(
-            static_cast<int>(task.holes.size()),
-            [&](int k) -> const CGeoCurve& {
-                return store.Curve(task.holes[static_cast<size_t>(k)]);
-            },
-            innerPoint, search);
-        task.holes.erase(task.holes.begin(), task.holes.begin() + dropped);
-        if (task.holes.empty()) {
+        int firstHole = -1;
+        while (firstHole < 0 && task.holes.Count() > 0) {
+            const size_t position = task.holes.FirstPosition();
+            const int hole = task.holes.HoleAt(position);
+            task.holes.Remove(position);
+            if (FindInnerPoint(store.Curve(hole), innerPoint, search)) firstHole = hole;
+        }
+        if (firstHole < 0) {
             output.push_back(std::move(task.outer));
             continue;
         }
-        std::pair<MergeTask, MergeTask> pieces = MergeFirstHole(task, store, innerPoint, search);
+        std::pair<MergeTask, MergeTask> pieces =
+            MergeFirstHole(std::move(task), firstHole, store, innerPoint, search);
         tasks.push_back(std::move(pieces.second));
         tasks.push_back(std::move(pieces.first));
     }
@@ -915,7 +1290,8 @@ void BuildFillContours(CCurveArray& output, CCurveArray& input, Search search) {
     std::vector<bool> consumed(static_cast<size_t>(count), false);
     for (int i = 0; i + 1 < count; ++i) {
         if (consumed[static_cast<size_t>(i)]) continue;
-        MergeTask task{curves.Curve(i), CollectHoles(curves, i, consumed, search),
+        MergeTask task{curves.Curve(i),
+                       HoleSet(curves, CollectHoles(curves, i, consumed, search), search),
                        ChangedZone::None()};
         MergeAll(contours, curves, std::move(task), search);
     }
@@ -937,8 +1313,9 @@ void MergeHoles(CCurveArray& output, const CGeoCurve& outer, CCurveArray& holes)
     for (int k = 0; k < dropped; ++k) holes.RemoveAt(0);
     // The contours are gathered apart, so that outer and holes may live in output.
     const HoleStore store(holes);
-    MergeTask task{outer, std::vector<int>(static_cast<size_t>(holes.GetSize())), ChangedZone()};
-    std::iota(task.holes.begin(), task.holes.end(), 0);
+    std::vector<int> indices(static_cast<size_t>(holes.GetSize()));
+    std::iota(indices.begin(), indices.end(), 0);
+    MergeTask task{outer, HoleSet(store, indices, Search::kIndexed), ChangedZone()};
     std::vector<CGeoCurve> contours;
     MergeAll(contours, store, std::move(task), Search::kIndexed);
     MoveContours(output, contours);

@@ -88,9 +88,18 @@ inline RayStep StepBeforeEndWalk(const CGeoPoint& start, const CGeoPoint& end, d
 //   exact x, which is at least the lower end's x.
 // The limit's terms hold these with room for its own rounding. Magnitudes whose
 // squares overflow, and any NaN, give a limit that no vertex passes.
-inline double SettledRightOfBand(double px, double largest) {
+//
+// SettledRightOfBands is the limit for every px from lowX to highX at once: each
+// operation of the sum rounds monotonically in its arguments, so the sum at highX
+// and at the larger magnitude of the two ends bounds the sum at each px between.
+inline double SettledRightOfBands(double lowX, double highX, double largest) {
     constexpr double kRelative = 4e-15;  // more than 8 u, with room
-    return px + 2.0 * GEO_EPS + kRelative * (largest * largest / GEO_EPS + largest + std::fabs(px));
+    const double magnitude = std::max(std::fabs(lowX), std::fabs(highX));
+    return highX + 2.0 * GEO_EPS + kRelative * (largest * largest / GEO_EPS + largest + magnitude);
+}
+
+inline double SettledRightOfBand(double px, double largest) {
+    return SettledRightOfBands(px, px, largest);
 }
 
 }  // namespace kestrelle::detail

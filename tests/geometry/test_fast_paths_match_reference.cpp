@@ -1184,6 +1184,38 @@ TEST(FastPathsMatchReference, HolesOfBusyOuters) {
     }
 }
 
+// An outer curve whose bridges to the first hole run nearly level, with holes across
+// a bridge from below the upper piece to above the lower one: neither piece can hold
+// them by their reach, so whole runs of them are cut out of both without a visit.
+// Beside them, shorter holes across a bridge and holes inside either piece.
+TEST(FastPathsMatchReference, HolesAcrossLevelBridges) {
+    const CGeoCurve outer =
+        MakeClosedCurve({{0, 0}, {20, 0}, {20, 10}, {20, 20}, {0, 20}, {0, 10}});
+    const CGeoCurve first = MakeClosedCurve({{7, 8.5}, {13, 8.5}, {13, 11.5}, {7, 11.5}});
+    const auto across = [](double x) {
+        return MakeClosedCurve({{x, 8.3}, {x + 0.2, 8.3}, {x + 0.2, 10.3}, {x, 10.3}});
+    };
+    std::vector<CGeoCurve> tall;
+    for (int k = 0; k < 10; ++k) {
+        tall.push_back(across(1.0 + 0.5 * k));
+        tall.push_back(across(14.0 + 0.5 * k));
+    }
+    const CGeoCurve shortAcross = MakeSquare(4.6, 9, 0.3);
+    const std::vector<CGeoCurve> inside = {MakeSquare(2, 14, 1), MakeSquare(15, 3, 1),
+                                           MakeSquare(10, 15, 1.5)};
+    std::vector<CGeoCurve> mixed(tall);
+    mixed.push_back(shortAcross);
+    mixed.insert(mixed.end(), inside.begin(), inside.end());
+    for (const std::vector<CGeoCurve>& holes : {tall, mixed}) {
+        SCOPED_TRACE(std::to_string(holes.size()) + " holes");
+        CCurveArray input;
+        input.Add(outer);
+        input.Add(first);
+        for (const CGeoCurve& hole : holes) input.Add(hole);
+        ExpectFillContoursMatch(input);
+    }
+}
+
 // Hundreds of holes on a grid, many of them straddling the bridges of others: the
 // merging runs without recursion and gives the same contours both ways.
 TEST(FastPathsMatchReference, ManyHoles) {
