@@ -586,13 +586,13 @@ bool SegmentsNearHeights(const CGeoCurve& curve, double low, double high, CGeoCu
         !(low <= high))
         return false;
     const CGeoPoint* vertices = curve.GetData();
-    const CGeoPoint& first = vertices[0];
-    const CGeoPoint& last = vertices[segments];
-    if (!(first.x == last.x && first.y == last.y)) return false;
-    const double above = high + 4.0 * GEO_EPS;
-    const double below = low - 4.0 * GEO_EPS;
+    const CGeoPoint& opening = vertices[0];
+    const CGeoPoint& closing = vertices[segments];
+    if (!(opening.x == closing.x && opening.y == closing.y)) return false;
+    RayBand band(CGeoPoint(0.0, high));  // its bounds for every height of the band
+    band.below = low - 4.0 * GEO_EPS;
     const auto sides = [&](const CGeoPoint& vertex) {
-        return (vertex.y > above ? kAbove : 0) | (vertex.y < below ? kBelow : 0);
+        return (vertex.y > band.above ? kAbove : 0) | (vertex.y < band.below ? kBelow : 0);
     };
     int start = 0;
     while (start < segments && sides(vertices[start]) == 0) ++start;
@@ -602,14 +602,24 @@ bool SegmentsNearHeights(const CGeoCurve& curve, double low, double high, CGeoCu
     kept.AddPoint(vertices[start]);
     int end = start;  // the vertex that kept ends at
     int keptSegments = 0;
-    for (int step = 0; step < segments; ++step) {
-        const int i = start + step < segments ? start + step : start + step - segments;
-        if ((sides(vertices[i]) & sides(vertices[i + 1])) != 0) continue;
-        if (end != i) kept.AddPoint(vertices[i]);  // across a run left out
-        kept.AddPoint(vertices[i + 1]);
-        end = i + 1 == segments ? 0 : i + 1;
-        ++keptSegments;
-    }
+    // Segments from .. to - 1 by blocks, those wholly beyond one side passed at once.
+    const auto keep = [&](int from, int to) {
+        for (int first = from, count = 0; first < to; first += count) {
+            count = std::min(kBlockSegments, to - first);
+            if (count == kBlockSegments &&
+                FullBlockBeyondBand<kBlockSegments + 1>(vertices + first, band))
+                continue;
+            for (int i = first; i < first + count; ++i) {
+                if ((sides(vertices[i]) & sides(vertices[i + 1])) != 0) continue;
+                if (end != i) kept.AddPoint(vertices[i]);  // across a run left out
+                kept.AddPoint(vertices[i + 1]);
+                end = i + 1 == segments ? 0 : i + 1;
+                ++keptSegments;
+            }
+        }
+    };
+    keep(start, segments);
+    keep(0, start);
     if (4 * static_cast<long long>(keptSegments) > 3 * static_cast<long long>(segments))
         return false;
     if (end != start) kept.AddPoint(vertices[start]);
