@@ -64,6 +64,15 @@ class PointInCurve {
 
 bool ContainsCurve(const CGeoCurve& curve, const CGeoCurve& other, Search search);
 
+// A closed curve with the ray casts of curve for every point whose height lies in
+// [low, high]: the segments of curve that such a ray can meet, in their order, joined
+// across the runs left out by segments that lie wholly beyond the prefilter's band of
+// every such point, on the side of the run they replace, so that no such ray meets
+// them either. Fills near and returns true when it leaves out at least a quarter of
+// the segments; false, leaving near as it is, for an open curve, a band that is not
+// finite or a curve with no vertex beyond it.
+bool SegmentsNearHeights(const CGeoCurve& curve, double low, double high, CGeoCurve& near);
+
 // The vertices of a curve held apart from it, read as the curve reads them: the
 // origin for an index out of range, NextIndex wrapping, closed as IsClosed tells.
 // Lets small curves be asked from copies of their vertices kept side by side.

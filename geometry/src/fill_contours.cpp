@@ -870,7 +870,11 @@ class PieceTest {
             points += curve.GetPointCount();
         }
         if (asked.empty()) return contains;
-        const PointInCurve inPiece(m_piece, m_search, points);
+        // The asked holes often lie near the piece's changes, in a narrow band of
+        // heights: their rays meet only the segments of the piece near it.
+        CGeoCurve near;
+        const bool cut = m_search == Search::kIndexed && CutToHeightsOf(store, holes, asked, near);
+        const PointInCurve inPiece(cut ? near : m_piece, m_search, points);
         for (const size_t k : asked) contains[k] = inPiece.ContainsAll(store.Curve(holes[k]));
         return contains;
     }
@@ -888,6 +892,19 @@ class PieceTest {
 
   private:
     enum class Verdict { kHeld, kOutside, kOpen };
+
+    // SegmentsNearHeights of the piece over the heights of the asked holes' vertices,
+    // when all are finite.
+    bool CutToHeightsOf(const HoleStore& store, const std::vector<int>& holes,
+                        const std::vector<size_t>& asked, CGeoCurve& near) const {
+        Reach heights;
+        for (const size_t k : asked) {
+            const CGeoCurve& curve = store.Curve(holes[k]);
+            for (int i = 0; i < curve.GetPointCount(); ++i) heights.Add(curve.ElementAt(i));
+        }
+        return !heights.wild &&
+               kestrelle::detail::SegmentsNearHeights(m_piece, heights.minY, heights.maxY, near);
+    }
 
     // Whether MayContain fails for each hole under a node: for each, its lowest vertex
     // lies below the piece's grown heights, its highest above them or its rightmost

@@ -574,6 +574,59 @@ bool ContainsCurve(const CGeoCurve& curve, const CGeoCurve& other, Search search
     return PointInCurve(curve, search, other.GetPointCount()).ContainsAll(other);
 }
 
+// Every point with its height in [low, high] has its band's bounds at or within
+// fl(high + 4 GEO_EPS) and fl(low - 4 GEO_EPS), as rounding is monotone; a segment
+// with both ends beyond one of these misses each such ray, and so does a chain of
+// them, whose vertices all lie beyond the same one. A curve that runs through
+// vertex 0 again under another bit pattern is not cut, since its last segment would
+// not end where its first starts.
+bool SegmentsNearHeights(const CGeoCurve& curve, double low, double high, CGeoCurve& near) {
+    const int segments = curve.GetSegmentCount();
+    if (!curve.IsClosed() || segments < 1 || !std::isfinite(low) || !std::isfinite(high) ||
+        !(low <= high))
+        return false;
+    const CGeoPoint* vertices = curve.GetData();
+    const CGeoPoint& opening = vertices[0];
+    const CGeoPoint& closing = vertices[segments];
+    if (!(opening.x == closing.x && opening.y == closing.y)) return false;
+    RayBand band(CGeoPoint(0.0, high));  // its bounds for every height of the band
+    band.below = low - 4.0 * GEO_EPS;
+    const auto sides = [&](const CGeoPoint& vertex) {
+        return (vertex.y > band.above ? kAbove : 0) | (vertex.y < band.below ? kBelow : 0);
+    };
+    int start = 0;
+    while (start < segments && sides(vertices[start]) == 0) ++start;
+    if (start == segments) return false;
+    // Starts and ends beyond the band, so that no walk along the ray's line wraps.
+    CGeoCurve kept;
+    kept.AddPoint(vertices[start]);
+    int end = start;  // the vertex that kept ends at
+    int keptSegments = 0;
+    // Segments from .. to - 1 by blocks, those wholly beyond one side passed at once.
+    const auto keep = [&](int from, int to) {
+        for (int first = from, count = 0; first < to; first += count) {
+            count = std::min(kBlockSegments, to - first);
+            if (count == kBlockSegments &&
+                FullBlockBeyondBand<kBlockSegments + 1>(vertices + first, band))
+                continue;
+            for (int i = first; i < first + count; ++i) {
+                if ((sides(vertices[i]) & sides(vertices[i + 1])) != 0) continue;
+                if (end != i) kept.AddPoint(vertices[i]);  // across a run left out
+                kept.AddPoint(vertices[i + 1]);
+                end = i + 1 == segments ? 0 : i + 1;
+                ++keptSegments;
+            }
+        }
+    };
+    keep(start, segments);
+    keep(0, start);
+    if (4 * static_cast<long long>(keptSegments) > 3 * static_cast<long long>(segments))
+        return false;
+    if (end != start) kept.AddPoint(vertices[start]);
+    near = std::move(kept);
+    return true;
+}
+
 int VertexSpan::NextIndex(int index) const {
     if (m_count < 2 || index < 0 || index >= m_count) return -1;
     return index == m_count - 1 ? 0 : index + 1;

@@ -1090,6 +1090,72 @@ TEST(FastPathsMatchReference, PointInCurveOnCombs) {
     }
 }
 
+// A curve cut to the segments that rays at a band of heights can meet gives the whole
+// curve's answer for every point of the band, on and off its vertices and edges, also
+// where the band starts or ends at a vertex, holds runs on the ray's line or starts
+// at the curve's first vertex.
+TEST(FastPathsMatchReference, PointInCurveCutToHeights) {
+    std::mt19937 random(91);
+    CGeoCurve steps;  // horizontal runs on the rays' lines, vertex 0 among them
+    for (int i = 0; i < 120; ++i) steps.AddPoint(CGeoPoint(i, (i / 3) % 4));
+    steps.AddPoint(CGeoPoint(119, -5));
+    steps.AddPoint(CGeoPoint(0, -5));
+    CGeoCurve ring = MakeRing(300, 0.0, 0.0, 5.0, 0.2, 0.3);
+    ring.SetAt(100, CGeoPoint(kNaN, 1.0));
+    const CGeoCurve curves[] = {
+        MakeRing(400, 0.0, 0.0, 5.0, 0.1, 0.2),
+        WithClosingVertex(steps),
+        ToothedComb(80, 0.0, 0.0),
+        ToothedComb(80, 3e11, 1e12),
+        ring,
+        bench::ToCurve(bench::InterleavedCombB(603)),
+    };
+    int cuts = 0;
+    for (size_t c = 0; c < std::size(curves); ++c) {
+        const CGeoCurve& curve = curves[c];
+        SCOPED_TRACE("curve " + std::to_string(c));
+        const kestrelle::detail::PointInCurve reference(curve, Search::kReference);
+        const std::vector<CGeoPoint> probes = Probes(curve, random);
+        std::uniform_int_distribution<int> pick(0, curve.GetPointCount() - 1);
+        for (int band = 0; band < 12; ++band) {
+            const double a = curve.GetPoint(pick(random)).y;
+            const double b = band % 3 == 0 ? a : curve.GetPoint(pick(random)).y;
+            const double pad = band % 2 == 0 ? 0.0 : 3.0 * GEO_EPS;
+            const double low = std::min(a, b) - pad;
+            const double high = std::max(a, b) + pad;
+            CGeoCurve near;
+            if (!kestrelle::detail::SegmentsNearHeights(curve, low, high, near)) continue;
+            ++cuts;
+            const kestrelle::detail::PointInCurve indexed(near, Search::kIndexed);
+            const kestrelle::detail::PointInCurve scanned(near, Search::kReference);
+            std::vector<CGeoPoint> inBand;
+            for (const CGeoPoint& probe : probes) {
+                if (low <= probe.y && probe.y <= high) inBand.push_back(probe);
+            }
+            for (int i = 0; i < curve.GetPointCount(); i += 7) {
+                for (const double y : {low, high}) inBand.emplace_back(curve.GetPoint(i).x, y);
+            }
+            CGeoCurve held;
+            for (const CGeoPoint& probe : inBand) {
+                const kestrelle::detail::PointPlace expected = reference.Place(probe);
+                ASSERT_EQ(expected, indexed.Place(probe)) << probe.x << ", " << probe.y;
+                ASSERT_EQ(expected, scanned.Place(probe)) << probe.x << ", " << probe.y;
+                if (expected != kestrelle::detail::PointPlace::kOutside) held.AddPoint(probe);
+            }
+            EXPECT_TRUE(indexed.ContainsAll(held));
+        }
+    }
+    EXPECT_GT(cuts, 20);
+    // Open curves and bands that are not finite are not cut.
+    CGeoCurve near;
+    CGeoCurve open = curves[0];
+    open.RemoveAt(open.GetPointCount() - 1);
+    EXPECT_FALSE(kestrelle::detail::SegmentsNearHeights(open, 0.0, 0.1, near));
+    EXPECT_FALSE(kestrelle::detail::SegmentsNearHeights(curves[0], kNaN, 0.1, near));
+    EXPECT_FALSE(kestrelle::detail::SegmentsNearHeights(curves[0], 0.0, kInf, near));
+    EXPECT_EQ(near.GetPointCount(), 0);
+}
+
 // ---------------------------------------------------------------------------
 // Fill contours
 
