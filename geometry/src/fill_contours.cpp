@@ -755,17 +755,22 @@ class ChangedZone {
         std::array<size_t, kWindowSegments> chainStarts;
         size_t chains = 0;
 
+        // A segment that starts where the one before ends adds only its end to the
+        // bounds: its start, equal to a vertex already there, changes none of them.
         void Add(const CGeoPoint& start, const CGeoPoint& end) {
             if (count == 0 || !(segments[count - 1].second.x == start.x &&
-                                segments[count - 1].second.y == start.y))
+                                segments[count - 1].second.y == start.y)) {
                 chainStarts[chains++] = count;
+                Include(start);
+            }
+            Include(end);
             heights[2 * count] = start.y;
             heights[2 * count + 1] = end.y;
             segments[count++] = {start, end};
-            reach.Add(start);
-            reach.Add(end);
-            for (const double v : {start.x, start.y, end.x, end.y})
-                largest = std::max(largest, std::fabs(v));
+        }
+        void Include(const CGeoPoint& p) {
+            reach.Add(p);
+            for (const double v : {p.x, p.y}) largest = std::max(largest, std::fabs(v));
         }
         void SortHeights() { std::sort(heights.begin(), heights.begin() + 2 * count); }
         // Whether the window's vertices all lie beyond the band of 4 GEO_EPS about the
