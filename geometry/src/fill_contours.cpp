@@ -43,13 +43,6 @@ void CloseWithHoleArc(CGeoCurve& piece, int keptCount, const CGeoCurve& hole, in
     if (piece.GetPointCount() > 0) piece.AddPoint(piece.GetFirstPoint());
 }
 
-// The first count vertices of a piece, as a curve of their own.
-CGeoCurve PieceStart(const CGeoCurve& piece, int count) {
-    CGeoCurve start;
-    start.Append(piece, 0, count);
-    return start;
-}
-
 // A point inside the hole: its centroid when the hole contains it, otherwise the
 // first chord midpoint the hole contains. False when there is none.
 bool FindInnerPoint(const CGeoCurve& hole, CGeoPoint& innerPoint, Search search) {
@@ -411,17 +404,30 @@ class ChangedZone {
         return zone;
     }
 
-    // A piece (the kept arc of outer followed by a hole's arc and the closing vertex)
-    // against outer, of which leftOutArc is the rest; a and b are the arcs' ends.
-    static ChangedZone OfPiece(const CGeoCurve& outer, const CGeoCurve& leftOutArc,
-                               const CGeoCurve& keptArc, const CGeoCurve& piece, int a, int b) {
+    // A piece (the arc of outer in its first kept vertices, followed by a hole's arc
+    // and the closing vertex) against outer, whose other arc is the first otherKept
+    // vertices of the other piece; a and b are the arcs' ends. The arcs are read in
+    // place.
+    static ChangedZone OfPiece(const CGeoCurve& outer, const CGeoCurve& otherPiece, int otherKept,
+                               const CGeoCurve& piece, int kept, int a, int b) {
         ChangedZone zone;
-        const int added = piece.GetPointCount() - keptArc.GetPointCount() + 1;
-        if (leftOutArc.GetPointCount() + added > kMostSegments) return zone;
-        zone.AddSegments(leftOutArc, 0, leftOutArc.GetPointCount() - 1);
-        zone.AddSegments(piece, keptArc.GetPointCount() - 1, piece.GetPointCount() - 1);
-        zone.StartWindow();
-        zone.AddSegment(outer.GetLastPoint(), outer.GetFirstPoint());
+        const int added = piece.GetPointCount() - kept + 1;
+        if (otherKept + added > kMostSegments) return zone;
+        // The same walk twice: the first counts the windows, so that they are
+        // allocated once.
+        WindowBreaks breaks;
+        size_t windows = 0;
+        ForEachPieceSegment(outer, otherPiece, otherKept, piece, kept,
+                            [&](const CGeoPoint& start, const CGeoPoint& end, bool apart) {
+                                if (apart) breaks.startWindow = true;
+                                windows += breaks.Next(LengthOf(start, end)) ? 1u : 0u;
+                            });
+        zone.m_windows.reserve(windows);
+        ForEachPieceSegment(outer, otherPiece, otherKept, piece, kept,
+                            [&](const CGeoPoint& start, const CGeoPoint& end, bool apart) {
+                                if (apart) zone.StartWindow();
+                                zone.AddSegment(start, end);
+                            });
         zone.m_partings.Add(outer.ElementAt(a).y);
         zone.m_partings.Add(outer.ElementAt(b).y);
         zone.m_usable = true;
@@ -531,8 +537,8 @@ class ChangedZone {
     void Join(ChangedZone later) {
         m_usable = m_usable && later.m_usable;
         if (!m_usable) return;
-        for (Window& window : later.m_windows) m_windows.push_back(std::move(window));
-        if (!later.m_windows.empty()) m_windowLength = later.m_windowLength;
+        m_windows.insert(m_windows.end(), later.m_windows.begin(), later.m_windows.end());
+        if (!later.m_windows.empty()) m_breaks = later.m_breaks;
         m_partings.Join(later.m_partings);
         Index();
     }
@@ -553,11 +559,53 @@ class ChangedZone {
   private:
     static constexpr int kMostSegments = 1024;
     static constexpr size_t kWindowSegments = 16;
+    static constexpr size_t kFewWindows = 128;  // asked each in turn, without the tree
+
+    // Where the windows part as segments come: a segment starts a window when asked
+    // to (StartWindow), after a full one, or when its length is unlike that of the
+    // window's first segment.
+    struct WindowBreaks {
+        bool startWindow = false;
+        size_t count = 0;           // of segments in the last window; none before the first
+        double windowLength = 0.0;  // of the first segment of the last window
+
+        // Whether the next segment, of this length, starts a window.
+        bool Next(double length) {
+            constexpr double kLengthRatio = 8.0;
+            const bool alike = count > 0 && length <= kLengthRatio * windowLength &&
+                               windowLength <= kLengthRatio * length;
+            const bool starts = startWindow || !alike || count == kWindowSegments;
+            if (starts) {
+                count = 0;
+                windowLength = length;
+            }
+            startWindow = false;
+            ++count;
+            return starts;
+        }
+    };
+
+    static double LengthOf(const CGeoPoint& start, const CGeoPoint& end) {
+        return std::fabs(end.x - start.x) + std::fabs(end.y - start.y);
+    }
+
+    // Calls visit(start, end, apart) for the segments that only a piece or outer has
+    // (see OfPiece): those of the other outer arc, those of the piece from its last
+    // kept vertex on, and apart from them outer's closing seam.
+    template <class Visit>
+    static void ForEachPieceSegment(const CGeoCurve& outer, const CGeoCurve& otherPiece,
+                                    int otherKept, const CGeoCurve& piece, int kept, Visit visit) {
+        for (int i = 0; i < otherKept - 1; ++i)
+            visit(otherPiece.ElementAt(i), otherPiece.ElementAt(i + 1), false);
+        for (int i = kept - 1; i < piece.GetPointCount() - 1; ++i)
+            visit(piece.ElementAt(i), piece.ElementAt(i + 1), false);
+        visit(outer.GetLastPoint(), outer.GetFirstPoint(), true);
+    }
 
     // Once the zone is complete: the bounds of all windows and parting heights
-    // together, the heights in order, and the windows without wild vertices in order
-    // of their grown low heights under a tree of the largest grown high height and
-    // the rightmost x of each run of them.
+    // together, the heights in order, and, for more than a few windows, those without
+    // wild vertices in order of their grown low heights under a tree of the largest
+    // grown high height and the rightmost x of each run of them.
     void Index() {
         m_bounds = Reach();
         for (Window& window : m_windows) {
@@ -566,13 +614,14 @@ class ChangedZone {
         }
         m_wildWindows.clear();
         m_byLow.clear();
+        m_lows.clear();
+        if (m_windows.size() <= kFewWindows) return;
         for (size_t w = 0; w < m_windows.size(); ++w) {
             (m_windows[w].reach.wild ? m_wildWindows : m_byLow).push_back(w);
         }
         const auto lowOf = [this](size_t w) { return GrownLow(m_windows[w].reach); };
         std::sort(m_byLow.begin(), m_byLow.end(),
                   [&](size_t v, size_t w) { return lowOf(v) < lowOf(w); });
-        m_lows.clear();
         for (const size_t w : m_byLow) m_lows.push_back(lowOf(w));
         m_leaves = 1;
         while (m_leaves < m_byLow.size()) m_leaves *= 2;
@@ -598,7 +647,6 @@ class ChangedZone {
     // answer: the callers add crossings mod 2 or stop at the first window visited.
     template <class Visit>
     bool ForEachOpenWindow(const Reach& reach, Visit visit) const {
-        constexpr size_t kFewWindows = 128;
         if (reach.wild) return std::all_of(m_windows.begin(), m_windows.end(), visit);
         if (m_windows.size() <= kFewWindows) {
             return std::all_of(m_windows.begin(), m_windows.end(), [&](const Window& window) {
@@ -641,22 +689,14 @@ class ChangedZone {
 
     // The next segment starts a window: it lies apart from those before, and a window
     // holding both would reach over the space between them.
-    void StartWindow() { m_startWindow = true; }
+    void StartWindow() { m_breaks.startWindow = true; }
 
     // A window also holds segments of about one length only, so that a long one (a
     // bridge) does not spread its reach over short ones that would otherwise be
     // cleared. Which window holds a segment changes no answer, only how many are
     // asked: each window's reach clears only what each of its segments misses.
     void AddSegment(const CGeoPoint& start, const CGeoPoint& end) {
-        constexpr double kLengthRatio = 8.0;
-        const double length = std::fabs(end.x - start.x) + std::fabs(end.y - start.y);
-        const bool alike = !m_windows.empty() && length <= kLengthRatio * m_windowLength &&
-                           m_windowLength <= kLengthRatio * length;
-        if (m_startWindow || !alike || m_windows.back().count == kWindowSegments) {
-            m_windows.emplace_back();
-            m_windowLength = length;
-        }
-        m_startWindow = false;
+        if (m_breaks.Next(LengthOf(start, end))) m_windows.emplace_back();
         m_windows.back().Add(start, end);
     }
 
@@ -715,17 +755,22 @@ class ChangedZone {
         std::array<size_t, kWindowSegments> chainStarts;
         size_t chains = 0;
 
+        // A segment that starts where the one before ends adds only its end to the
+        // bounds: its start, equal to a vertex already there, changes none of them.
         void Add(const CGeoPoint& start, const CGeoPoint& end) {
             if (count == 0 || !(segments[count - 1].second.x == start.x &&
-                                segments[count - 1].second.y == start.y))
+                                segments[count - 1].second.y == start.y)) {
                 chainStarts[chains++] = count;
+                Include(start);
+            }
+            Include(end);
             heights[2 * count] = start.y;
             heights[2 * count + 1] = end.y;
             segments[count++] = {start, end};
-            reach.Add(start);
-            reach.Add(end);
-            for (const double v : {start.x, start.y, end.x, end.y})
-                largest = std::max(largest, std::fabs(v));
+        }
+        void Include(const CGeoPoint& p) {
+            reach.Add(p);
+            for (const double v : {p.x, p.y}) largest = std::max(largest, std::fabs(v));
         }
         void SortHeights() { std::sort(heights.begin(), heights.begin() + 2 * count); }
         // Whether the window's vertices all lie beyond the band of 4 GEO_EPS about the
@@ -803,15 +848,14 @@ class ChangedZone {
     std::vector<Window> m_windows;
     SortedHeights m_partings;  // of the vertices where the curves part
     bool m_usable = false;
-    bool m_startWindow = false;
-    double m_windowLength = 0.0;  // of the first segment of the last window
-    Reach m_bounds;               // of every window
+    WindowBreaks m_breaks;
+    Reach m_bounds;  // of every window
     std::vector<size_t> m_wildWindows;
     std::vector<size_t> m_byLow;  // the other windows, by their grown low heights
     std::vector<double> m_lows;   // those heights
     size_t m_leaves = 1;
-    std::vector<double> m_highs{-HUGE_VAL, -HUGE_VAL};   // per node of the tree
-    std::vector<double> m_rights{-HUGE_VAL, -HUGE_VAL};  // per node of the tree
+    std::vector<double> m_highs;   // per node of the tree, for more than a few windows
+    std::vector<double> m_rights;  // the same
 };
 
 // One outer curve with the holes still to merge into it. Where the outer curve
@@ -1095,18 +1139,15 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
     }
 
     // Each piece keeps one outer arc whole: a valid pair of distinct bridge ends.
-    // Only the zones read the outer arcs as curves of their own.
     const int count = outer.GetPointCount();
     const bool zoned =
         task.sinceKnown.Usable() && a >= 0 && a < count && b >= 0 && b < count && a != b;
-    const CGeoCurve outerArc1 = zoned ? PieceStart(piece1, kept1) : CGeoCurve();
-    const CGeoCurve outerArc2 = zoned ? PieceStart(piece2, kept2) : CGeoCurve();
     const PieceTest inPiece1(
         piece1, search,
-        zoned ? ChangedZone::OfPiece(outer, outerArc2, outerArc1, piece1, a, b) : ChangedZone());
+        zoned ? ChangedZone::OfPiece(outer, piece2, kept2, piece1, kept1, a, b) : ChangedZone());
     const PieceTest inPiece2(
         piece2, search,
-        zoned ? ChangedZone::OfPiece(outer, outerArc1, outerArc2, piece2, a, b) : ChangedZone());
+        zoned ? ChangedZone::OfPiece(outer, piece1, kept1, piece2, kept2, a, b) : ChangedZone());
     HandedHoles handed =
         HandOnHoles(std::move(task.holes), store, inPiece1, inPiece2, task.sinceKnown);
     pieces.first.holes = std::move(handed.first);
