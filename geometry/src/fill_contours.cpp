@@ -1152,7 +1152,8 @@ void MergeAll(std::vector<CGeoCurve>& output, const HoleStore& store, MergeTask 
 // left of it, or both too far below or above it, and so misses it (the rules of
 // ContainsPoint's prefilter). Holes are listed in the bands of height that their
 // grown heights reach, each entry with those bounds, so that a band is read in one
-// pass; a curve asks only the band of its lowest vertex. The vertices of small holes
+// pass; a curve asks only the band of its lowest vertex, and passes over the holes
+// that lie settled right of it (SettledRightOf) without a ray cast. The vertices of small holes
 // are copied side by side, where the ray casts find them in few cache lines.
 class HolesByHeight {
   public:
@@ -1170,7 +1171,9 @@ class HolesByHeight {
             m_wild.push_back(&hole);
             return;
         }
-        Entry entry{GrownLow(reach), GrownHigh(reach), reach.maxX,
+        const double largest = std::max({std::fabs(reach.minX), std::fabs(reach.maxX),
+                                         std::fabs(reach.minY), std::fabs(reach.maxY)});
+        Entry entry{GrownLow(reach), GrownHigh(reach), reach.minX,          reach.maxX, largest,
                     &hole,           kNotCopied,       hole.GetPointCount()};
         if (hole.GetPointCount() <= kMostCopied) {
             entry.copy = m_copies.size();
@@ -1194,7 +1197,8 @@ class HolesByHeight {
         }
         if (reach.wild) return std::any_of(m_tame.begin(), m_tame.end(), contains);
         for (const Entry& entry : m_bands[BandOf(reach.minY)]) {
-            if (entry.MayContain(reach) && contains(entry)) return true;
+            if (entry.MayContain(reach) && !SettledRightOf(entry, reach) && contains(entry))
+                return true;
         }
         return false;
     }
@@ -1208,9 +1212,11 @@ class HolesByHeight {
     // A hole without wild vertices, with the bounds of MayContain and the place of
     // its copied vertices.
     struct Entry {
-        double low;    // grown low height
-        double high;   // grown high height
-        double right;  // rightmost x
+        double low;      // grown low height
+        double high;     // grown high height
+        double left;     // leftmost x
+        double right;    // rightmost x
+        double largest;  // the largest magnitude of a coordinate
         const CGeoCurve* hole;
         size_t copy;  // in m_copies, or kNotCopied
         int count;    // of the hole's vertices
@@ -1219,6 +1225,29 @@ class HolesByHeight {
             return low <= curve.minY && curve.maxY <= high && curve.maxX <= right;
         }
     };
+
+    // Whether the hole's vertices all lie right of SettledRightOfBands for the curve's
+    // x and none within the curve's grown heights, so none in the band of 4 GEO_EPS
+    // about any vertex's height (as the ray cast rounds it). Then for each vertex of
+    // the curve every segment of the hole with both ends on one side misses the ray
+    // and each that straddles the band is a crossing, so the crossings number, mod 2,
+    // as the sides of the hole's first and last vertex differ: for a closed hole they
+    // lie within GEO_EPS in height, both beyond a band 8 GEO_EPS wide, so on one
+    // side, and the curve's vertices lie outside it.
+    bool SettledRightOf(const Entry& entry, const Reach& curve) const {
+        if (!(entry.left > SettledRightOfBands(curve.minX, curve.maxX, entry.largest)))
+            return false;
+        const double below = GrownLow(curve);
+        const double above = GrownHigh(curve);
+        const CGeoPoint* vertices =
+            entry.copy == kNotCopied ? entry.hole->GetData() : m_copies.data() + entry.copy;
+        double beyond = 1.0;
+        for (int k = 0; k < entry.count; ++k) {
+            const double y = vertices[k].y;
+            beyond = ((y > above) | (y < below)) ? beyond : 0.0;
+        }
+        return beyond != 0.0;
+    }
 
     // Monotone in the height, so a hole whose grown heights hold a height is listed
     // in that height's band.
