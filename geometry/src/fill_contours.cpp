@@ -1171,25 +1171,24 @@ class HolesByHeight {
             m_wild.push_back(&hole);
             return;
         }
-        const double largest = std::max({std::fabs(reach.minX), std::fabs(reach.maxX),
-                                         std::fabs(reach.minY), std::fabs(reach.maxY)});
-        Entry entry{GrownLow(reach), GrownHigh(reach), reach.minX,          reach.maxX, largest,
-                    &hole,           kNotCopied,       hole.GetPointCount()};
+        Stored stored{&hole, kNotCopied, hole.GetPointCount()};
         if (hole.GetPointCount() <= kMostCopied) {
-            entry.copy = m_copies.size();
+            stored.copy = m_copies.size();
             m_copies.insert(m_copies.end(), hole.GetData(), hole.GetData() + hole.GetPointCount());
         }
-        m_tame.push_back(entry);
+        const Entry entry = EntryOf(reach, hole, static_cast<int>(m_tame.size()));
+        m_tame.push_back(stored);
         for (size_t b = BandOf(entry.low); b <= BandOf(entry.high); ++b)
             m_bands[b].push_back(entry);
     }
 
     // Whether some hole contains the curve (ContainsCurve), of this reach.
     bool AnyContains(const CGeoCurve& curve, const Reach& reach, Search search) const {
-        const auto contains = [&](const Entry& entry) {
-            if (entry.copy == kNotCopied)
-                return kestrelle::detail::ContainsCurve(*entry.hole, curve, search);
-            const kestrelle::detail::VertexSpan vertices(m_copies.data() + entry.copy, entry.count);
+        const auto contains = [&](const Stored& stored) {
+            if (stored.copy == kNotCopied)
+                return kestrelle::detail::ContainsCurve(*stored.hole, curve, search);
+            const kestrelle::detail::VertexSpan vertices(m_copies.data() + stored.copy,
+                                                         stored.count);
             return kestrelle::detail::ContainsCurve(vertices, curve);
         };
         for (const CGeoCurve* hole : m_wild) {
@@ -1197,7 +1196,8 @@ class HolesByHeight {
         }
         if (reach.wild) return std::any_of(m_tame.begin(), m_tame.end(), contains);
         for (const Entry& entry : m_bands[BandOf(reach.minY)]) {
-            if (entry.MayContain(reach) && !SettledRightOf(entry, reach) && contains(entry))
+            if (entry.MayContain(reach) && !entry.SettledRightOf(reach) &&
+                contains(m_tame[static_cast<size_t>(entry.stored)]))
                 return true;
         }
         return false;
@@ -1209,44 +1209,61 @@ class HolesByHeight {
     static constexpr int kMostCopied = 64;
     static constexpr size_t kNotCopied = static_cast<size_t>(-1);
 
-    // A hole without wild vertices, with the bounds of MayContain and the place of
-    // its copied vertices.
+    // A hole without wild vertices and the place of its copied vertices.
+    struct Stored {
+        const CGeoCurve* hole;
+        size_t copy;  // in m_copies, or kNotCopied
+        int count;    // of the hole's vertices
+    };
+
+    // The bounds of a hole that a band lists, for MayContain and SettledRightOf. The
+    // hole's vertex heights are its lowest and highest and, between those, heights
+    // from midLow to midHigh (an empty range when midLow > midHigh).
     struct Entry {
         double low;      // grown low height
         double high;     // grown high height
         double left;     // leftmost x
         double right;    // rightmost x
         double largest;  // the largest magnitude of a coordinate
-        const CGeoCurve* hole;
-        size_t copy;  // in m_copies, or kNotCopied
-        int count;    // of the hole's vertices
+        double bottom;   // lowest height
+        double top;      // highest height
+        double midLow;   // lowest height above bottom
+        double midHigh;  // highest height below top
+        int stored;      // in m_tame
 
         bool MayContain(const Reach& curve) const {
             return low <= curve.minY && curve.maxY <= high && curve.maxX <= right;
         }
+
+        // Whether the hole's vertices all lie right of SettledRightOfBands for the
+        // curve's x and none within the curve's grown heights, so none in the band of
+        // 4 GEO_EPS about any vertex's height (as the ray cast rounds it). Then for each
+        // vertex of the curve every segment of the hole with both ends on one side
+        // misses the ray and each that straddles the band is a crossing, so the
+        // crossings number, mod 2, as the sides of the hole's first and last vertex
+        // differ: for a closed hole they lie within GEO_EPS in height, both beyond a
+        // band 8 GEO_EPS wide, so on one side, and the curve's vertices lie outside it.
+        bool SettledRightOf(const Reach& curve) const {
+            if (!(left > SettledRightOfBands(curve.minX, curve.maxX, largest))) return false;
+            const double below = GrownLow(curve);
+            const double above = GrownHigh(curve);
+            const auto beyond = [&](double y) { return y > above || y < below; };
+            return beyond(bottom) && beyond(top) &&
+                   (midLow > midHigh || midHigh < below || midLow > above);
+        }
     };
 
-    // Whether the hole's vertices all lie right of SettledRightOfBands for the curve's
-    // x and none within the curve's grown heights, so none in the band of 4 GEO_EPS
-    // about any vertex's height (as the ray cast rounds it). Then for each vertex of
-    // the curve every segment of the hole with both ends on one side misses the ray
-    // and each that straddles the band is a crossing, so the crossings number, mod 2,
-    // as the sides of the hole's first and last vertex differ: for a closed hole they
-    // lie within GEO_EPS in height, both beyond a band 8 GEO_EPS wide, so on one
-    // side, and the curve's vertices lie outside it.
-    bool SettledRightOf(const Entry& entry, const Reach& curve) const {
-        if (!(entry.left > SettledRightOfBands(curve.minX, curve.maxX, entry.largest)))
-            return false;
-        const double below = GrownLow(curve);
-        const double above = GrownHigh(curve);
-        const CGeoPoint* vertices =
-            entry.copy == kNotCopied ? entry.hole->GetData() : m_copies.data() + entry.copy;
-        double beyond = 1.0;
-        for (int k = 0; k < entry.count; ++k) {
-            const double y = vertices[k].y;
-            beyond = ((y > above) | (y < below)) ? beyond : 0.0;
+    static Entry EntryOf(const Reach& reach, const CGeoCurve& hole, int stored) {
+        Entry entry{GrownLow(reach), GrownHigh(reach), reach.minX, reach.maxX, 0.0,
+                    reach.minY,      reach.maxY,       HUGE_VAL,   -HUGE_VAL,  stored};
+        entry.largest = std::max({std::fabs(reach.minX), std::fabs(reach.maxX),
+                                  std::fabs(reach.minY), std::fabs(reach.maxY)});
+        for (int k = 0; k < hole.GetPointCount(); ++k) {
+            const double y = hole.ElementAt(k).y;
+            if (y > reach.minY) entry.midLow = std::min(entry.midLow, y);
+            if (y < reach.maxY) entry.midHigh = std::max(entry.midHigh, y);
         }
-        return beyond != 0.0;
+        return entry;
     }
 
     // Monotone in the height, so a hole whose grown heights hold a height is listed
@@ -1263,7 +1280,7 @@ class HolesByHeight {
     double m_scale = 0.0;
     std::vector<std::vector<Entry>> m_bands;
     std::vector<const CGeoCurve*> m_wild;
-    std::vector<Entry> m_tame;  // every hole without wild vertices
+    std::vector<Stored> m_tame;  // every hole without wild vertices
     std::vector<CGeoPoint> m_copies;
 };
 

@@ -1323,8 +1323,9 @@ TEST(FastPathsMatchReference, GroupingOfNestedHoles) {
 // The grouping passes over a hole that lies wholly right of a curve, clear of its
 // heights, without a ray cast. Curves left of a hole of side 4, at the origin and far
 // from it: clear of it, with their bottom at the hole's height or within 4 GEO_EPS
-// of it, their right side on the hole's left side or just short of it, a curve lying
-// on that side (inside the hole, on its boundary), and a hole that is not closed.
+// of it, their right side on the hole's left side or just short of it, clear of a
+// vertex halfway up that side or at its height, a curve lying on that side (inside
+// the hole, on its boundary), and a hole that is not closed.
 TEST(FastPathsMatchReference, GroupingPassesOverHolesRightOfACurve) {
     const double e = GEO_EPS;
     // The gap from a unit square's right side to the hole's left side, and the
@@ -1338,10 +1339,19 @@ TEST(FastPathsMatchReference, GroupingPassesOverHolesRightOfACurve) {
         input.Add(MakeSquare(base - 20.0, base - 20.0, 80.0));
         for (int k = 0; k < static_cast<int>(std::size(placements)); ++k) {
             const double y = base - 15.0 + 5.0 * k;
-            input.Add(MakeSquare(base, y, 4.0));
-            const double right = base - placements[k][0];
-            input.Add(MakeSquare(right - 1.0, y + placements[k][1], 1.0));
-            input.Add(MakeSquare(right - 3.0, y + placements[k][1], 1.0));
+            // A square hole, and one with a vertex halfway up its left side.
+            const double lefts[] = {base, base + 20.0};
+            input.Add(MakeSquare(lefts[0], y, 4.0));
+            input.Add(MakeClosedCurve({{lefts[1], y},
+                                       {lefts[1] + 4.0, y},
+                                       {lefts[1] + 4.0, y + 4.0},
+                                       {lefts[1], y + 4.0},
+                                       {lefts[1], y + 2.0}}));
+            for (const double left : lefts) {
+                const double right = left - placements[k][0];
+                input.Add(MakeSquare(right - 1.0, y + placements[k][1], 1.0));
+                input.Add(MakeSquare(right - 3.0, y + placements[k][1] + 1.5, 1.0));
+            }
         }
         input.Add(MakeClosedCurve({{base, base + 46.0}, {base, base + 47.0}, {base, base + 46.5}}));
         input.Add(MakeSquare(base, base + 45.0, 4.0));
