@@ -1325,7 +1325,8 @@ TEST(FastPathsMatchReference, GroupingOfNestedHoles) {
 // from it: clear of it, with their bottom at the hole's height or within 4 GEO_EPS
 // of it, their right side on the hole's left side or just short of it, clear of a
 // vertex halfway up that side or at its height, a curve lying on that side (inside
-// the hole, on its boundary), and a hole that is not closed.
+// the hole, on its boundary), a hole that is not closed, and curves whose closing
+// vertex lies near their first.
 TEST(FastPathsMatchReference, GroupingPassesOverHolesRightOfACurve) {
     const double e = GEO_EPS;
     // The gap from a unit square's right side to the hole's left side, and the
@@ -1360,6 +1361,15 @@ TEST(FastPathsMatchReference, GroupingPassesOverHolesRightOfACurve) {
                              {base + 14.0, base + 49.0},
                              {base + 10.0, base + 49.0}}));
         input.Add(MakeSquare(base + 8.0, base + 46.0, 1.0));
+        // Closing vertices near the first but not equal to it, beyond the outer curve.
+        for (const double off : {0.5 * e, 2.0 * e}) {
+            const double x = base - 20.0;
+            input.Add(MakeCurve({{x, base},
+                                 {x + 1.0, base},
+                                 {x + 1.0, base + 1.0},
+                                 {x, base + 1.0},
+                                 {x - off, base}}));
+        }
         EXPECT_GT(ExpectFillContoursMatch(input).GetSize(), 0);
     }
 }
