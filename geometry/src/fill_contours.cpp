@@ -1210,7 +1210,8 @@ void MergeAll(std::vector<CGeoCurve>& output, const HoleStore& store, MergeTask 
 // left of it, or both too far below or above it, and so misses it (the rules of
 // ContainsPoint's prefilter). Holes are listed in the bands of height that their
 // grown heights reach, each entry with those bounds, so that a band is read in one
-// pass; a curve asks only the band of its lowest vertex. The vertices of small holes
+// pass; a curve asks only the band of its lowest vertex, and passes over the holes
+// that lie settled right of it (SettledRightOf) without a ray cast. The vertices of small holes
 // are copied side by side, where the ray casts find them in few cache lines.
 class HolesByHeight {
   public:
@@ -1228,23 +1229,24 @@ class HolesByHeight {
             m_wild.push_back(&hole);
             return;
         }
-        Entry entry{GrownLow(reach), GrownHigh(reach), reach.maxX,
-                    &hole,           kNotCopied,       hole.GetPointCount()};
+        Stored stored{&hole, kNotCopied, hole.GetPointCount()};
         if (hole.GetPointCount() <= kMostCopied) {
-            entry.copy = m_copies.size();
+            stored.copy = m_copies.size();
             m_copies.insert(m_copies.end(), hole.GetData(), hole.GetData() + hole.GetPointCount());
         }
-        m_tame.push_back(entry);
+        const Entry entry = EntryOf(reach, hole, static_cast<int>(m_tame.size()));
+        m_tame.push_back(stored);
         for (size_t b = BandOf(entry.low); b <= BandOf(entry.high); ++b)
             m_bands[b].push_back(entry);
     }
 
     // Whether some hole contains the curve (ContainsCurve), of this reach.
     bool AnyContains(const CGeoCurve& curve, const Reach& reach, Search search) const {
-        const auto contains = [&](const Entry& entry) {
-            if (entry.copy == kNotCopied)
-                return kestrelle::detail::ContainsCurve(*entry.hole, curve, search);
-            const kestrelle::detail::VertexSpan vertices(m_copies.data() + entry.copy, entry.count);
+        const auto contains = [&](const Stored& stored) {
+            if (stored.copy == kNotCopied)
+                return kestrelle::detail::ContainsCurve(*stored.hole, curve, search);
+            const kestrelle::detail::VertexSpan vertices(m_copies.data() + stored.copy,
+                                                         stored.count);
             return kestrelle::detail::ContainsCurve(vertices, curve);
         };
         for (const CGeoCurve* hole : m_wild) {
@@ -1252,7 +1254,9 @@ class HolesByHeight {
         }
         if (reach.wild) return std::any_of(m_tame.begin(), m_tame.end(), contains);
         for (const Entry& entry : m_bands[BandOf(reach.minY)]) {
-            if (entry.MayContain(reach) && contains(entry)) return true;
+            if (entry.MayContain(reach) && !entry.SettledRightOf(reach) &&
+                contains(m_tame[static_cast<size_t>(entry.stored)]))
+                return true;
         }
         return false;
     }
@@ -1263,20 +1267,62 @@ class HolesByHeight {
     static constexpr int kMostCopied = 64;
     static constexpr size_t kNotCopied = static_cast<size_t>(-1);
 
-    // A hole without wild vertices, with the bounds of MayContain and the place of
-    // its copied vertices.
-    struct Entry {
-        double low;    // grown low height
-        double high;   // grown high height
-        double right;  // rightmost x
+    // A hole without wild vertices and the place of its copied vertices.
+    struct Stored {
         const CGeoCurve* hole;
         size_t copy;  // in m_copies, or kNotCopied
         int count;    // of the hole's vertices
+    };
+
+    // The bounds of a hole that a band lists, for MayContain and SettledRightOf. The
+    // hole's vertex heights are its lowest and highest and, between those, heights
+    // from midLow to midHigh (an empty range when midLow > midHigh).
+    struct Entry {
+        double low;      // grown low height
+        double high;     // grown high height
+        double left;     // leftmost x
+        double right;    // rightmost x
+        double largest;  // the largest magnitude of a coordinate
+        double bottom;   // lowest height
+        double top;      // highest height
+        double midLow;   // lowest height above bottom
+        double midHigh;  // highest height below top
+        int stored;      // in m_tame
 
         bool MayContain(const Reach& curve) const {
             return low <= curve.minY && curve.maxY <= high && curve.maxX <= right;
         }
+
+        // Whether the hole's vertices all lie right of SettledRightOfBands for the
+        // curve's x and none within the curve's grown heights, so none in the band of
+        // 4 GEO_EPS about any vertex's height (as the ray cast rounds it). Then for each
+        // vertex of the curve every segment of the hole with both ends on one side
+        // misses the ray and each that straddles the band is a crossing, so the
+        // crossings number, mod 2, as the sides of the hole's first and last vertex
+        // differ: for a closed hole they lie within GEO_EPS in height, both beyond a
+        // band 8 GEO_EPS wide, so on one side, and the curve's vertices lie outside it.
+        bool SettledRightOf(const Reach& curve) const {
+            if (!(left > SettledRightOfBands(curve.minX, curve.maxX, largest))) return false;
+            const double below = GrownLow(curve);
+            const double above = GrownHigh(curve);
+            const auto beyond = [&](double y) { return y > above || y < below; };
+            return beyond(bottom) && beyond(top) &&
+                   (midLow > midHigh || midHigh < below || midLow > above);
+        }
     };
+
+    static Entry EntryOf(const Reach& reach, const CGeoCurve& hole, int stored) {
+        Entry entry{GrownLow(reach), GrownHigh(reach), reach.minX, reach.maxX, 0.0,
+                    reach.minY,      reach.maxY,       HUGE_VAL,   -HUGE_VAL,  stored};
+        entry.largest = std::max({std::fabs(reach.minX), std::fabs(reach.maxX),
+                                  std::fabs(reach.minY), std::fabs(reach.maxY)});
+        for (int k = 0; k < hole.GetPointCount(); ++k) {
+            const double y = hole.ElementAt(k).y;
+            if (y > reach.minY) entry.midLow = std::min(entry.midLow, y);
+            if (y < reach.maxY) entry.midHigh = std::max(entry.midHigh, y);
+        }
+        return entry;
+    }
 
     // Monotone in the height, so a hole whose grown heights hold a height is listed
     // in that height's band.
@@ -1292,15 +1338,28 @@ class HolesByHeight {
     double m_scale = 0.0;
     std::vector<std::vector<Entry>> m_bands;
     std::vector<const CGeoCurve*> m_wild;
-    std::vector<Entry> m_tame;  // every hole without wild vertices
+    std::vector<Stored> m_tame;  // every hole without wild vertices
     std::vector<CGeoPoint> m_copies;
 };
+
+// PointInCurve::ContainsAll, asking a closing vertex that repeats the first one bit
+// for bit only once: the same point has the same place.
+bool ContainsEveryVertex(const PointInCurve& test, const CGeoCurve& curve) {
+    const int count = curve.GetPointCount();
+    if (count < 2 ||
+        std::memcmp(&curve.ElementAt(0), &curve.ElementAt(count - 1), sizeof(CGeoPoint)) != 0)
+        return test.ContainsAll(curve);
+    for (int k = 0; k + 1 < count; ++k) {
+        if (!test.Contains(curve.ElementAt(k))) return false;
+    }
+    return true;
+}
 
 // Collects the holes of curve i among the later curves of the sorted list, by their
 // index: those it contains that lie in no hole collected before. A curve inside such
 // a hole is an island, left for the grouping to treat as an outer curve of its own.
-// kReference asks every hole collected before; kIndexed only those that can
-// contain the curve.
+// kReference asks every vertex of the curve and every hole collected before;
+// kIndexed a closing vertex once and only the holes that can contain the curve.
 std::vector<int> CollectHoles(const HoleStore& curves, int i, std::vector<bool>& consumed,
                               Search search) {
     const int count = curves.Count();
@@ -1310,7 +1369,9 @@ std::vector<int> CollectHoles(const HoleStore& curves, int i, std::vector<bool>&
     std::vector<int> holes;
     for (int j = i + 1; j < count; ++j) {
         const CGeoCurve& candidate = curves.Curve(j);
-        if (!inOuter.ContainsAll(candidate)) continue;
+        const bool inside = search == Search::kReference ? inOuter.ContainsAll(candidate)
+                                                         : ContainsEveryVertex(inOuter, candidate);
+        if (!inside) continue;
         const Reach& reach = curves.ReachAt(j);
         bool insideHole = false;
         if (search == Search::kReference) {

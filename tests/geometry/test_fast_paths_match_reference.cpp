@@ -1386,6 +1386,60 @@ TEST(FastPathsMatchReference, GroupingOfNestedHoles) {
     }
 }
 
+// The grouping passes over a hole that lies wholly right of a curve, clear of its
+// heights, without a ray cast. Curves left of a hole of side 4, at the origin and far
+// from it: clear of it, with their bottom at the hole's height or within 4 GEO_EPS
+// of it, their right side on the hole's left side or just short of it, clear of a
+// vertex halfway up that side or at its height, a curve lying on that side (inside
+// the hole, on its boundary), a hole that is not closed, and curves whose closing
+// vertex lies near their first.
+TEST(FastPathsMatchReference, GroupingPassesOverHolesRightOfACurve) {
+    const double e = GEO_EPS;
+    // The gap from a unit square's right side to the hole's left side, and the
+    // height of its bottom over the hole's; a negative gap puts it inside the hole.
+    const double placements[][2] = {{1.0, 1.0},     {1.0, 0.0},     {1.0, 4.0 * e}, {1.0, 5.0 * e},
+                                    {1.0, 3.0},     {1.0, 3.0 + e}, {0.0, 1.0},     {e, 1.0},
+                                    {3.0 * e, 1.0}, {1e-9, 1.0},    {-2.0, 1.0}};
+    for (const double base : {0.0, 1e6}) {
+        SCOPED_TRACE("base " + std::to_string(base));
+        CCurveArray input;
+        input.Add(MakeSquare(base - 20.0, base - 20.0, 80.0));
+        for (int k = 0; k < static_cast<int>(std::size(placements)); ++k) {
+            const double y = base - 15.0 + 5.0 * k;
+            // A square hole, and one with a vertex halfway up its left side.
+            const double lefts[] = {base, base + 20.0};
+            input.Add(MakeSquare(lefts[0], y, 4.0));
+            input.Add(MakeClosedCurve({{lefts[1], y},
+                                       {lefts[1] + 4.0, y},
+                                       {lefts[1] + 4.0, y + 4.0},
+                                       {lefts[1], y + 4.0},
+                                       {lefts[1], y + 2.0}}));
+            for (const double left : lefts) {
+                const double right = left - placements[k][0];
+                input.Add(MakeSquare(right - 1.0, y + placements[k][1], 1.0));
+                input.Add(MakeSquare(right - 3.0, y + placements[k][1] + 1.5, 1.0));
+            }
+        }
+        input.Add(MakeClosedCurve({{base, base + 46.0}, {base, base + 47.0}, {base, base + 46.5}}));
+        input.Add(MakeSquare(base, base + 45.0, 4.0));
+        input.Add(MakeCurve({{base + 10.0, base + 45.0},
+                             {base + 14.0, base + 45.0},
+                             {base + 14.0, base + 49.0},
+                             {base + 10.0, base + 49.0}}));
+        input.Add(MakeSquare(base + 8.0, base + 46.0, 1.0));
+        // Closing vertices near the first but not equal to it, beyond the outer curve.
+        for (const double off : {0.5 * e, 2.0 * e}) {
+            const double x = base - 20.0;
+            input.Add(MakeCurve({{x, base},
+                                 {x + 1.0, base},
+                                 {x + 1.0, base + 1.0},
+                                 {x, base + 1.0},
+                                 {x - off, base}}));
+        }
+        EXPECT_GT(ExpectFillContoursMatch(input).GetSize(), 0);
+    }
+}
+
 // The sorted heights of the merging's changed zones against asking every height:
 // ranges and single heights within GEO_EPS of them or just beyond, at several
 // magnitudes, with infinite heights, signed zeros and heights that are not a number.
