@@ -1342,19 +1342,6 @@ class HolesByHeight {
     std::vector<CGeoPoint> m_copies;
 };
 
-// PointInCurve::ContainsAll, asking a closing vertex that repeats the first one bit
-// for bit only once: the same point has the same place.
-bool ContainsEveryVertex(const PointInCurve& test, const CGeoCurve& curve) {
-    const int count = curve.GetPointCount();
-    if (count < 2 ||
-        std::memcmp(&curve.ElementAt(0), &curve.ElementAt(count - 1), sizeof(CGeoPoint)) != 0)
-        return test.ContainsAll(curve);
-    for (int k = 0; k + 1 < count; ++k) {
-        if (!test.Contains(curve.ElementAt(k))) return false;
-    }
-    return true;
-}
-
 // Collects the holes of curve i among the later curves of the sorted list, by their
 // index: those it contains that lie in no hole collected before. A curve inside such
 // a hole is an island, left for the grouping to treat as an outer curve of its own.
@@ -1369,9 +1356,7 @@ std::vector<int> CollectHoles(const HoleStore& curves, int i, std::vector<bool>&
     std::vector<int> holes;
     for (int j = i + 1; j < count; ++j) {
         const CGeoCurve& candidate = curves.Curve(j);
-        const bool inside = search == Search::kReference ? inOuter.ContainsAll(candidate)
-                                                         : ContainsEveryVertex(inOuter, candidate);
-        if (!inside) continue;
+        if (!inOuter.ContainsAll(candidate)) continue;
         const Reach& reach = curves.ReachAt(j);
         bool insideHole = false;
         if (search == Search::kReference) {

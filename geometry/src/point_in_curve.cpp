@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include "curve_search.h"
@@ -552,7 +553,13 @@ bool PointInCurve::Contains(const CGeoPoint& point) const {
 
 bool PointInCurve::ContainsAll(const CGeoCurve& other) const {
     if (!m_closed) return false;
-    for (int i = 0; i < other.GetPointCount(); ++i) {
+    // Outside the reference, a closing vertex that repeats the first one bit for bit
+    // is asked once: the same point has the same place.
+    int count = other.GetPointCount();
+    if (!m_reference && count >= 2 &&
+        std::memcmp(&other.ElementAt(0), &other.ElementAt(count - 1), sizeof(CGeoPoint)) == 0)
+        --count;
+    for (int i = 0; i < count; ++i) {
         if (!Contains(other.ElementAt(i))) return false;
     }
     return true;
