@@ -19,7 +19,9 @@ void RemoveVertices(CGeoCurve& curve, const std::vector<int>& highestFirst);
 
 // Appends the vertices of curve.GetSubCurve(from, to), in their order or reversed,
 // without building the arc apart: from .. to, or from .. last and then 0 .. to
-// (vertex 0 only when to > 0); nothing for indices out of range or from = to.
+// (vertex 0 only when to > 0, so that a closed curve gives its seam point twice in a
+// row); nothing for indices out of range or from = to. GetSubCurve is this on an
+// empty curve.
 inline void AppendSubCurve(CGeoCurve& target, const CGeoCurve& curve, int from, int to,
                            bool reversed) {
     const int last = curve.GetPointCount() - 1;

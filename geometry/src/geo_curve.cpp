@@ -252,19 +252,7 @@ void CGeoCurve::Reverse() {
 
 CGeoCurve CGeoCurve::GetSubCurve(int from, int to) const {
     CGeoCurve part;
-    const int last = GetPointCount() - 1;
-    if (from < 0 || from > last) return part;
-    if (to < 0 || to > last || from == to) return part;
-    if (from < to) {
-        for (int i = from; i <= to; ++i) part.AddPoint(GetPoint(i));
-        return part;
-    }
-    for (int i = from; i <= last; ++i) part.AddPoint(GetPoint(i));
-    // Running on past the end: vertex 0 joins only when to > 0, so a closed curve
-    // gives its seam point twice in a row.
-    if (to > 0) {
-        for (int i = 0; i <= to; ++i) part.AddPoint(GetPoint(i));
-    }
+    kestrelle::detail::AppendSubCurve(part, *this, from, to, false);
     return part;
 }
 
