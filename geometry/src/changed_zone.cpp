@@ -1,0 +1,362 @@
+#include "changed_zone.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+#include "curve_algorithm_support.h"
+#include "ray_step.h"
+
+namespace kestrelle::detail::fill {
+
+namespace {
+
+// A segment that the rules of ContainsPoint can only call a miss for a point: both
+// ends left of it, or the point more than 4 GEO_EPS above or below both ends (the
+// prefilter's rule; a coordinate that is not a number keeps the segment).
+bool MissesRay(const CGeoPoint& start, const CGeoPoint& end, const CGeoPoint& p) {
+    constexpr double margin = 4.0 * GEO_EPS;
+    const bool left = start.x < p.x && end.x < p.x;
+    const bool above = p.y > start.y + margin && p.y > end.y + margin;
+    const bool below = p.y < start.y - margin && p.y < end.y - margin;
+    return left || above || below;
+}
+
+double LengthOf(const CGeoPoint& start, const CGeoPoint& end) {
+    return std::fabs(end.x - start.x) + std::fabs(end.y - start.y);
+}
+
+// Calls visit(start, end, apart) for the segments that only a piece or outer has
+// (see OfPiece): those of the other outer arc, those of the piece from its last
+// kept vertex on, and apart from them outer's closing seam.
+template <class Visit>
+void ForEachPieceSegment(const CGeoCurve& outer, const CGeoCurve& otherPiece, int otherKept,
+                         const CGeoCurve& piece, int kept, Visit visit) {
+    for (int i = 0; i < otherKept - 1; ++i)
+        visit(otherPiece.ElementAt(i), otherPiece.ElementAt(i + 1), false);
+    for (int i = kept - 1; i < piece.GetPointCount() - 1; ++i)
+        visit(piece.ElementAt(i), piece.ElementAt(i + 1), false);
+    visit(outer.GetLastPoint(), outer.GetFirstPoint(), true);
+}
+
+bool SameVertex(const CGeoCurve& a, int i, const CGeoCurve& b, int j) {
+    return std::memcmp(&a.ElementAt(i), &b.ElementAt(j), sizeof(CGeoPoint)) == 0;
+}
+
+// The nearest place after vertices i of before and j of after where the two
+// agree again for a few vertices (or to both their ends), as the counts of
+// vertices skipped in each; unchanged when none lies near.
+void FindRejoin(const CGeoCurve& before, int i, const CGeoCurve& after, int j, int& removed,
+                int& inserted) {
+    constexpr int kFarthest = 32;
+    constexpr int kAgreeing = 4;
+    const auto rejoinsAt = [&](int skipBefore, int skipAfter) {
+        for (int t = 0; t < kAgreeing; ++t) {
+            const int b = i + skipBefore + t;
+            const int a = j + skipAfter + t;
+            if (b == before.GetPointCount() || a == after.GetPointCount())
+                return b == before.GetPointCount() && a == after.GetPointCount();
+            if (!SameVertex(before, b, after, a)) return false;
+        }
+        return true;
+    };
+    for (int skipped = 1; skipped <= kFarthest; ++skipped) {
+        for (int skipBefore = 0; skipBefore <= skipped; ++skipBefore) {
+            const int skipAfter = skipped - skipBefore;
+            if (i + skipBefore > before.GetPointCount() || j + skipAfter > after.GetPointCount())
+                continue;
+            if (rejoinsAt(skipBefore, skipAfter)) {
+                removed = skipBefore;
+                inserted = skipAfter;
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+ChangedZone ChangedZone::None() {
+    ChangedZone zone;
+    zone.m_usable = true;
+    return zone;
+}
+
+ChangedZone ChangedZone::OfPiece(const CGeoCurve& outer, const CGeoCurve& otherPiece, int otherKept,
+                                 const CGeoCurve& piece, int kept, int a, int b) {
+    ChangedZone zone;
+    const int added = piece.GetPointCount() - kept + 1;
+    if (otherKept + added > kMostSegments) return zone;
+    // The same walk twice: the first counts the windows, so that they are
+    // allocated once.
+    WindowBreaks breaks;
+    size_t windows = 0;
+    ForEachPieceSegment(outer, otherPiece, otherKept, piece, kept,
+                        [&](const CGeoPoint& start, const CGeoPoint& end, bool apart) {
+                            if (apart) breaks.startWindow = true;
+                            windows += breaks.Next(LengthOf(start, end)) ? 1u : 0u;
+                        });
+    zone.m_windows.reserve(windows);
+    ForEachPieceSegment(outer, otherPiece, otherKept, piece, kept,
+                        [&](const CGeoPoint& start, const CGeoPoint& end, bool apart) {
+                            if (apart) zone.StartWindow();
+                            zone.AddSegment(start, end);
+                        });
+    zone.m_partings.Add(outer.ElementAt(a).y);
+    zone.m_partings.Add(outer.ElementAt(b).y);
+    zone.m_usable = true;
+    zone.Index();
+    return zone;
+}
+
+ChangedZone ChangedZone::OfEdit(const CGeoCurve& after, const SubtractionEdit& edit) {
+    ChangedZone zone;
+    const int countBefore = edit.unchanged + edit.replaced.GetPointCount();
+    const int countAfter = after.GetPointCount();
+    if (countBefore == 0 || countAfter == 0) return zone;
+    const int offset = std::max(edit.unchanged - 1, 0);
+    CGeoCurve before;  // the tail of the curve before
+    before.Append(after, offset, edit.unchanged - offset);
+    before.Append(edit.replaced);
+    const CGeoPoint& firstBefore = edit.unchanged > 0 ? after.ElementAt(0) : before.ElementAt(0);
+    for (const double height :
+         {firstBefore.y, before.GetLastPoint().y, after.GetFirstPoint().y, after.GetLastPoint().y})
+        zone.m_partings.Add(height);
+    int segments = 0;
+    for (int i = offset, j = offset; i < countBefore || j < countAfter;) {
+        const int equal = SameVerticesFrom(before, i - offset, after, j);
+        if (equal > 0) {
+            i += equal;
+            j += equal;
+            continue;
+        }
+        int removed = countBefore - i;
+        int inserted = countAfter - j;
+        FindRejoin(before, i - offset, after, j, removed, inserted);
+        // The window runs from the last shared vertex to the first shared again.
+        const int fromBefore = std::max(i - 1, 0);
+        const int toBefore = std::min(i + removed, countBefore - 1);
+        const int fromAfter = std::max(j - 1, 0);
+        const int toAfter = std::min(j + inserted, countAfter - 1);
+        segments += toBefore - fromBefore + toAfter - fromAfter;
+        if (segments > kMostSegments) return ChangedZone();
+        zone.StartWindow();
+        zone.AddSegments(before, fromBefore - offset, toBefore - offset);
+        zone.AddSegments(after, fromAfter, toAfter);
+        if (i > 0) zone.m_partings.Add(before.ElementAt(i - 1 - offset).y);
+        i += removed;
+        j += inserted;
+    }
+    zone.m_usable = true;
+    zone.Index();
+    return zone;
+}
+
+template <class Visit>
+bool ChangedZone::ForEachOpenWindow(const Reach& reach, Visit visit) const {
+    if (reach.wild) return std::all_of(m_windows.begin(), m_windows.end(), visit);
+    if (m_windows.size() <= kFewWindows) {
+        return std::all_of(m_windows.begin(), m_windows.end(), [&](const Window& window) {
+            return window.Clears(reach) || visit(window);
+        });
+    }
+    for (const size_t w : m_wildWindows) {
+        if (!visit(m_windows[w])) return false;
+    }
+    const size_t reachable = static_cast<size_t>(
+        std::upper_bound(m_lows.begin(), m_lows.end(), reach.maxY) - m_lows.begin());
+    return VisitOpenWindows(1, 0, m_leaves, reachable, reach, visit);
+}
+
+template <class Visit>
+bool ChangedZone::VisitOpenWindows(size_t node, size_t first, size_t end, size_t reachable,
+                                   const Reach& reach, Visit& visit) const {
+    if (first >= reachable || m_highs[node] < reach.minY || m_rights[node] < reach.minX)
+        return true;
+    if (end - first == 1) {
+        const Window& window = m_windows[m_byLow[first]];
+        return window.Clears(reach) || visit(window);
+    }
+    const size_t middle = (first + end) / 2;
+    return VisitOpenWindows(2 * node, first, middle, reachable, reach, visit) &&
+           VisitOpenWindows(2 * node + 1, middle, end, reachable, reach, visit);
+}
+
+int ChangedZone::CrossingParity(const CGeoPoint& p, const NearWindows& nearWindows) const {
+    if (!m_usable || m_partings.Near(p.y, p.y)) return -1;
+    int parity = nearWindows.settledParity;
+    for (const size_t w : nearWindows.unsettled) {
+        if (!m_windows[w].AddCrossings(p, parity)) return -1;
+    }
+    return parity;
+}
+
+void ChangedZone::FindNearWindows(const Reach& reach, NearWindows& nearWindows) const {
+    nearWindows.settledParity = 0;
+    nearWindows.unsettled.clear();
+    ForEachOpenWindow(reach, [&](const Window& window) {
+        int crossings = 0;
+        if (!reach.wild && window.SettledRightOfAll(reach, crossings)) {
+            nearWindows.settledParity ^= crossings;
+        } else {
+            nearWindows.unsettled.push_back(static_cast<size_t>(&window - m_windows.data()));
+        }
+        return true;
+    });
+}
+
+void ChangedZone::Join(ChangedZone later) {
+    m_usable = m_usable && later.m_usable;
+    if (!m_usable) return;
+    m_windows.insert(m_windows.end(), later.m_windows.begin(), later.m_windows.end());
+    if (!later.m_windows.empty()) m_breaks = later.m_breaks;
+    m_partings.Join(later.m_partings);
+    Index();
+}
+
+bool ChangedZone::Clears(const Reach& reach) const {
+    if (!m_usable || reach.wild) return false;
+    if (ClearsBounds(reach)) return true;
+    return !m_partings.Near(reach.minY, reach.maxY) &&
+           ForEachOpenWindow(reach, [](const Window&) { return false; });
+}
+
+bool ChangedZone::WindowBreaks::Next(double length) {
+    constexpr double kLengthRatio = 8.0;
+    const bool alike =
+        count > 0 && length <= kLengthRatio * windowLength && windowLength <= kLengthRatio * length;
+    const bool starts = startWindow || !alike || count == kWindowSegments;
+    if (starts) {
+        count = 0;
+        windowLength = length;
+    }
+    startWindow = false;
+    ++count;
+    return starts;
+}
+
+void ChangedZone::Index() {
+    m_bounds = Reach();
+    for (Window& window : m_windows) {
+        window.SortHeights();
+        m_bounds.Add(window.reach);
+    }
+    m_wildWindows.clear();
+    m_byLow.clear();
+    m_lows.clear();
+    if (m_windows.size() <= kFewWindows) return;
+    for (size_t w = 0; w < m_windows.size(); ++w) {
+        (m_windows[w].reach.wild ? m_wildWindows : m_byLow).push_back(w);
+    }
+    const auto lowOf = [this](size_t w) { return GrownLow(m_windows[w].reach); };
+    std::sort(m_byLow.begin(), m_byLow.end(),
+              [&](size_t v, size_t w) { return lowOf(v) < lowOf(w); });
+    for (const size_t w : m_byLow) m_lows.push_back(lowOf(w));
+    m_leaves = 1;
+    while (m_leaves < m_byLow.size()) m_leaves *= 2;
+    m_highs.assign(2 * m_leaves, -HUGE_VAL);
+    m_rights.assign(2 * m_leaves, -HUGE_VAL);
+    for (size_t k = 0; k < m_byLow.size(); ++k) {
+        m_highs[m_leaves + k] = GrownHigh(m_windows[m_byLow[k]].reach);
+        m_rights[m_leaves + k] = m_windows[m_byLow[k]].reach.maxX;
+    }
+    for (size_t node = m_leaves - 1; node >= 1; --node) {
+        m_highs[node] = std::max(m_highs[2 * node], m_highs[2 * node + 1]);
+        m_rights[node] = std::max(m_rights[2 * node], m_rights[2 * node + 1]);
+    }
+}
+
+bool ChangedZone::ClearsBounds(const Reach& reach) const {
+    if (m_bounds.wild) return false;
+    const bool clearOfWindows = reach.minY > GrownHigh(m_bounds) ||
+                                reach.maxY < GrownLow(m_bounds) || reach.minX > m_bounds.maxX;
+    return clearOfWindows && !m_partings.Near(reach.minY, reach.maxY);
+}
+
+void ChangedZone::AddSegment(const CGeoPoint& start, const CGeoPoint& end) {
+    if (m_breaks.Next(LengthOf(start, end))) m_windows.emplace_back();
+    m_windows.back().Add(start, end);
+}
+
+void ChangedZone::AddSegments(const CGeoCurve& curve, int first, int last) {
+    for (int i = first; i < last; ++i) AddSegment(curve.ElementAt(i), curve.ElementAt(i + 1));
+}
+
+void ChangedZone::Window::Add(const CGeoPoint& start, const CGeoPoint& end) {
+    if (count == 0 ||
+        !(segments[count - 1].second.x == start.x && segments[count - 1].second.y == start.y)) {
+        chainStarts[chains++] = count;
+        Include(start);
+    }
+    Include(end);
+    heights[2 * count] = start.y;
+    heights[2 * count + 1] = end.y;
+    segments[count++] = {start, end};
+}
+
+void ChangedZone::Window::Include(const CGeoPoint& p) {
+    reach.Add(p);
+    for (const double v : {p.x, p.y}) largest = std::max(largest, std::fabs(v));
+}
+
+void ChangedZone::Window::SortHeights() { std::sort(heights.begin(), heights.begin() + 2 * count); }
+
+bool ChangedZone::Window::SettledRightOf(const CGeoPoint& p, int& crossings) const {
+    return SettledBeyond(SettledRightOfBand(p.x, largest), p.y - 4.0 * GEO_EPS, p.y + 4.0 * GEO_EPS,
+                         crossings);
+}
+
+bool ChangedZone::Window::SettledRightOfAll(const Reach& points, int& crossings) const {
+    return !reach.wild &&
+           SettledBeyond(SettledRightOfBands(points.minX, points.maxX, largest),
+                         points.minY - 4.0 * GEO_EPS, points.maxY + 4.0 * GEO_EPS, crossings);
+}
+
+bool ChangedZone::Window::SettledBeyond(double limit, double below, double above,
+                                        int& crossings) const {
+    if (!(reach.minX > limit)) return false;
+    const auto end = heights.begin() + static_cast<std::ptrdiff_t>(2 * count);
+    const auto first = std::lower_bound(heights.begin(), end, below);
+    if (first != end && !(*first > above)) return false;
+    crossings = 0;
+    for (size_t c = 0; c < chains; ++c) {
+        const size_t last = c + 1 < chains ? chainStarts[c + 1] - 1 : count - 1;
+        const bool startAbove = segments[chainStarts[c]].first.y > above;
+        crossings ^= startAbove != (segments[last].second.y > above) ? 1 : 0;
+    }
+    return true;
+}
+
+bool ChangedZone::Window::Clears(const Reach& other) const {
+    return !reach.wild && (other.minY > GrownHigh(reach) || other.maxY < GrownLow(reach) ||
+                           other.minX > reach.maxX);
+}
+
+bool ChangedZone::Window::AddCrossings(const CGeoPoint& p, int& parity) const {
+    if (reach.wild) return false;
+    if (p.y > GrownHigh(reach) || p.y < GrownLow(reach) || p.x > reach.maxX) return true;
+    int crossings = 0;
+    if (SettledRightOf(p, crossings)) {
+        parity ^= crossings;
+        return true;
+    }
+    for (size_t s = 0; s < count; ++s) {
+        const auto& [start, end] = segments[s];
+        if (MissesRay(start, end, p)) continue;
+        const RayStep step = StepBeforeEndWalk(start, end, p.x, p.y);
+        if (step == RayStep::kOnBoundary) return false;
+        if (step != RayStep::kCrossing) continue;
+        // A crossing at an end on the ray's line depends on the vertices after
+        // it; one of a segment of no more than 2 GEO_EPS, such as the seam of
+        // the outer curve that a zone lists whether or not a piece holds it, is
+        // not counted either.
+        const bool tiny = std::fabs(end.x - start.x) <= 2.0 * GEO_EPS &&
+                          std::fabs(end.y - start.y) <= 2.0 * GEO_EPS;
+        if (IsOnRayLine(end, p.y) || tiny) return false;
+        parity ^= 1;
+    }
+    return true;
+}
+
+}  // namespace kestrelle::detail::fill

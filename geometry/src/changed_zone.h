@@ -1,0 +1,211 @@
+// Where a curve of a fill differs from one known to contain some holes, in windows
+// of changed segments that answer a point's ray cast without the whole curve.
+// Internal to the library; not installed.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "curve_search.h"
+#include "fill_reach.h"
+#include "kestrelle/geo_curve.h"
+#include "sorted_heights.h"
+
+namespace kestrelle::detail::fill {
+
+// Where a closed curve differs from one known to contain some holes: the segments
+// that only one of the two has, and the vertices after which the two part ways. For a
+// point that each of those segments misses, they miss it in both curves, and every
+// shared segment takes the same step in both: it has the same vertices, and its
+// walk along vertices on the ray's line, which stops at a vertex off the line, never
+// passes a parting vertex off the line. So the point lies in one curve exactly as in
+// the other. The segments are kept in windows of a few consecutive ones under their
+// reach, and only a zone of a limited number is worth asking; others clear nothing.
+class ChangedZone {
+  public:
+    // Clears nothing.
+    ChangedZone() = default;
+
+    // Clears everything: the curve is the known one.
+    static ChangedZone None();
+
+    // A piece (the arc of outer in its first kept vertices, followed by a hole's arc
+    // and the closing vertex) against outer, whose other arc is the first otherKept
+    // vertices of the other piece; a and b are the arcs' ends. The arcs are read in
+    // place.
+    static ChangedZone OfPiece(const CGeoCurve& outer, const CGeoCurve& otherPiece, int otherKept,
+                               const CGeoCurve& piece, int kept, int a, int b);
+
+    // A curve after a subtraction against the curve before it, which edit describes:
+    // runs of equal vertices in both, with windows of differing vertices between
+    // them. The two agree on the vertices before edit.unchanged, so the comparison
+    // starts at the last of them, on a copy of the curve before from there (its
+    // tail, whose vertex i - offset is the curve's vertex i).
+    static ChangedZone OfEdit(const CGeoCurve& after, const SubtractionEdit& edit);
+
+    bool Usable() const { return m_usable; }
+
+    // The windows that do not clear a curve of some reach: those settled right of all
+    // of it (Window::SettledRightOfAll), by their crossings mod 2, and the others by
+    // their index. At every point of the reach a settled window adds, by AddCrossings,
+    // just those crossings: where it does not clear the point, SettledRightOf holds
+    // there with them; it clears no point by x, lying right of the whole reach; and
+    // where it clears a point by height, every height lies beyond the point's band on
+    // that side, so no chain straddles and there are none.
+    struct NearWindows {
+        int settledParity = 0;
+        std::vector<size_t> unsettled;
+    };
+
+    // The crossings, mod 2, of a point's ray with the zone's segments (those only one
+    // of the two curves has), when each of them decides alone: no parting height
+    // within GEO_EPS of the point's, no segment with the point on it, no crossing at
+    // an end on the ray's line. Then every shared segment takes the same step in both
+    // curves (see the class comment), and each changed one its own step, so the point
+    // lies on the changed curve's boundary exactly when it lies on the known one's
+    // through a shared segment, and otherwise the parities of their crossings differ
+    // by this one. -1 when it does not decide. Asks only the windows near a curve of
+    // some reach (FindNearWindows) for a point within that reach: every other window
+    // clears the reach and so the point, and adds no crossing; the settled ones add
+    // their crossings without a question (see NearWindows).
+    int CrossingParity(const CGeoPoint& p, const NearWindows& nearWindows) const;
+
+    // The windows that do not clear a curve of this reach.
+    void FindNearWindows(const Reach& reach, NearWindows& nearWindows) const;
+
+    // The zone of this change followed by a later one.
+    void Join(ChangedZone later);
+
+    // Whether every vertex of a curve of this reach is clear of the zone by the reach
+    // alone (rounding is monotone, so a bound that clears the reach clears each
+    // vertex), so that the changed curve contains the curve when the known one does.
+    // False for a wild reach, and so for an empty curve. Where the reach does not
+    // decide, CrossingParity decides each vertex: it finds parity 0 at every vertex
+    // that each window clears or whose segments all miss it.
+    bool Clears(const Reach& reach) const;
+
+  private:
+    static constexpr int kMostSegments = 1024;
+    static constexpr size_t kWindowSegments = 16;
+    static constexpr size_t kFewWindows = 128;  // asked each in turn, without the tree
+
+    // Where the windows part as segments come: a segment starts a window when asked
+    // to (StartWindow), after a full one, or when its length is unlike that of the
+    // window's first segment.
+    struct WindowBreaks {
+        bool startWindow = false;
+        size_t count = 0;           // of segments in the last window; none before the first
+        double windowLength = 0.0;  // of the first segment of the last window
+
+        // Whether the next segment, of this length, starts a window.
+        bool Next(double length);
+    };
+
+    // Changed segments near each other, under the reach of their vertices: a point
+    // above or below it by more than 4 GEO_EPS, or right of it, each of them misses.
+    // The segments live in the window itself: a zone makes many windows.
+    struct Window {
+        std::array<std::pair<CGeoPoint, CGeoPoint>, kWindowSegments> segments;
+        size_t count = 0;
+        Reach reach;
+        double largest = 0.0;  // the largest magnitude of a coordinate
+
+        // The heights of the segments' ends, sorted once complete, and the segments
+        // that do not start where the one before ends, each starting a chain.
+        std::array<double, 2 * kWindowSegments> heights;
+        std::array<size_t, kWindowSegments> chainStarts;
+        size_t chains = 0;
+
+        // A segment that starts where the one before ends adds only its end to the
+        // bounds: its start, equal to a vertex already there, changes none of them.
+        void Add(const CGeoPoint& start, const CGeoPoint& end);
+        void SortHeights();
+
+        // Whether the window's vertices all lie beyond the band of 4 GEO_EPS about the
+        // point's height (as the ray cast's RayBand rounds it) and right of
+        // SettledRightOfBand: then each segment with both ends on one side misses the
+        // ray and each that straddles the band is a crossing, its ends off the ray's
+        // line and more than 8 GEO_EPS apart in height, so AddCrossings decides each
+        // alone; and along a chain the straddlers number, mod 2, as the sides of its
+        // first and last vertex differ. crossings receives their count mod 2.
+        bool SettledRightOf(const CGeoPoint& p, int& crossings) const;
+
+        // The same for every point of a reach without wild vertices at once, with the
+        // crossings of each: the limit of SettledRightOfBands holds for each point's x,
+        // and rounding is monotone, so each point's band lies within the reach's band.
+        // With no height in that band, a height lies above a point's band exactly
+        // when it lies above the reach's band, so each point finds the same crossings.
+        bool SettledRightOfAll(const Reach& points, int& crossings) const;
+
+        // Whether the window's vertices all lie right of limit and no height lies from
+        // below to above; crossings receives the chains' straddlers mod 2.
+        bool SettledBeyond(double limit, double below, double above, int& crossings) const;
+
+        // Whether everything in a reach without wild vertices lies above, below or
+        // right of the window.
+        bool Clears(const Reach& other) const;
+
+        // Adds the crossings of the point's ray with the window's segments to parity,
+        // mod 2; false when one of them does not decide alone (see CrossingParity).
+        bool AddCrossings(const CGeoPoint& p, int& parity) const;
+
+      private:
+        void Include(const CGeoPoint& p);
+    };
+
+    // Once the zone is complete: the bounds of all windows and parting heights
+    // together, the heights in order, and, for more than a few windows, those without
+    // wild vertices in order of their grown low heights under a tree of the largest
+    // grown high height and the rightmost x of each run of them.
+    void Index();
+
+    // Calls visit(window) for each window that does not clear the reach (see
+    // Window::Clears), until visit returns false, and returns false then: the wild
+    // windows, and the others found through the tree, which leaves out runs whose
+    // grown lows lie above the reach, or whose grown highs or right ends lie below or
+    // left of it. A wild reach visits every window. A zone of few windows asks each
+    // in turn: the same windows, since the tree leaves out exactly those that
+    // Window::Clears clears, and a wild window clears nothing. The order changes no
+    // answer: the callers add crossings mod 2 or stop at the first window visited.
+    template <class Visit>
+    bool ForEachOpenWindow(const Reach& reach, Visit visit) const;
+    template <class Visit>
+    bool VisitOpenWindows(size_t node, size_t first, size_t end, size_t reachable,
+                          const Reach& reach, Visit& visit) const;
+
+    // Whether a reach without wild vertices clears every window and parting height by
+    // their bounds: rounding is monotone, so a reach above, below or right of the
+    // bounds is so of each window. One comparison per side in place of one per
+    // window, for the many holes far from a change; the heights' own bounds answer
+    // for those as quickly.
+    bool ClearsBounds(const Reach& reach) const;
+
+    // The next segment starts a window: it lies apart from those before, and a window
+    // holding both would reach over the space between them.
+    void StartWindow() { m_breaks.startWindow = true; }
+
+    // A window also holds segments of about one length only, so that a long one (a
+    // bridge) does not spread its reach over short ones that would otherwise be
+    // cleared. Which window holds a segment changes no answer, only how many are
+    // asked: each window's reach clears only what each of its segments misses.
+    void AddSegment(const CGeoPoint& start, const CGeoPoint& end);
+
+    // The segments from vertex first to vertex last.
+    void AddSegments(const CGeoCurve& curve, int first, int last);
+
+    std::vector<Window> m_windows;
+    SortedHeights m_partings;  // of the vertices where the curves part
+    bool m_usable = false;
+    WindowBreaks m_breaks;
+    Reach m_bounds;  // of every window
+    std::vector<size_t> m_wildWindows;
+    std::vector<size_t> m_byLow;  // the other windows, by their grown low heights
+    std::vector<double> m_lows;   // those heights
+    size_t m_leaves = 1;
+    std::vector<double> m_highs;   // per node of the tree, for more than a few windows
+    std::vector<double> m_rights;  // the same
+};
+
+}  // namespace kestrelle::detail::fill

@@ -1,0 +1,83 @@
+#include "holes_by_height.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "curve_algorithm_support.h"
+#include "ray_step.h"
+
+namespace kestrelle::detail::fill {
+
+HolesByHeight::HolesByHeight(const CGeoCurve& outer, int candidates)
+    : m_bands(static_cast<size_t>(candidates / 16 + 1)) {
+    const CGeoBox box = outer.GetBoundBox();
+    m_bottom = box.GetMinPoint().y;
+    const double height = box.GetMaxPoint().y - m_bottom;
+    m_scale = static_cast<double>(m_bands.size()) / height;
+    if (!std::isfinite(m_bottom) || !std::isfinite(m_scale)) m_bands.resize(1);
+}
+
+void HolesByHeight::Add(const Reach& reach, const CGeoCurve& hole) {
+    if (reach.wild) {
+        m_wild.push_back(&hole);
+        return;
+    }
+    Stored stored{&hole, kNotCopied, hole.GetPointCount()};
+    if (hole.GetPointCount() <= kMostCopied) {
+        stored.copy = m_copies.size();
+        m_copies.insert(m_copies.end(), hole.GetData(), hole.GetData() + hole.GetPointCount());
+    }
+    const Entry entry = EntryOf(reach, hole, static_cast<int>(m_tame.size()));
+    m_tame.push_back(stored);
+    for (size_t b = BandOf(entry.low); b <= BandOf(entry.high); ++b) m_bands[b].push_back(entry);
+}
+
+bool HolesByHeight::AnyContains(const CGeoCurve& curve, const Reach& reach, Search search) const {
+    const auto contains = [&](const Stored& stored) {
+        if (stored.copy == kNotCopied)
+            return kestrelle::detail::ContainsCurve(*stored.hole, curve, search);
+        const kestrelle::detail::VertexSpan vertices(m_copies.data() + stored.copy, stored.count);
+        return kestrelle::detail::ContainsCurve(vertices, curve);
+    };
+    for (const CGeoCurve* hole : m_wild) {
+        if (kestrelle::detail::ContainsCurve(*hole, curve, search)) return true;
+    }
+    if (reach.wild) return std::any_of(m_tame.begin(), m_tame.end(), contains);
+    for (const Entry& entry : m_bands[BandOf(reach.minY)]) {
+        if (entry.MayContain(reach) && !entry.SettledRightOf(reach) &&
+            contains(m_tame[static_cast<size_t>(entry.stored)]))
+            return true;
+    }
+    return false;
+}
+
+bool HolesByHeight::Entry::SettledRightOf(const Reach& curve) const {
+    if (!(left > SettledRightOfBands(curve.minX, curve.maxX, largest))) return false;
+    const double below = GrownLow(curve);
+    const double above = GrownHigh(curve);
+    const auto beyond = [&](double y) { return y > above || y < below; };
+    return beyond(bottom) && beyond(top) && (midLow > midHigh || midHigh < below || midLow > above);
+}
+
+HolesByHeight::Entry HolesByHeight::EntryOf(const Reach& reach, const CGeoCurve& hole, int stored) {
+    Entry entry{GrownLow(reach), GrownHigh(reach), reach.minX, reach.maxX, 0.0,
+                reach.minY,      reach.maxY,       HUGE_VAL,   -HUGE_VAL,  stored};
+    entry.largest = std::max({std::fabs(reach.minX), std::fabs(reach.maxX), std::fabs(reach.minY),
+                              std::fabs(reach.maxY)});
+    for (int k = 0; k < hole.GetPointCount(); ++k) {
+        const double y = hole.ElementAt(k).y;
+        if (y > reach.minY) entry.midLow = std::min(entry.midLow, y);
+        if (y < reach.maxY) entry.midHigh = std::max(entry.midHigh, y);
+    }
+    return entry;
+}
+
+size_t HolesByHeight::BandOf(double y) const {
+    const double position = (y - m_bottom) * m_scale;
+    const size_t last = m_bands.size() - 1;
+    if (!(position > 0.0)) return 0;
+    if (position >= static_cast<double>(last)) return last;
+    return static_cast<size_t>(position);
+}
+
+}  // namespace kestrelle::detail::fill

@@ -1,0 +1,92 @@
+// The holes an outer curve of a fill has collected, by bands of height, for asking
+// whether one of them contains a later curve. Internal to the library; not installed.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "curve_search.h"
+#include "fill_reach.h"
+#include "kestrelle/geo_curve.h"
+
+namespace kestrelle::detail::fill {
+
+// A hole can contain a curve (every vertex inside or on it) only when the curve's
+// vertices lie within the hole's grown heights and none lies right of the hole's
+// rightmost vertex: for such a vertex, each of the hole's segments has both ends
+// left of it, or both too far below or above it, and so misses it (the rules of
+// ContainsPoint's prefilter). Holes are listed in the bands of height that their
+// grown heights reach, each entry with those bounds, so that a band is read in one
+// pass; a curve asks only the band of its lowest vertex, and passes over the holes
+// that lie settled right of it (SettledRightOf) without a ray cast. The vertices of
+// small holes are copied side by side, where the ray casts find them in few cache
+// lines.
+class HolesByHeight {
+  public:
+    // For the candidates that may follow an outer curve.
+    HolesByHeight(const CGeoCurve& outer, int candidates);
+
+    // Adds a hole of this reach.
+    void Add(const Reach& reach, const CGeoCurve& hole);
+
+    // Whether some hole contains the curve (ContainsCurve), of this reach.
+    bool AnyContains(const CGeoCurve& curve, const Reach& reach, Search search) const;
+
+  private:
+    // Holes of this many vertices at most are copied; ContainsCurve asks their
+    // segments by the prefilter alone.
+    static constexpr int kMostCopied = 64;
+    static constexpr size_t kNotCopied = static_cast<size_t>(-1);
+
+    // A hole without wild vertices and the place of its copied vertices.
+    struct Stored {
+        const CGeoCurve* hole;
+        size_t copy;  // in m_copies, or kNotCopied
+        int count;    // of the hole's vertices
+    };
+
+    // The bounds of a hole that a band lists, for MayContain and SettledRightOf. The
+    // hole's vertex heights are its lowest and highest and, between those, heights
+    // from midLow to midHigh (an empty range when midLow > midHigh).
+    struct Entry {
+        double low;      // grown low height
+        double high;     // grown high height
+        double left;     // leftmost x
+        double right;    // rightmost x
+        double largest;  // the largest magnitude of a coordinate
+        double bottom;   // lowest height
+        double top;      // highest height
+        double midLow;   // lowest height above bottom
+        double midHigh;  // highest height below top
+        int stored;      // in m_tame
+
+        bool MayContain(const Reach& curve) const {
+            return low <= curve.minY && curve.maxY <= high && curve.maxX <= right;
+        }
+
+        // Whether the hole's vertices all lie right of SettledRightOfBands for the
+        // curve's x and none within the curve's grown heights, so none in the band of
+        // 4 GEO_EPS about any vertex's height (as the ray cast rounds it). Then for each
+        // vertex of the curve every segment of the hole with both ends on one side
+        // misses the ray and each that straddles the band is a crossing, so the
+        // crossings number, mod 2, as the sides of the hole's first and last vertex
+        // differ: for a closed hole they lie within GEO_EPS in height, both beyond a
+        // band 8 GEO_EPS wide, so on one side, and the curve's vertices lie outside it.
+        bool SettledRightOf(const Reach& curve) const;
+    };
+
+    static Entry EntryOf(const Reach& reach, const CGeoCurve& hole, int stored);
+
+    // Monotone in the height, so a hole whose grown heights hold a height is listed
+    // in that height's band.
+    size_t BandOf(double y) const;
+
+    double m_bottom = 0.0;
+    double m_scale = 0.0;
+    std::vector<std::vector<Entry>> m_bands;
+    std::vector<const CGeoCurve*> m_wild;
+    std::vector<Stored> m_tame;  // every hole without wild vertices
+    std::vector<CGeoPoint> m_copies;
+};
+
+}  // namespace kestrelle::detail::fill
