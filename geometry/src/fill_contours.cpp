@@ -18,6 +18,7 @@
 #include "holes_by_height.h"
 #include "kestrelle/curve_algorithms.h"
 #include "kestrelle/geo_curve.h"
+#include "vertex_blocks.h"
 
 using kestrelle::detail::AppendSubCurve;
 using kestrelle::detail::CurveAt;
@@ -33,6 +34,7 @@ using kestrelle::detail::fill::HoleStore;
 using kestrelle::detail::fill::MayContain;
 using kestrelle::detail::fill::Reach;
 using kestrelle::detail::fill::ReachOf;
+using kestrelle::detail::fill::VertexBlocks;
 
 namespace {
 
@@ -82,10 +84,16 @@ void FindHoleBridgeVertices(const CGeoCurve& hole, int& lo, int& hi) {
 }
 
 // The outer curve's bridge vertices: the nearest ones to the hole's bridge
-// vertices in the parts of the outer curve's box left and right of the hole.
-void FindOuterBridgeVertices(const CGeoCurve& outer, const CGeoPoint& holeLo,
-                             const CGeoPoint& holeHi, int& a, int& b) {
-    const CGeoBox box = outer.GetBoundBox();
+// vertices in the parts of the outer curve's box left and right of the hole. The
+// indexed search asks the blocks of the outer curve, the reference every vertex.
+void FindOuterBridgeVertices(const CGeoCurve& outer, const VertexBlocks* blocks,
+                             const CGeoPoint& holeLo, const CGeoPoint& holeHi, int& a, int& b) {
+    const auto nearest = [&](const CGeoPoint& point, const CGeoBox& strip) {
+        return blocks != nullptr
+                   ? blocks->FindNearestVertex(outer, point, strip)
+                   : kestrelle::detail::FindNearestVertex(outer, point, strip, Search::kReference);
+    };
+    const CGeoBox box = blocks != nullptr ? blocks->BoundBox(outer) : outer.GetBoundBox();
     const CGeoPoint boxMin = box.GetMinPoint();
     const CGeoPoint boxMax = box.GetMaxPoint();
     const double xl = holeLo.x < holeHi.x ? holeLo.x : holeHi.x;
@@ -93,11 +101,11 @@ void FindOuterBridgeVertices(const CGeoCurve& outer, const CGeoPoint& holeLo,
     const CGeoBox leftStrip(CGeoPoint(boxMin.x, boxMin.y), CGeoPoint(xl, boxMax.y));
     const CGeoBox rightStrip(CGeoPoint(xr, boxMin.y), CGeoPoint(boxMax.x, boxMax.y));
     if (holeLo.x < holeHi.x) {
-        a = outer.FindNearestVertex(holeLo, leftStrip);
-        b = outer.FindNearestVertex(holeHi, rightStrip);
+        a = nearest(holeLo, leftStrip);
+        b = nearest(holeHi, rightStrip);
     } else {
-        a = outer.FindNearestVertex(holeLo, rightStrip);
-        b = outer.FindNearestVertex(holeHi, leftStrip);
+        a = nearest(holeLo, rightStrip);
+        b = nearest(holeHi, leftStrip);
     }
     if (a == b) b = outer.NextIndex(a);
 }
@@ -112,11 +120,13 @@ int FirstWithInnerPoint(int count, HoleAt holeAt, CGeoPoint& innerPoint, Search 
 }
 
 // One outer curve with the holes still to merge into it. Where the outer curve
-// differs from one known to contain each of them.
+// differs from one known to contain each of them. The indexed search keeps the
+// blocks of the outer curve from its cut on (none fit a task's first outer curve).
 struct MergeTask {
     CGeoCurve outer;
     HoleSet holes;
     ChangedZone sinceKnown;
+    VertexBlocks blocks;
 };
 
 // A subtree of holes that a piece holds whole, one that it holds nothing of, or one
@@ -126,8 +136,9 @@ enum class Bulk { kAll, kNone, kOpen };
 // A piece with what decides which holes it contains.
 class PieceTest {
   public:
-    PieceTest(const CGeoCurve& piece, Search search, ChangedZone zone)
-        : m_piece(piece), m_search(search), m_reach(ReachOf(piece)), m_zone(std::move(zone)) {}
+    // reach is ReachOf(piece).
+    PieceTest(const CGeoCurve& piece, const Reach& reach, Search search, ChangedZone zone)
+        : m_piece(piece), m_search(search), m_reach(reach), m_zone(std::move(zone)) {}
 
     const ChangedZone& Zone() const { return m_zone; }
 
@@ -368,10 +379,13 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
                                                Search search) {
     const CGeoCurve& outer = task.outer;
     const CGeoCurve& hole = store.Curve(firstHole);
+    const bool indexed = search == Search::kIndexed;
+    if (indexed && !task.blocks.Fit(outer)) task.blocks = VertexBlocks(outer);
     int lo = 0, hi = 0;
     FindHoleBridgeVertices(hole, lo, hi);
     int a = -1, b = -1;
-    FindOuterBridgeVertices(outer, hole.GetPoint(lo), hole.GetPoint(hi), a, b);
+    FindOuterBridgeVertices(outer, indexed ? &task.blocks : nullptr, hole.GetPoint(lo),
+                            hole.GetPoint(hi), a, b);
 
     // Each piece starts with one of the outer arcs, from a to b and from b to a, and
     // ends with one of the hole's arcs. The pairing in which the first piece would
@@ -395,11 +409,19 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
     const int count = outer.GetPointCount();
     const bool zoned =
         task.sinceKnown.Usable() && a >= 0 && a < count && b >= 0 && b < count && a != b;
+    // The indexed search takes each piece's blocks over from the outer curve's.
+    if (indexed) {
+        pieces.first.blocks = task.blocks.OfPiece(outer, a, b, piece1, kept1);
+        pieces.second.blocks = task.blocks.OfPiece(outer, b, a, piece2, kept2);
+    }
+    const auto reachOf = [indexed](const MergeTask& piece) {
+        return indexed ? piece.blocks.Whole() : ReachOf(piece.outer);
+    };
     const PieceTest inPiece1(
-        piece1, search,
+        piece1, reachOf(pieces.first), search,
         zoned ? ChangedZone::OfPiece(outer, piece2, kept2, piece1, kept1, a, b) : ChangedZone());
     const PieceTest inPiece2(
-        piece2, search,
+        piece2, reachOf(pieces.second), search,
         zoned ? ChangedZone::OfPiece(outer, piece1, kept1, piece2, kept2, a, b) : ChangedZone());
     HandedHoles handed =
         HandOnHoles(std::move(task.holes), store, inPiece1, inPiece2, task.sinceKnown);
@@ -420,6 +442,7 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
             }
             SubtractionEdit& edit = edits[p];
             kestrelle::detail::Subtract(piece.outer, store.Curve(other), search, &edit);
+            piece.blocks.Refresh(piece.outer, edit.unchanged);
             piece.sinceKnown.Join(ChangedZone::OfEdit(piece.outer, edit));
         }
     }
@@ -511,7 +534,7 @@ void BuildFillContours(CCurveArray& output, CCurveArray& input, Search search) {
         if (consumed[static_cast<size_t>(i)]) continue;
         MergeTask task{curves.Curve(i),
                        HoleSet(curves, CollectHoles(curves, i, consumed, search), search),
-                       ChangedZone::None()};
+                       ChangedZone::None(), VertexBlocks()};
         MergeAll(contours, curves, std::move(task), search);
     }
     if (!consumed[static_cast<size_t>(count - 1)]) contours.push_back(curves.Curve(count - 1));
@@ -534,7 +557,7 @@ void MergeHoles(CCurveArray& output, const CGeoCurve& outer, CCurveArray& holes)
     const HoleStore store(holes);
     std::vector<int> indices(static_cast<size_t>(holes.GetSize()));
     std::iota(indices.begin(), indices.end(), 0);
-    MergeTask task{outer, HoleSet(store, indices, Search::kIndexed), ChangedZone()};
+    MergeTask task{outer, HoleSet(store, indices, Search::kIndexed), ChangedZone(), VertexBlocks()};
     std::vector<CGeoCurve> contours;
     MergeAll(contours, store, std::move(task), Search::kIndexed);
     MoveContours(output, contours);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <limits>
 #include <numeric>
 #include <utility>
@@ -11,6 +9,7 @@
 
 #include "curve_algorithm_support.h"
 #include "curve_search.h"
+#include "vertex_distance.h"
 
 namespace {
 
@@ -491,23 +490,9 @@ void RemoveVertices(CGeoCurve& curve, const std::vector<int>& highestFirst) {
 
 namespace {
 
-// The box test of CGeoBox::Contains on its corners, its comparisons joined without
-// branches so that the block passes vectorise.
-struct BoxBounds {
-    explicit BoxBounds(const CGeoBox& box) : min(box.GetMinPoint()), max(box.GetMaxPoint()) {}
-    bool Holds(const CGeoPoint& p) const {
-        return !(p.x < min.x) & !(p.y < min.y) & !(p.x > max.x) & !(p.y > max.y);
-    }
-    CGeoPoint min;
-    CGeoPoint max;
-};
-
-// The sum under DistanceTo's square root, in the same order.
-double SquareOfDistance(const CGeoPoint& vertex, const CGeoPoint& point) {
-    const double dx = vertex.x - point.x;
-    const double dy = vertex.y - point.y;
-    return dx * dx + dy * dy;
-}
+using kestrelle::detail::BoxBounds;
+using kestrelle::detail::LargestSquareOfSameRoot;
+using kestrelle::detail::SquareOfDistance;
 
 // Whether some vertex of a block lies in the box: one pass without branches.
 template <int kCount>
@@ -533,22 +518,6 @@ bool BlockSquaresBelow(const CGeoPoint* vertices, const BoxBounds& box, const CG
         any = kept < bound ? 1.0 : any;
     }
     return any != 0.0;
-}
-
-// The largest square whose root rounds to the root of this one, a finite double not
-// below zero: the roots of a few neighbouring doubles are equal, and their squares bound
-// the ties. The next double up is the next bit pattern.
-double LargestSquareOfSameRoot(double square) {
-    const double root = std::sqrt(square);
-    for (;;) {
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &square, sizeof bits);
-        ++bits;
-        double next = 0.0;
-        std::memcpy(&next, &bits, sizeof next);
-        if (!(std::sqrt(next) == root)) return square;
-        square = next;
-    }
 }
 
 constexpr int kNearestBlock = 32;
