@@ -40,7 +40,8 @@ Reach ReachOfRun(const CGeoPoint* vertices, int count) {
     bool nan = false;
     for (int i = 0; i < count; ++i) {
         const CGeoPoint& p = vertices[i];
-        nan |= std::isnan(p.x) | std::isnan(p.y);
+        nan |= std::isnan(p.x);
+        nan |= std::isnan(p.y);
         reach.minX = p.x < reach.minX ? p.x : reach.minX;
         reach.maxX = p.x > reach.maxX ? p.x : reach.maxX;
         reach.minY = p.y < reach.minY ? p.y : reach.minY;
