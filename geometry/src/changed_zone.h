@@ -62,14 +62,14 @@ class ChangedZone {
     // The crossings, mod 2, of a point's ray with the zone's segments (those only one
     // of the two curves has), when each of them decides alone: no parting height
     // within GEO_EPS of the point's, no segment with the point on it, no crossing at
-    // an end on the ray's line. Then every shared segment takes the same step in both
-    // curves (see the class comment), and each changed one its own step, so the point
-    // lies on the changed curve's boundary exactly when it lies on the known one's
-    // through a shared segment, and otherwise the parities of their crossings differ
-    // by this one. -1 when it does not decide. Asks only the windows near a curve of
-    // some reach (FindNearWindows) for a point within that reach: every other window
-    // clears the reach and so the point, and adds no crossing; the settled ones add
-    // their crossings without a question (see NearWindows).
+    // an end on the ray's line unless the segments after it in its curve that the
+    // zone holds leave the line (see AddCrossings). Then every shared segment takes the same step
+    // in both curves (see the class comment), and each changed one its own step, so the point lies
+    // on the changed curve's boundary exactly when it lies on the known one's through a shared
+    // segment, and otherwise the parities of their crossings differ by this one. -1 when it does
+    // not decide. Asks only the windows near a curve of some reach (FindNearWindows) for a point
+    // within that reach: every other window clears the reach and so the point, and adds no
+    // crossing; the settled ones add their crossings without a question (see NearWindows).
     int CrossingParity(const CGeoPoint& p, const NearWindows& nearWindows) const;
 
     // The windows that do not clear a curve of this reach.
@@ -112,15 +112,20 @@ class ChangedZone {
         double largest = 0.0;  // the largest magnitude of a coordinate
 
         // The heights of the segments' ends, sorted once complete, and the segments
-        // that do not start where the one before ends, each starting a chain.
+        // that start a chain: one that does not follow the one before in the same
+        // curve, or does not start where it ends. A chain's segments follow each other
+        // in their curve; the first one's continues the last chain of the window
+        // before when chainsOn.
         std::array<double, 2 * kWindowSegments> heights;
         std::array<size_t, kWindowSegments> chainStarts;
         size_t chains = 0;
+        bool chainsOn = false;
 
         // A segment that starts where the one before ends adds only its end to the
         // bounds: its start, equal to a vertex already there, changes none of them.
-        void Add(const CGeoPoint& start, const CGeoPoint& end);
+        void Add(const CGeoPoint& start, const CGeoPoint& end, bool startsChain);
         void SortHeights();
+        bool StartsChain(size_t s) const;
 
         // Whether the window's vertices all lie beyond the band of 4 GEO_EPS about the
         // point's height (as the ray cast's RayBand rounds it) and right of
@@ -150,10 +155,6 @@ class ChangedZone {
         // Whether everything in a reach without wild vertices lies above, below or
         // right of the window.
         bool Clears(const Reach& other) const;
-
-        // Adds the crossings of the point's ray with the window's segments to parity,
-        // mod 2; false when one of them does not decide alone (see CrossingParity).
-        bool AddCrossings(const CGeoPoint& p, int& parity) const;
 
       private:
         void Include(const CGeoPoint& p);
@@ -185,9 +186,22 @@ class ChangedZone {
     // holes far from a change.
     bool ClearsBounds(const Reach& reach) const;
 
+    // Adds the crossings of the point's ray with the segments of window w to parity,
+    // mod 2; false when one of them does not decide alone (see CrossingParity).
+    bool AddCrossings(size_t w, const CGeoPoint& p, int& parity) const;
+
+    // For segment s of window w, ending on the ray's line at height py: whether its
+    // curve leaves the line on the other side from its start, as the ray cast's walk
+    // over the vertices on the line finds it, when the chain goes on to a vertex off
+    // the line; -1 when it ends first.
+    int PassesThroughEnd(size_t w, size_t s, double py) const;
+
     // The next segment starts a window: it lies apart from those before, and a window
     // holding both would reach over the space between them.
-    void StartWindow() { m_breaks.startWindow = true; }
+    void StartWindow() {
+        m_breaks.startWindow = true;
+        m_startChain = true;
+    }
 
     // A window also holds segments of about one length only, so that a long one (a
     // bridge) does not spread its reach over short ones that would otherwise be
@@ -195,14 +209,15 @@ class ChangedZone {
     // asked: each window's reach clears only what each of its segments misses.
     void AddSegment(const CGeoPoint& start, const CGeoPoint& end);
 
-    // The segments from vertex first to vertex last.
+    // The segments from vertex first to vertex last, a chain.
     void AddSegments(const CGeoCurve& curve, int first, int last);
 
     std::vector<Window> m_windows;
     SortedHeights m_partings;  // of the vertices where the curves part
     bool m_usable = false;
     WindowBreaks m_breaks;
-    Reach m_bounds;  // of every window
+    bool m_startChain = true;  // the next segment does not follow the one before
+    Reach m_bounds;            // of every window
     std::vector<size_t> m_wildWindows;
     std::vector<size_t> m_byLow;  // the other windows, by their grown low heights
     std::vector<double> m_lows;   // those heights

@@ -1358,6 +1358,41 @@ TEST(FastPathsMatchReference, HolesLeftOfAPartingVertex) {
     }
 }
 
+// Holes at the height of a first hole's bridge ends, beside a bridge that a hole
+// straddling it cuts: the cut piece's changes end on the holes' ray lines at the
+// first hole's vertex, where the walk over the vertices on the line leaves the
+// changed segments, and the piece's next merge asks them. Mirrored and with the first hole turned the other
+// way round, so that the curves go on to either side.
+TEST(FastPathsMatchReference, HolesAtTheEndsOfCutBridges) {
+    for (const double flip : {1.0, -1.0}) {
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(std::string(flip > 0 ? "upright" : "mirrored") +
+                         (reversed ? ", first hole reversed" : ""));
+            const auto at = [flip](double x, double y) {
+                return CGeoPoint(x, 50 + flip * (y - 50));
+            };
+            const auto square = [&](double x, double y, double side) {
+                return MakeClosedCurve(
+                    {at(x, y), at(x + side, y), at(x + side, y + side), at(x, y + side)});
+            };
+            CCurveArray input;
+            input.Add(MakeClosedCurve({at(0, 0), at(100, 0), at(100, 100), at(0, 100)}));
+            CGeoCurve first = MakeClosedCurve({at(48, 45), at(50, 43), at(52, 45), at(50, 47)});
+            if (reversed) first.Reverse();
+            input.Add(first);
+            // Across the bridge from the corner at the origin, which the upper piece
+            // runs to the first hole; and one merged next, away from that height.
+            input.Add(square(23.5, 22, 1));
+            input.Add(square(30, 80, 1.2));
+            for (const double x : {10.0, 20.0, 30.0, 40.0, 60.0, 70.0, 85.0}) {
+                input.Add(square(x, 45, 0.5));
+                input.Add(square(x + 2, 44.5, 0.5));
+            }
+            ExpectFillContoursMatch(input);
+        }
+    }
+}
+
 // Hundreds of holes on a grid, many of them straddling the bridges of others: the
 // merging runs without recursion and gives the same contours both ways.
 TEST(FastPathsMatchReference, ManyHoles) {
