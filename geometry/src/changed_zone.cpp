@@ -90,7 +90,7 @@ ChangedZone ChangedZone::None() {
 }
 
 ChangedZone ChangedZone::OfPiece(const CGeoCurve& outer, const CGeoCurve& otherPiece, int otherKept,
-                                 const CGeoCurve& piece, int kept, int a, int b) {
+                                 const CGeoCurve& piece, int kept) {
     ChangedZone zone;
     const int added = piece.GetPointCount() - kept + 1;
     if (otherKept + added > kMostSegments) return zone;
@@ -110,8 +110,7 @@ ChangedZone ChangedZone::OfPiece(const CGeoCurve& outer, const CGeoCurve& otherP
                             if (run == Run::kStarts) zone.m_startChain = true;
                             zone.AddSegment(start, end);
                         });
-    zone.m_partings.Add(outer.ElementAt(a).y);
-    zone.m_partings.Add(outer.ElementAt(b).y);
+    zone.m_partings.Add(piece.ElementAt(kept - 1).y);
     zone.m_usable = true;
     zone.Index();
     return zone;

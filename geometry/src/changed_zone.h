@@ -33,10 +33,12 @@ class ChangedZone {
 
     // A piece (the arc of outer in its first kept vertices, followed by a hole's arc
     // and the closing vertex) against outer, whose other arc is the first otherKept
-    // vertices of the other piece; a and b are the arcs' ends. The arcs are read in
-    // place.
+    // vertices of the other piece. The arcs are read in place. The two part ways
+    // after the kept arc's last vertex only: the walk of a segment of the kept arc
+    // over vertices on the ray's line goes forward, and passes no other vertex where
+    // the two differ before that one.
     static ChangedZone OfPiece(const CGeoCurve& outer, const CGeoCurve& otherPiece, int otherKept,
-                               const CGeoCurve& piece, int kept, int a, int b);
+                               const CGeoCurve& piece, int kept);
 
     // A curve after a subtraction against the curve before it, which edit describes:
     // runs of equal vertices in both, with windows of differing vertices between

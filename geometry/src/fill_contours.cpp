@@ -418,10 +418,10 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
         task.sinceKnown.Usable() && a >= 0 && a < count && b >= 0 && b < count && a != b;
     const PieceTest inPiece1(
         piece1, search,
-        zoned ? ChangedZone::OfPiece(outer, piece2, kept2, piece1, kept1, a, b) : ChangedZone());
+        zoned ? ChangedZone::OfPiece(outer, piece2, kept2, piece1, kept1) : ChangedZone());
     const PieceTest inPiece2(
         piece2, search,
-        zoned ? ChangedZone::OfPiece(outer, piece1, kept1, piece2, kept2, a, b) : ChangedZone());
+        zoned ? ChangedZone::OfPiece(outer, piece1, kept1, piece2, kept2) : ChangedZone());
     HandedHoles handed =
         HandOnHoles(std::move(task.holes), store, inPiece1, inPiece2, task.sinceKnown);
     pieces.first.holes = std::move(handed.first);
