@@ -1361,8 +1361,8 @@ TEST(FastPathsMatchReference, HolesLeftOfAPartingVertex) {
 // Holes at the height of a first hole's bridge ends, beside a bridge that a hole
 // straddling it cuts: the cut piece's changes end on the holes' ray lines at the
 // first hole's vertex, where the walk over the vertices on the line leaves the
-// changed segments, and the piece's next merge asks them. Mirrored and with the first hole turned the other
-// way round, so that the curves go on to either side.
+// changed segments. Mirrored and with the first hole turned the other way round, so
+// that the curves go on to either side.
 TEST(FastPathsMatchReference, HolesAtTheEndsOfCutBridges) {
     for (const double flip : {1.0, -1.0}) {
         for (const bool reversed : {false, true}) {
