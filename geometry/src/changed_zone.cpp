@@ -27,17 +27,23 @@ double LengthOf(const CGeoPoint& start, const CGeoPoint& end) {
     return std::fabs(end.x - start.x) + std::fabs(end.y - start.y);
 }
 
-// Calls visit(start, end, apart) for the segments that only a piece or outer has
-// (see OfPiece): those of the other outer arc, those of the piece from its last
-// kept vertex on, and apart from them outer's closing seam.
+// How a segment that a zone lists follows the one before.
+enum class Run { kFollows, kStarts, kApart };
+
+// Calls visit(start, end, run) for the segments that only a piece or outer has (see
+// OfPiece): those of the other outer arc, which follow each other in outer, those of
+// the piece from its last kept vertex on, which follow each other in the piece, and
+// apart from them outer's closing seam.
 template <class Visit>
 void ForEachPieceSegment(const CGeoCurve& outer, const CGeoCurve& otherPiece, int otherKept,
                          const CGeoCurve& piece, int kept, Visit visit) {
     for (int i = 0; i < otherKept - 1; ++i)
-        visit(otherPiece.ElementAt(i), otherPiece.ElementAt(i + 1), false);
+        visit(otherPiece.ElementAt(i), otherPiece.ElementAt(i + 1),
+              i == 0 ? Run::kStarts : Run::kFollows);
     for (int i = kept - 1; i < piece.GetPointCount() - 1; ++i)
-        visit(piece.ElementAt(i), piece.ElementAt(i + 1), false);
-    visit(outer.GetLastPoint(), outer.GetFirstPoint(), true);
+        visit(piece.ElementAt(i), piece.ElementAt(i + 1),
+              i == kept - 1 ? Run::kStarts : Run::kFollows);
+    visit(outer.GetLastPoint(), outer.GetFirstPoint(), Run::kApart);
 }
 
 bool SameVertex(const CGeoCurve& a, int i, const CGeoCurve& b, int j) {
@@ -84,7 +90,7 @@ ChangedZone ChangedZone::None() {
 }
 
 ChangedZone ChangedZone::OfPiece(const CGeoCurve& outer, const CGeoCurve& otherPiece, int otherKept,
-                                 const CGeoCurve& piece, int kept, int a, int b) {
+                                 const CGeoCurve& piece, int kept) {
     ChangedZone zone;
     const int added = piece.GetPointCount() - kept + 1;
     if (otherKept + added > kMostSegments) return zone;
@@ -93,18 +99,18 @@ ChangedZone ChangedZone::OfPiece(const CGeoCurve& outer, const CGeoCurve& otherP
     WindowBreaks breaks;
     size_t windows = 0;
     ForEachPieceSegment(outer, otherPiece, otherKept, piece, kept,
-                        [&](const CGeoPoint& start, const CGeoPoint& end, bool apart) {
-                            if (apart) breaks.startWindow = true;
+                        [&](const CGeoPoint& start, const CGeoPoint& end, Run run) {
+                            if (run == Run::kApart) breaks.startWindow = true;
                             windows += breaks.Next(LengthOf(start, end)) ? 1u : 0u;
                         });
     zone.m_windows.reserve(windows);
     ForEachPieceSegment(outer, otherPiece, otherKept, piece, kept,
-                        [&](const CGeoPoint& start, const CGeoPoint& end, bool apart) {
-                            if (apart) zone.StartWindow();
+                        [&](const CGeoPoint& start, const CGeoPoint& end, Run run) {
+                            if (run == Run::kApart) zone.StartWindow();
+                            if (run == Run::kStarts) zone.m_startChain = true;
                             zone.AddSegment(start, end);
                         });
-    zone.m_partings.Add(outer.ElementAt(a).y);
-    zone.m_partings.Add(outer.ElementAt(b).y);
+    zone.m_partings.Add(piece.ElementAt(kept - 1).y);
     zone.m_usable = true;
     zone.Index();
     return zone;
@@ -187,7 +193,7 @@ int ChangedZone::CrossingParity(const CGeoPoint& p, const NearWindows& nearWindo
     if (!m_usable || m_partings.Near(p.y, p.y)) return -1;
     int parity = nearWindows.settledParity;
     for (const size_t w : nearWindows.unsettled) {
-        if (!m_windows[w].AddCrossings(p, parity)) return -1;
+        if (!AddCrossings(w, p, parity)) return -1;
     }
     return parity;
 }
@@ -195,9 +201,10 @@ int ChangedZone::CrossingParity(const CGeoPoint& p, const NearWindows& nearWindo
 void ChangedZone::FindNearWindows(const Reach& reach, NearWindows& nearWindows) const {
     nearWindows.settledParity = 0;
     nearWindows.unsettled.clear();
+    if (!reach.wild && ClearsBounds(reach)) return;
     ForEachOpenWindow(reach, [&](const Window& window) {
         int crossings = 0;
-        if (!reach.wild && window.SettledRightOfAll(reach, crossings)) {
+        if (!reach.wild && window.SettledOver(reach, crossings)) {
             nearWindows.settledParity ^= crossings;
         } else {
             nearWindows.unsettled.push_back(static_cast<size_t>(&window - m_windows.data()));
@@ -215,11 +222,17 @@ void ChangedZone::Join(ChangedZone later) {
     Index();
 }
 
-bool ChangedZone::Clears(const Reach& reach) const {
-    if (!m_usable || reach.wild) return false;
-    if (ClearsBounds(reach)) return true;
-    return !m_partings.Near(reach.minY, reach.maxY) &&
-           ForEachOpenWindow(reach, [](const Window&) { return false; });
+int ChangedZone::ParityOver(const Reach& reach) const {
+    if (!m_usable || reach.wild || m_partings.Near(reach.minY, reach.maxY)) return -1;
+    if (ClearsBounds(reach)) return 0;
+    int parity = 0;
+    const bool settled = ForEachOpenWindow(reach, [&](const Window& window) {
+        int crossings = 0;
+        if (!window.SettledOver(reach, crossings)) return false;
+        parity ^= crossings;
+        return true;
+    });
+    return settled ? parity : -1;
 }
 
 bool ChangedZone::WindowBreaks::Next(double length) {
@@ -268,23 +281,31 @@ void ChangedZone::Index() {
 }
 
 bool ChangedZone::ClearsBounds(const Reach& reach) const {
-    if (m_bounds.wild) return false;
-    const bool clearOfWindows = reach.minY > GrownHigh(m_bounds) ||
-                                reach.maxY < GrownLow(m_bounds) || reach.minX > m_bounds.maxX;
-    return clearOfWindows && !m_partings.Near(reach.minY, reach.maxY);
+    return !m_bounds.wild && (reach.minY > GrownHigh(m_bounds) || reach.maxY < GrownLow(m_bounds) ||
+                              reach.minX > m_bounds.maxX);
 }
 
 void ChangedZone::AddSegment(const CGeoPoint& start, const CGeoPoint& end) {
-    if (m_breaks.Next(LengthOf(start, end))) m_windows.emplace_back();
-    m_windows.back().Add(start, end);
+    const bool startsChain = m_startChain;
+    m_startChain = false;
+    if (m_breaks.Next(LengthOf(start, end))) {
+        const bool follows =
+            !startsChain && !m_windows.empty() &&
+            m_windows.back().segments[m_windows.back().count - 1].second.x == start.x &&
+            m_windows.back().segments[m_windows.back().count - 1].second.y == start.y;
+        m_windows.emplace_back();
+        m_windows.back().chainsOn = follows;
+    }
+    m_windows.back().Add(start, end, startsChain);
 }
 
 void ChangedZone::AddSegments(const CGeoCurve& curve, int first, int last) {
+    m_startChain = true;
     for (int i = first; i < last; ++i) AddSegment(curve.ElementAt(i), curve.ElementAt(i + 1));
 }
 
-void ChangedZone::Window::Add(const CGeoPoint& start, const CGeoPoint& end) {
-    if (count == 0 ||
+void ChangedZone::Window::Add(const CGeoPoint& start, const CGeoPoint& end, bool startsChain) {
+    if (count == 0 || startsChain ||
         !(segments[count - 1].second.x == start.x && segments[count - 1].second.y == start.y)) {
         chainStarts[chains++] = count;
         Include(start);
@@ -300,6 +321,11 @@ void ChangedZone::Window::Include(const CGeoPoint& p) {
     for (const double v : {p.x, p.y}) largest = std::max(largest, std::fabs(v));
 }
 
+bool ChangedZone::Window::StartsChain(size_t s) const {
+    const auto end = chainStarts.begin() + static_cast<std::ptrdiff_t>(chains);
+    return std::find(chainStarts.begin(), end, s) != end;
+}
+
 void ChangedZone::Window::SortHeights() { std::sort(heights.begin(), heights.begin() + 2 * count); }
 
 bool ChangedZone::Window::SettledRightOf(const CGeoPoint& p, int& crossings) const {
@@ -307,10 +333,26 @@ bool ChangedZone::Window::SettledRightOf(const CGeoPoint& p, int& crossings) con
                          crossings);
 }
 
-bool ChangedZone::Window::SettledRightOfAll(const Reach& points, int& crossings) const {
-    return !reach.wild &&
-           SettledBeyond(SettledRightOfBands(points.minX, points.maxX, largest),
-                         points.minY - 4.0 * GEO_EPS, points.maxY + 4.0 * GEO_EPS, crossings);
+bool ChangedZone::Window::SettledOver(const Reach& points, int& crossings) const {
+    if (reach.wild) return false;
+    const double below = points.minY - 4.0 * GEO_EPS;
+    const double above = points.maxY + 4.0 * GEO_EPS;
+    int found = 0;
+    for (size_t s = 0; s < count; ++s) {
+        const auto& [start, end] = segments[s];
+        if (start.x < points.minX && end.x < points.minX) continue;
+        const bool startAbove = start.y > above;
+        const bool endAbove = end.y > above;
+        if (!(startAbove || start.y < below) || !(endAbove || end.y < below)) return false;
+        if (startAbove == endAbove) continue;
+        RayStep step = RayStep::kMiss;
+        if (!StepOfStraddlerOverBox(start, end, points.minX, points.maxX, points.minY, points.maxY,
+                                    largest, step))
+            return false;
+        found ^= step == RayStep::kCrossing ? 1 : 0;
+    }
+    crossings = found;
+    return true;
 }
 
 bool ChangedZone::Window::SettledBeyond(double limit, double below, double above,
@@ -333,30 +375,49 @@ bool ChangedZone::Window::Clears(const Reach& other) const {
                            other.minX > reach.maxX);
 }
 
-bool ChangedZone::Window::AddCrossings(const CGeoPoint& p, int& parity) const {
+bool ChangedZone::AddCrossings(size_t w, const CGeoPoint& p, int& parity) const {
+    const Window& window = m_windows[w];
+    const Reach& reach = window.reach;
     if (reach.wild) return false;
     if (p.y > GrownHigh(reach) || p.y < GrownLow(reach) || p.x > reach.maxX) return true;
     int crossings = 0;
-    if (SettledRightOf(p, crossings)) {
+    if (window.SettledRightOf(p, crossings)) {
         parity ^= crossings;
         return true;
     }
-    for (size_t s = 0; s < count; ++s) {
-        const auto& [start, end] = segments[s];
+    for (size_t s = 0; s < window.count; ++s) {
+        const auto& [start, end] = window.segments[s];
         if (MissesRay(start, end, p)) continue;
         const RayStep step = StepBeforeEndWalk(start, end, p.x, p.y);
         if (step == RayStep::kOnBoundary) return false;
         if (step != RayStep::kCrossing) continue;
-        // A crossing at an end on the ray's line depends on the vertices after
-        // it; one of a segment of no more than 2 GEO_EPS, such as the seam of
-        // the outer curve that a zone lists whether or not a piece holds it, is
-        // not counted either.
+        // One of a segment of no more than 2 GEO_EPS, such as the seam of the
+        // outer curve that a zone lists whether or not a piece holds it, is not
+        // counted; one at an end on the ray's line as the vertices after it in
+        // its curve say, when the zone holds them up to one off the line.
         const bool tiny = std::fabs(end.x - start.x) <= 2.0 * GEO_EPS &&
                           std::fabs(end.y - start.y) <= 2.0 * GEO_EPS;
-        if (IsOnRayLine(end, p.y) || tiny) return false;
-        parity ^= 1;
+        if (tiny) return false;
+        const int passes = IsOnRayLine(end, p.y) ? PassesThroughEnd(w, s, p.y) : 1;
+        if (passes < 0) return false;
+        parity ^= passes;
     }
     return true;
+}
+
+int ChangedZone::PassesThroughEnd(size_t w, size_t s, double py) const {
+    const double cameFrom = m_windows[w].segments[s].first.y - py;
+    for (size_t next = s + 1;; ++next) {
+        if (next == m_windows[w].count) {
+            if (w + 1 == m_windows.size() || !m_windows[w + 1].chainsOn) return -1;
+            ++w;
+            next = 0;
+        } else if (m_windows[w].StartsChain(next)) {
+            return -1;
+        }
+        const CGeoPoint& vertex = m_windows[w].segments[next].second;
+        if (!IsOnRayLine(vertex, py)) return (vertex.y - py) * cameFrom < 0.0 ? 1 : 0;
+    }
 }
 
 }  // namespace kestrelle::detail::fill

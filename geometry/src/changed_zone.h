@@ -33,10 +33,12 @@ class ChangedZone {
 
     // A piece (the arc of outer in its first kept vertices, followed by a hole's arc
     // and the closing vertex) against outer, whose other arc is the first otherKept
-    // vertices of the other piece; a and b are the arcs' ends. The arcs are read in
-    // place.
+    // vertices of the other piece. The arcs are read in place. The two part ways
+    // after the kept arc's last vertex only: the walk of a segment of the kept arc
+    // over vertices on the ray's line goes forward, and passes no other vertex where
+    // the two differ before that one.
     static ChangedZone OfPiece(const CGeoCurve& outer, const CGeoCurve& otherPiece, int otherKept,
-                               const CGeoCurve& piece, int kept, int a, int b);
+                               const CGeoCurve& piece, int kept);
 
     // A curve after a subtraction against the curve before it, which edit describes:
     // runs of equal vertices in both, with windows of differing vertices between
@@ -47,13 +49,13 @@ class ChangedZone {
 
     bool Usable() const { return m_usable; }
 
-    // The windows that do not clear a curve of some reach: those settled right of all
-    // of it (Window::SettledRightOfAll), by their crossings mod 2, and the others by
-    // their index. At every point of the reach a settled window adds, by AddCrossings,
-    // just those crossings: where it does not clear the point, SettledRightOf holds
-    // there with them; it clears no point by x, lying right of the whole reach; and
-    // where it clears a point by height, every height lies beyond the point's band on
-    // that side, so no chain straddles and there are none.
+    // The windows that do not clear a curve of some reach: those settled over all of
+    // it (Window::SettledOver), by their crossings mod 2, and the others by their
+    // index. At every point of the reach a settled window adds, by AddCrossings, just
+    // those crossings: each of its segments takes there the step that SettledOver
+    // found, and AddCrossings adds the steps of its segments whichever way it finds
+    // them (one by one, by SettledRightOf's chains, or none when the window clears the
+    // point, every segment missing it then).
     struct NearWindows {
         int settledParity = 0;
         std::vector<size_t> unsettled;
@@ -62,14 +64,14 @@ class ChangedZone {
     // The crossings, mod 2, of a point's ray with the zone's segments (those only one
     // of the two curves has), when each of them decides alone: no parting height
     // within GEO_EPS of the point's, no segment with the point on it, no crossing at
-    // an end on the ray's line. Then every shared segment takes the same step in both
-    // curves (see the class comment), and each changed one its own step, so the point
-    // lies on the changed curve's boundary exactly when it lies on the known one's
-    // through a shared segment, and otherwise the parities of their crossings differ
-    // by this one. -1 when it does not decide. Asks only the windows near a curve of
-    // some reach (FindNearWindows) for a point within that reach: every other window
-    // clears the reach and so the point, and adds no crossing; the settled ones add
-    // their crossings without a question (see NearWindows).
+    // an end on the ray's line unless the segments after it in its curve that the
+    // zone holds leave the line (see AddCrossings). Then every shared segment takes the same step
+    // in both curves (see the class comment), and each changed one its own step, so the point lies
+    // on the changed curve's boundary exactly when it lies on the known one's through a shared
+    // segment, and otherwise the parities of their crossings differ by this one. -1 when it does
+    // not decide. Asks only the windows near a curve of some reach (FindNearWindows) for a point
+    // within that reach: every other window clears the reach and so the point, and adds no
+    // crossing; the settled ones add their crossings without a question (see NearWindows).
     int CrossingParity(const CGeoPoint& p, const NearWindows& nearWindows) const;
 
     // The windows that do not clear a curve of this reach.
@@ -78,13 +80,12 @@ class ChangedZone {
     // The zone of this change followed by a later one.
     void Join(ChangedZone later);
 
-    // Whether every vertex of a curve of this reach is clear of the zone by the reach
-    // alone (rounding is monotone, so a bound that clears the reach clears each
-    // vertex), so that the changed curve contains the curve when the known one does.
-    // False for a wild reach, and so for an empty curve. Where the reach does not
-    // decide, CrossingParity decides each vertex: it finds parity 0 at every vertex
-    // that each window clears or whose segments all miss it.
-    bool Clears(const Reach& reach) const;
+    // What CrossingParity finds at every vertex of a curve of this reach, decided by
+    // the reach alone: no parting height lies near it, and every window clears it or
+    // is settled over it (see NearWindows; rounding is monotone, so a bound that
+    // clears the reach clears each vertex, and no parting height lies within GEO_EPS
+    // of any). -1 otherwise, and for a wild reach, and so for an empty curve.
+    int ParityOver(const Reach& reach) const;
 
   private:
     static constexpr int kMostSegments = 1024;
@@ -113,15 +114,20 @@ class ChangedZone {
         double largest = 0.0;  // the largest magnitude of a coordinate
 
         // The heights of the segments' ends, sorted once complete, and the segments
-        // that do not start where the one before ends, each starting a chain.
+        // that start a chain: one that does not follow the one before in the same
+        // curve, or does not start where it ends. A chain's segments follow each other
+        // in their curve; the first one's continues the last chain of the window
+        // before when chainsOn.
         std::array<double, 2 * kWindowSegments> heights;
         std::array<size_t, kWindowSegments> chainStarts;
         size_t chains = 0;
+        bool chainsOn = false;
 
         // A segment that starts where the one before ends adds only its end to the
         // bounds: its start, equal to a vertex already there, changes none of them.
-        void Add(const CGeoPoint& start, const CGeoPoint& end);
+        void Add(const CGeoPoint& start, const CGeoPoint& end, bool startsChain);
         void SortHeights();
+        bool StartsChain(size_t s) const;
 
         // Whether the window's vertices all lie beyond the band of 4 GEO_EPS about the
         // point's height (as the ray cast's RayBand rounds it) and right of
@@ -132,12 +138,17 @@ class ChangedZone {
         // first and last vertex differ. crossings receives their count mod 2.
         bool SettledRightOf(const CGeoPoint& p, int& crossings) const;
 
-        // The same for every point of a reach without wild vertices at once, with the
-        // crossings of each: the limit of SettledRightOfBands holds for each point's x,
-        // and rounding is monotone, so each point's band lies within the reach's band.
-        // With no height in that band, a height lies above a point's band exactly
-        // when it lies above the reach's band, so each point finds the same crossings.
-        bool SettledRightOfAll(const Reach& points, int& crossings) const;
+        // Whether each segment takes one step, that AddCrossings decides alone, at
+        // every point of a reach without wild vertices: it lies left of the reach, or
+        // its ends lie beyond the band of 4 GEO_EPS about the reach's heights (as
+        // rounded from its lowest and highest) and on one side, a miss, or on both
+        // sides with its line clear of the reach (StepOfStraddlerOverBox). Rounding is
+        // monotone, so each point's band lies within the reach's band, and an end
+        // beyond the reach's band on one side lies beyond each point's band on that
+        // side: a segment with both ends there misses, and a straddler's ends lie off
+        // the point's ray line, its heights more than 8 GEO_EPS apart. crossings
+        // receives the number of crossings mod 2.
+        bool SettledOver(const Reach& points, int& crossings) const;
 
         // Whether the window's vertices all lie right of limit and no height lies from
         // below to above; crossings receives the chains' straddlers mod 2.
@@ -146,10 +157,6 @@ class ChangedZone {
         // Whether everything in a reach without wild vertices lies above, below or
         // right of the window.
         bool Clears(const Reach& other) const;
-
-        // Adds the crossings of the point's ray with the window's segments to parity,
-        // mod 2; false when one of them does not decide alone (see CrossingParity).
-        bool AddCrossings(const CGeoPoint& p, int& parity) const;
 
       private:
         void Include(const CGeoPoint& p);
@@ -175,16 +182,28 @@ class ChangedZone {
     bool VisitOpenWindows(size_t node, size_t first, size_t end, size_t reachable,
                           const Reach& reach, Visit& visit) const;
 
-    // Whether a reach without wild vertices clears every window and parting height by
-    // their bounds: rounding is monotone, so a reach above, below or right of the
-    // bounds is so of each window. One comparison per side in place of one per
-    // window, for the many holes far from a change; the heights' own bounds answer
-    // for those as quickly.
+    // Whether a reach without wild vertices clears every window by their bounds:
+    // rounding is monotone, so a reach above, below or right of the bounds is so of
+    // each window. One comparison per side in place of one per window, for the many
+    // holes far from a change.
     bool ClearsBounds(const Reach& reach) const;
+
+    // Adds the crossings of the point's ray with the segments of window w to parity,
+    // mod 2; false when one of them does not decide alone (see CrossingParity).
+    bool AddCrossings(size_t w, const CGeoPoint& p, int& parity) const;
+
+    // For segment s of window w, ending on the ray's line at height py: whether its
+    // curve leaves the line on the other side from its start, as the ray cast's walk
+    // over the vertices on the line finds it, when the chain goes on to a vertex off
+    // the line; -1 when it ends first.
+    int PassesThroughEnd(size_t w, size_t s, double py) const;
 
     // The next segment starts a window: it lies apart from those before, and a window
     // holding both would reach over the space between them.
-    void StartWindow() { m_breaks.startWindow = true; }
+    void StartWindow() {
+        m_breaks.startWindow = true;
+        m_startChain = true;
+    }
 
     // A window also holds segments of about one length only, so that a long one (a
     // bridge) does not spread its reach over short ones that would otherwise be
@@ -192,14 +211,15 @@ class ChangedZone {
     // asked: each window's reach clears only what each of its segments misses.
     void AddSegment(const CGeoPoint& start, const CGeoPoint& end);
 
-    // The segments from vertex first to vertex last.
+    // The segments from vertex first to vertex last, a chain.
     void AddSegments(const CGeoCurve& curve, int first, int last);
 
     std::vector<Window> m_windows;
     SortedHeights m_partings;  // of the vertices where the curves part
     bool m_usable = false;
     WindowBreaks m_breaks;
-    Reach m_bounds;  // of every window
+    bool m_startChain = true;  // the next segment does not follow the one before
+    Reach m_bounds;            // of every window
     std::vector<size_t> m_wildWindows;
     std::vector<size_t> m_byLow;  // the other windows, by their grown low heights
     std::vector<double> m_lows;   // those heights
