@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -49,15 +50,32 @@ class SegmentRuns {
         return m_usable && std::isfinite(point.x) && std::isfinite(point.y);
     }
 
+    // What the queries at one height learn of the blocks of their band that they
+    // settle, whatever the point's x: the side change of the block's ends and whether
+    // a vertex of it lies at the near heights. Points that share a height, bit for
+    // bit, and the ray of that height, share it; another height starts it afresh.
+    class HeightMemo {
+      private:
+        friend class SegmentRuns;
+        static constexpr int kEntries = 8;  // the most blocks a band lists
+        const SegmentRuns* m_runs = nullptr;
+        double m_y = 0.0;
+        unsigned m_known = 0;  // bit k: entry k holds the block at position k of the band
+        signed char m_change[kEntries] = {};
+        bool m_near[kEntries] = {};
+    };
+
     // Calls visit(segment) for each segment that the runs do not settle, until visit
     // returns false, and returns the number of crossings of the others, mod 2. The
-    // ray is that of the point. Requires Covers(point).
+    // ray is that of the point, memo what is known of its height (a fresh one knows
+    // nothing). Requires Covers(point).
     template <class Ray, class Visit>
-    int ForEachUnsettled(const CGeoPoint& point, const Ray& ray, Visit visit) const;
+    int ForEachUnsettled(const CGeoPoint& point, const Ray& ray, HeightMemo& memo,
+                         Visit visit) const;
 
   private:
     static constexpr int kBlock = kCrossingLimitBlock;
-    static constexpr int kBandBlocks = 8;  // the most blocks a band lists
+    static constexpr int kBandBlocks = HeightMemo::kEntries;  // the most blocks a band lists
     struct Run {
         double low = HUGE_VAL;     // lowest vertex height less 4 GEO_EPS
         double high = -HUGE_VAL;   // highest vertex height plus 4 GEO_EPS
@@ -91,7 +109,8 @@ class SegmentRuns {
     int ForEachNearUnsettled(const CGeoPoint& point, const Ray& ray, int crossings,
                              Visit visit) const;
     // Asks the segments of a settled block at a near vertex that is not level, taking
-    // back their side change, until visit returns false.
+    // back their side change, until visit returns false. Only blocks that HasNearVertex
+    // need it.
     template <class Ray, class Visit>
     bool VisitNearInBlock(const Node& block, const Ray& ray, int& crossings, Visit visit) const;
     // Whether some vertex of the block, its end vertex included, lies at the near
@@ -191,7 +210,8 @@ bool SegmentRuns::IsOpen(const Node& node, const CGeoPoint& point, const Ray& ra
 }
 
 template <class Ray, class Visit>
-int SegmentRuns::ForEachUnsettled(const CGeoPoint& point, const Ray& ray, Visit visit) const {
+int SegmentRuns::ForEachUnsettled(const CGeoPoint& point, const Ray& ray, HeightMemo& memo,
+                                  Visit visit) const {
     int crossings = 0;
     bool settledAny = false;
     const auto visitBlock = [&](const Node& block) {
@@ -202,15 +222,35 @@ int SegmentRuns::ForEachUnsettled(const CGeoPoint& point, const Ray& ray, Visit 
     };
     const size_t band = BandOf(point.y);
     if (band != static_cast<size_t>(-1)) {
-        for (size_t p = m_bandStart[band]; p < m_bandStart[band + 1]; ++p) {
+        if (memo.m_runs != this || std::memcmp(&memo.m_y, &point.y, sizeof(double)) != 0) {
+            memo.m_runs = this;
+            memo.m_y = point.y;
+            memo.m_known = 0;
+        }
+        const size_t start = m_bandStart[band];
+        for (size_t p = start; p < m_bandStart[band + 1]; ++p) {
             const Node block = Block(m_bandBlocks[p]);
-            int change = 0;
-            const Verdict verdict = JudgeWithSides(block, point, ray, change);
-            if (verdict == Verdict::kOpen && !visitBlock(block)) return crossings;
+            const Verdict verdict = Judge(block.index, point);
+            if (verdict == Verdict::kMiss) continue;
             if (verdict == Verdict::kSettled) {
-                crossings ^= change;
-                if (!VisitNearInBlock(block, ray, crossings, visit)) return crossings;
+                const size_t k = p - start;
+                if ((memo.m_known >> k & 1u) == 0) {
+                    const int first = ray.SideAt(block.first);
+                    const int last = ray.SideAt(block.end);
+                    const bool known = first >= 0 && last >= 0;
+                    memo.m_change[k] = static_cast<signed char>(known ? first ^ last : -1);
+                    memo.m_near[k] = known && HasNearVertex(block, ray);
+                    memo.m_known |= 1u << k;
+                }
+                // A settled run whose side change is unknown is open.
+                if (memo.m_change[k] >= 0) {
+                    crossings ^= memo.m_change[k];
+                    if (memo.m_near[k] && !VisitNearInBlock(block, ray, crossings, visit))
+                        return crossings;
+                    continue;
+                }
             }
+            if (!visitBlock(block)) return crossings;
         }
         return crossings;
     }
@@ -254,7 +294,6 @@ bool SegmentRuns::HasNearVertex(const Node& block, const Ray& ray) const {
 template <class Ray, class Visit>
 bool SegmentRuns::VisitNearInBlock(const Node& block, const Ray& ray, int& crossings,
                                    Visit visit) const {
-    if (!HasNearVertex(block, ray)) return true;
     const auto isAsked = [&](int vertex) {
         const double y = m_curve.ElementAt(vertex).y;
         return ray.NearLow() <= y && y <= ray.NearHigh() && !ray.IsLevel(y);
