@@ -60,6 +60,7 @@ class SegmentRuns {
         static constexpr int kEntries = 8;  // the most blocks a band lists
         const SegmentRuns* m_runs = nullptr;
         double m_y = 0.0;
+        size_t m_band = 0;     // BandOf(m_y)
         unsigned m_known = 0;  // bit k: entry k holds the block at position k of the band
         signed char m_change[kEntries] = {};
         bool m_near[kEntries] = {};
@@ -156,8 +157,9 @@ inline size_t SegmentRuns::Band(double y) const {
     const double position = (y - m_bottom) * m_bandScale;
     const size_t last = m_crowded.size() - 1;
     if (!(position > 0.0)) return 0;
-    if (position >= static_cast<double>(last)) return last;
-    return static_cast<size_t>(position);
+    if (position >= static_cast<double>(static_cast<long long>(last))) return last;
+    // Below last, where the signed conversion, one instruction, truncates alike.
+    return static_cast<size_t>(static_cast<long long>(position));
 }
 
 inline size_t SegmentRuns::BandOf(double y) const {
@@ -220,13 +222,14 @@ int SegmentRuns::ForEachUnsettled(const CGeoPoint& point, const Ray& ray, Height
         }
         return true;
     };
-    const size_t band = BandOf(point.y);
+    if (memo.m_runs != this || std::memcmp(&memo.m_y, &point.y, sizeof(double)) != 0) {
+        memo.m_runs = this;
+        memo.m_y = point.y;
+        memo.m_band = BandOf(point.y);
+        memo.m_known = 0;
+    }
+    const size_t band = memo.m_band;
     if (band != static_cast<size_t>(-1)) {
-        if (memo.m_runs != this || std::memcmp(&memo.m_y, &point.y, sizeof(double)) != 0) {
-            memo.m_runs = this;
-            memo.m_y = point.y;
-            memo.m_known = 0;
-        }
         const size_t start = m_bandStart[band];
         for (size_t p = start; p < m_bandStart[band + 1]; ++p) {
             const Node block = Block(m_bandBlocks[p]);
