@@ -283,13 +283,12 @@ bool SegmentRuns::HasNearVertex(const Node& block, const Ray& ray) const {
     const CGeoPoint* vertices = m_curve.GetData() + block.first;
     const double low = ray.NearLow();
     const double high = ray.NearHigh();
+    const auto isNear = [&](int k) { return (vertices[k].y >= low) & (vertices[k].y <= high); };
     double near = 0.0;
     if (block.end - block.first == kBlock) {
-        for (int k = 0; k <= kBlock; ++k)
-            near = (vertices[k].y >= low) & (vertices[k].y <= high) ? 1.0 : near;
+        for (int k = 0; k <= kBlock; ++k) near = isNear(k) ? 1.0 : near;
     } else {
-        for (int k = 0; k <= block.end - block.first; ++k)
-            near = (vertices[k].y >= low) & (vertices[k].y <= high) ? 1.0 : near;
+        for (int k = 0; k <= block.end - block.first; ++k) near = isNear(k) ? 1.0 : near;
     }
     return near != 0.0;
 }
