@@ -142,8 +142,8 @@ class PieceTest {
                                    const ChangedZone& otherPiece) const {
         std::vector<bool> contains(holes.size(), false);
         std::vector<size_t> asked;
-        // The asked holes' vertices side by side, copied while the tests above have
-        // them in the cache, so that the cut and the ray casts read them in one sweep.
+        // The asked holes' vertices copied side by side, so that the cut and the ray
+        // casts after it read them in one sweep each, not from each hole's own array.
         std::vector<CGeoPoint> askedVertices;
         std::vector<int> askedCounts;
         NearWindows nearWindows;
