@@ -46,6 +46,8 @@ class PointInCurve {
     bool Contains(const CGeoPoint& point) const;
     // ContainsCurve: this curve closed and every vertex of other inside or on it.
     bool ContainsAll(const CGeoCurve& other) const;
+    // The same for the curve whose count vertices lie at points.
+    bool ContainsAll(const CGeoPoint* points, int count) const;
 
   private:
     PointInCurve(const CGeoCurve& curve, Search search, bool worthIndexing);
@@ -55,6 +57,11 @@ class PointInCurve {
     // the point lies on none. Requires a closed curve.
     template <class Visit>
     int ForEachSegmentNear(const CGeoPoint& point, Visit visit) const;
+    // The same through the runs, for a point they cover, with the ray of its height
+    // and what memo holds of that height.
+    template <class Ray, class Visit>
+    int ForEachSegmentOnRuns(const CGeoPoint& point, const Ray& ray, SegmentRuns::HeightMemo& memo,
+                             Visit visit) const;
 
     const CGeoCurve& m_curve;
     bool m_closed;

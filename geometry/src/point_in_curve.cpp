@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 #include "curve_search.h"
@@ -501,13 +502,8 @@ PointInCurve::PointInCurve(const CGeoCurve& curve, Search search, bool worthInde
 template <class Visit>
 int PointInCurve::ForEachSegmentNear(const CGeoPoint& point, Visit visit) const {
     if (m_runs && m_runs->Covers(point)) {
-        // Of the segments the runs leave open, those that can only miss are not
-        // asked, by the prefilter's test.
-        const CGeoPoint* vertices = m_curve.GetData();
-        const RayBand band(point);
-        return m_runs->ForEachUnsettled(point, RayOfPoint(m_curve, point.y), [&](int i) {
-            return SharesSideOfBand(vertices[i], vertices[i + 1], band) || visit(i);
-        });
+        SegmentRuns::HeightMemo memo;
+        return ForEachSegmentOnRuns(point, RayOfPoint(m_curve, point.y), memo, visit);
     }
     if (!m_reference) {
         ForEachPrefilteredSegment(m_curve, point, visit);
@@ -520,14 +516,35 @@ int PointInCurve::ForEachSegmentNear(const CGeoPoint& point, Visit visit) const 
     return 0;
 }
 
+// Of the segments the runs leave open, those that can only miss are not asked, by the
+// prefilter's test.
+template <class Ray, class Visit>
+int PointInCurve::ForEachSegmentOnRuns(const CGeoPoint& point, const Ray& ray,
+                                       SegmentRuns::HeightMemo& memo, Visit visit) const {
+    const CGeoPoint* vertices = m_curve.GetData();
+    const RayBand band(point);
+    return m_runs->ForEachUnsettled(point, ray, memo, [&](int i) {
+        return SharesSideOfBand(vertices[i], vertices[i + 1], band) || visit(i);
+    });
+}
+
+namespace {
+
+// An odd number of crossings that the runs settle without asking turns the answer of
+// the segments asked.
+PointPlace WithSettledCrossings(PointPlace asked, int settledCrossings) {
+    if (asked == PointPlace::kOnBoundary || settledCrossings % 2 == 0) return asked;
+    return asked == PointPlace::kInside ? PointPlace::kOutside : PointPlace::kInside;
+}
+
+}  // namespace
+
 PointPlace PointInCurve::Place(const CGeoPoint& point) const {
     if (!m_closed) return PointPlace::kOutside;
     int settledCrossings = 0;
     const PointPlace place = RayCastPlace(
         m_curve, point, [&](auto visit) { settledCrossings = ForEachSegmentNear(point, visit); });
-    // An odd number of crossings that the runs settle without asking turns the answer.
-    if (place == PointPlace::kOnBoundary || settledCrossings % 2 == 0) return place;
-    return place == PointPlace::kInside ? PointPlace::kOutside : PointPlace::kInside;
+    return WithSettledCrossings(place, settledCrossings);
 }
 
 // Every segment with the point on it is asked, so the answer does not depend on the
@@ -552,15 +569,34 @@ bool PointInCurve::Contains(const CGeoPoint& point) const {
 }
 
 bool PointInCurve::ContainsAll(const CGeoCurve& other) const {
+    return ContainsAll(other.GetData(), other.GetPointCount());
+}
+
+bool PointInCurve::ContainsAll(const CGeoPoint* points, int count) const {
     if (!m_closed) return false;
     // Outside the reference, a closing vertex that repeats the first one bit for bit
     // is asked once: the same point has the same place.
-    int count = other.GetPointCount();
     if (!m_reference && count >= 2 &&
-        std::memcmp(&other.ElementAt(0), &other.ElementAt(count - 1), sizeof(CGeoPoint)) == 0)
+        std::memcmp(&points[0], &points[count - 1], sizeof(CGeoPoint)) == 0)
         --count;
+    // Points in a row at one height, bit for bit, share the ray of that height and
+    // what the runs learn of it.
+    std::optional<RayOfPoint> ray;
+    SegmentRuns::HeightMemo memo;
     for (int i = 0; i < count; ++i) {
-        if (!Contains(other.ElementAt(i))) return false;
+        const CGeoPoint& point = points[i];
+        if (!m_runs || !m_runs->Covers(point)) {
+            if (!Contains(point)) return false;
+            continue;
+        }
+        const double height = ray ? ray->y() : 0.0;
+        if (!ray || std::memcmp(&height, &point.y, sizeof(double)) != 0)
+            ray.emplace(m_curve, point.y);
+        int settledCrossings = 0;
+        const PointPlace place = RayCastPlace(m_curve, point, [&](auto visit) {
+            settledCrossings = ForEachSegmentOnRuns(point, *ray, memo, visit);
+        });
+        if (WithSettledCrossings(place, settledCrossings) == PointPlace::kOutside) return false;
     }
     return true;
 }

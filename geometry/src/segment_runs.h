@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -45,17 +46,37 @@ class SegmentRuns {
 
     // False when the runs cannot answer for this point (a coordinate or a vertex that
     // is not finite): the caller then asks every segment.
-    bool Covers(const CGeoPoint& point) const;
+    bool Covers(const CGeoPoint& point) const {
+        return m_usable && std::isfinite(point.x) && std::isfinite(point.y);
+    }
+
+    // What the queries at one height learn of the blocks of their band that they
+    // settle, whatever the point's x: the side change of the block's ends and whether
+    // a vertex of it lies at the near heights. Points that share a height, bit for
+    // bit, and the ray of that height, share it; another height starts it afresh.
+    class HeightMemo {
+      private:
+        friend class SegmentRuns;
+        static constexpr int kEntries = 8;  // the most blocks a band lists
+        const SegmentRuns* m_runs = nullptr;
+        double m_y = 0.0;
+        size_t m_band = 0;     // BandOf(m_y)
+        unsigned m_known = 0;  // bit k: entry k holds the block at position k of the band
+        signed char m_change[kEntries] = {};
+        bool m_near[kEntries] = {};
+    };
 
     // Calls visit(segment) for each segment that the runs do not settle, until visit
     // returns false, and returns the number of crossings of the others, mod 2. The
-    // ray is that of the point. Requires Covers(point).
+    // ray is that of the point, memo what is known of its height (a fresh one knows
+    // nothing). Requires Covers(point).
     template <class Ray, class Visit>
-    int ForEachUnsettled(const CGeoPoint& point, const Ray& ray, Visit visit) const;
+    int ForEachUnsettled(const CGeoPoint& point, const Ray& ray, HeightMemo& memo,
+                         Visit visit) const;
 
   private:
     static constexpr int kBlock = kCrossingLimitBlock;
-    static constexpr int kBandBlocks = 8;  // the most blocks a band lists
+    static constexpr int kBandBlocks = HeightMemo::kEntries;  // the most blocks a band lists
     struct Run {
         double low = HUGE_VAL;     // lowest vertex height less 4 GEO_EPS
         double high = -HUGE_VAL;   // highest vertex height plus 4 GEO_EPS
@@ -89,11 +110,19 @@ class SegmentRuns {
     int ForEachNearUnsettled(const CGeoPoint& point, const Ray& ray, int crossings,
                              Visit visit) const;
     // Asks the segments of a settled block at a near vertex that is not level, taking
-    // back their side change, until visit returns false.
+    // back their side change, until visit returns false. Only blocks that HasNearVertex
+    // need it.
     template <class Ray, class Visit>
     bool VisitNearInBlock(const Node& block, const Ray& ray, int& crossings, Visit visit) const;
+    // Whether some vertex of the block, its end vertex included, lies at the near
+    // heights of the ray: without one, no segment of a settled block is asked.
+    template <class Ray>
+    bool HasNearVertex(const Node& block, const Ray& ray) const;
     Node Child(const Node& node, int which) const;
-    Node Block(int block) const;
+    Node Block(int block) const {
+        const int first = block * kBlock;
+        return Node{m_blocks + block, 1, first, std::min(first + kBlock, m_segments)};
+    }
     void SortVerticesByHeight();
     void BuildBands();
     // The band of a height with its list of blocks, -1 when it has none (too many
@@ -112,7 +141,7 @@ class SegmentRuns {
     double m_bottom = 0.0;
     double m_bandScale = 0.0;  // bands per unit of height
     std::vector<size_t> m_bandStart;
-    std::vector<bool> m_crowded;
+    std::vector<unsigned char> m_crowded;  // bytes, not bits: read by every query
     std::vector<int> m_bandBlocks;
 };
 
@@ -122,6 +151,21 @@ inline SegmentRuns::Verdict SegmentRuns::Judge(int node, const CGeoPoint& point)
     const Run& run = m_runs[static_cast<size_t>(node)];
     if (!(run.low <= point.y && point.y <= run.high) || point.x > run.right) return Verdict::kMiss;
     return point.x <= run.limit ? Verdict::kSettled : Verdict::kOpen;
+}
+
+inline size_t SegmentRuns::Band(double y) const {
+    const double position = (y - m_bottom) * m_bandScale;
+    const size_t last = m_crowded.size() - 1;
+    if (!(position > 0.0)) return 0;
+    if (position >= static_cast<double>(static_cast<long long>(last))) return last;
+    // Below last, where the signed conversion, one instruction, truncates alike.
+    return static_cast<size_t>(static_cast<long long>(position));
+}
+
+inline size_t SegmentRuns::BandOf(double y) const {
+    if (m_crowded.empty()) return static_cast<size_t>(-1);
+    const size_t band = Band(y);
+    return m_crowded[band] != 0 ? static_cast<size_t>(-1) : band;
 }
 
 inline SegmentRuns::Node SegmentRuns::Child(const Node& node, int which) const {
@@ -168,7 +212,8 @@ bool SegmentRuns::IsOpen(const Node& node, const CGeoPoint& point, const Ray& ra
 }
 
 template <class Ray, class Visit>
-int SegmentRuns::ForEachUnsettled(const CGeoPoint& point, const Ray& ray, Visit visit) const {
+int SegmentRuns::ForEachUnsettled(const CGeoPoint& point, const Ray& ray, HeightMemo& memo,
+                                  Visit visit) const {
     int crossings = 0;
     bool settledAny = false;
     const auto visitBlock = [&](const Node& block) {
@@ -177,17 +222,38 @@ int SegmentRuns::ForEachUnsettled(const CGeoPoint& point, const Ray& ray, Visit 
         }
         return true;
     };
-    const size_t band = BandOf(point.y);
+    if (memo.m_runs != this || std::memcmp(&memo.m_y, &point.y, sizeof(double)) != 0) {
+        memo.m_runs = this;
+        memo.m_y = point.y;
+        memo.m_band = BandOf(point.y);
+        memo.m_known = 0;
+    }
+    const size_t band = memo.m_band;
     if (band != static_cast<size_t>(-1)) {
-        for (size_t p = m_bandStart[band]; p < m_bandStart[band + 1]; ++p) {
+        const size_t start = m_bandStart[band];
+        for (size_t p = start; p < m_bandStart[band + 1]; ++p) {
             const Node block = Block(m_bandBlocks[p]);
-            int change = 0;
-            const Verdict verdict = JudgeWithSides(block, point, ray, change);
-            if (verdict == Verdict::kOpen && !visitBlock(block)) return crossings;
+            const Verdict verdict = Judge(block.index, point);
+            if (verdict == Verdict::kMiss) continue;
             if (verdict == Verdict::kSettled) {
-                crossings ^= change;
-                if (!VisitNearInBlock(block, ray, crossings, visit)) return crossings;
+                const size_t k = p - start;
+                if ((memo.m_known >> k & 1u) == 0) {
+                    const int first = ray.SideAt(block.first);
+                    const int last = ray.SideAt(block.end);
+                    const bool known = first >= 0 && last >= 0;
+                    memo.m_change[k] = static_cast<signed char>(known ? first ^ last : -1);
+                    memo.m_near[k] = known && HasNearVertex(block, ray);
+                    memo.m_known |= 1u << k;
+                }
+                // A settled run whose side change is unknown is open.
+                if (memo.m_change[k] >= 0) {
+                    crossings ^= memo.m_change[k];
+                    if (memo.m_near[k] && !VisitNearInBlock(block, ray, crossings, visit))
+                        return crossings;
+                    continue;
+                }
             }
+            if (!visitBlock(block)) return crossings;
         }
         return crossings;
     }
@@ -208,6 +274,23 @@ int SegmentRuns::ForEachUnsettled(const CGeoPoint& point, const Ray& ray, Visit 
     }
     if (!settledAny) return crossings;
     return ForEachNearUnsettled(point, ray, crossings, visit);
+}
+
+// One pass without branches over the heights of a full block, of a length that the
+// compiler unrolls; the last block, of fewer vertices, is read one by one.
+template <class Ray>
+bool SegmentRuns::HasNearVertex(const Node& block, const Ray& ray) const {
+    const CGeoPoint* vertices = m_curve.GetData() + block.first;
+    const double low = ray.NearLow();
+    const double high = ray.NearHigh();
+    const auto isNear = [&](int k) { return (vertices[k].y >= low) & (vertices[k].y <= high); };
+    double near = 0.0;
+    if (block.end - block.first == kBlock) {
+        for (int k = 0; k <= kBlock; ++k) near = isNear(k) ? 1.0 : near;
+    } else {
+        for (int k = 0; k <= block.end - block.first; ++k) near = isNear(k) ? 1.0 : near;
+    }
+    return near != 0.0;
 }
 
 template <class Ray, class Visit>

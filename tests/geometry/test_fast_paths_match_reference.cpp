@@ -1156,6 +1156,91 @@ TEST(FastPathsMatchReference, PointInCurveCutToHeights) {
     EXPECT_EQ(near.GetPointCount(), 0);
 }
 
+// A ring whose vertices lie at heights about the bounds of the runs' near heights for
+// rays at y, GEO_EPS from the origin's height and 4 GEO_EPS and a rounding step
+// either way, so that settled blocks meet near vertices at their ends and inside.
+CGeoCurve SerratedRing(int corners, double x, double y) {
+    const double offsets[] = {0.0,
+                              GEO_EPS,
+                              4.0 * GEO_EPS,
+                              std::nextafter(4.0 * GEO_EPS, 0.0),
+                              std::nextafter(4.0 * GEO_EPS, 1.0),
+                              -4.0 * GEO_EPS,
+                              -2.5 * GEO_EPS,
+                              std::nextafter(-4.0 * GEO_EPS, 0.0)};
+    CGeoCurve ring;
+    for (int i = 0; i < corners; ++i) {
+        const double angle = 2.0 * 3.14159265358979 * i / corners;
+        const double h = 3.0 * std::sin(angle);
+        const double height = i % 3 == 0 ? y + offsets[(i / 3) % 8] : y + h;
+        ring.AddPoint(CGeoPoint(x + 5.0 * std::cos(angle), height));
+    }
+    return WithClosingVertex(ring);
+}
+
+// The many-points query over spans of vertices held apart from any curve gives
+// ContainsCurve of the curve of those vertices with every search and with or without
+// the segment runs: spans of every length up to six, closed by their first point
+// bit for bit or by one that differs only in the sign of a zero, at the heights of
+// the runs' near bounds, next to vertices, on segments and not finite.
+TEST(FastPathsMatchReference, ManyPointsFromSpans) {
+    std::mt19937 random(313);
+    CGeoCurve wild = MakeRing(100, 0.0, 0.0, 5.0, 0.1, 0.2);
+    wild.SetAt(60, CGeoPoint(kNaN, 1.0));
+    const NamedCurve curves[] = {
+        {"serrated ring at the origin", SerratedRing(120, 0.0, 0.0)},
+        {"serrated ring at 1e6", SerratedRing(120, 1e6, 1e6)},
+        {"ring", MakeRing(150, 0.0, 0.0, 5.0, 0.1, 0.2)},
+        {"ring with a vertex that is not finite", wild},
+        {"comb", ToothedComb(20, 0.0, 0.0)},
+    };
+    for (const NamedCurve& named : curves) {
+        SCOPED_TRACE(named.name);
+        const CGeoCurve& curve = named.curve;
+        const kestrelle::detail::PointInCurve reference(curve, Search::kReference);
+        const kestrelle::detail::PointInCurve indexed(curve, Search::kIndexed);
+        const kestrelle::detail::PointInCurve scanned(curve, Search::kIndexed, 1);
+        std::vector<CGeoPoint> probes = EdgeProbes(curve);
+        const std::vector<CGeoPoint> more = Probes(curve, random);
+        probes.insert(probes.end(), more.begin(), more.end());
+        probes.emplace_back(0.0, 0.0);
+        probes.emplace_back(-0.0, 0.0);
+        int held = 0;
+        for (const CGeoPoint& probe : probes) {
+            const kestrelle::detail::PointPlace expected = reference.Place(probe);
+            ASSERT_EQ(expected, indexed.Place(probe)) << probe.x << ", " << probe.y;
+            ASSERT_EQ(expected, scanned.Place(probe)) << probe.x << ", " << probe.y;
+        }
+        // Spans of the probes held inside or on the curve, so that the answers do
+        // not all stop at the first vertex, and of all probes.
+        std::vector<CGeoPoint> inside;
+        for (const CGeoPoint& probe : probes) {
+            if (reference.Contains(probe)) inside.push_back(probe);
+        }
+        for (const std::vector<CGeoPoint>* source : {&inside, &probes}) {
+            for (size_t first = 0, length = 0; first < source->size(); first += length + 1) {
+                length = std::min<size_t>(first % 7, source->size() - first);
+                std::vector<CGeoPoint> span(
+                    source->begin() + static_cast<std::ptrdiff_t>(first),
+                    source->begin() + static_cast<std::ptrdiff_t>(first + length));
+                if (first % 3 == 1 && !span.empty()) span.push_back(span.front());
+                if (first % 5 == 2 && !span.empty())
+                    span.push_back(CGeoPoint(
+                        span.front().x == 0.0 ? -span.front().x : span.front().x, span.front().y));
+                CGeoCurve asCurve;
+                for (const CGeoPoint& point : span) asCurve.AddPoint(point);
+                const bool expected = reference.ContainsAll(asCurve);
+                const int count = static_cast<int>(span.size());
+                ASSERT_EQ(expected, indexed.ContainsAll(span.data(), count)) << first;
+                ASSERT_EQ(expected, scanned.ContainsAll(span.data(), count)) << first;
+                ASSERT_EQ(expected, reference.ContainsAll(span.data(), count)) << first;
+                held += expected && count > 1 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(held, 10);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Fill contours
 
