@@ -195,9 +195,10 @@ int ChangedZone::CrossingParity(const CGeoPoint& p, const NearWindows& nearWindo
 void ChangedZone::FindNearWindows(const Reach& reach, NearWindows& nearWindows) const {
     nearWindows.settledParity = 0;
     nearWindows.unsettled.clear();
+    if (!reach.wild && ClearsBounds(reach)) return;
     ForEachOpenWindow(reach, [&](const Window& window) {
         int crossings = 0;
-        if (!reach.wild && window.SettledRightOfAll(reach, crossings)) {
+        if (!reach.wild && window.SettledOver(reach, crossings)) {
             nearWindows.settledParity ^= crossings;
         } else {
             nearWindows.unsettled.push_back(static_cast<size_t>(&window - m_windows.data()));
@@ -215,11 +216,17 @@ void ChangedZone::Join(ChangedZone later) {
     Index();
 }
 
-bool ChangedZone::Clears(const Reach& reach) const {
-    if (!m_usable || reach.wild) return false;
-    if (ClearsBounds(reach)) return true;
-    return !m_partings.Near(reach.minY, reach.maxY) &&
-           ForEachOpenWindow(reach, [](const Window&) { return false; });
+int ChangedZone::ParityOver(const Reach& reach) const {
+    if (!m_usable || reach.wild || m_partings.Near(reach.minY, reach.maxY)) return -1;
+    if (ClearsBounds(reach)) return 0;
+    int parity = 0;
+    const bool settled = ForEachOpenWindow(reach, [&](const Window& window) {
+        int crossings = 0;
+        if (!window.SettledOver(reach, crossings)) return false;
+        parity ^= crossings;
+        return true;
+    });
+    return settled ? parity : -1;
 }
 
 bool ChangedZone::WindowBreaks::Next(double length) {
@@ -268,10 +275,8 @@ void ChangedZone::Index() {
 }
 
 bool ChangedZone::ClearsBounds(const Reach& reach) const {
-    if (m_bounds.wild) return false;
-    const bool clearOfWindows = reach.minY > GrownHigh(m_bounds) ||
-                                reach.maxY < GrownLow(m_bounds) || reach.minX > m_bounds.maxX;
-    return clearOfWindows && !m_partings.Near(reach.minY, reach.maxY);
+    return !m_bounds.wild && (reach.minY > GrownHigh(m_bounds) || reach.maxY < GrownLow(m_bounds) ||
+                              reach.minX > m_bounds.maxX);
 }
 
 void ChangedZone::AddSegment(const CGeoPoint& start, const CGeoPoint& end) {
@@ -307,10 +312,26 @@ bool ChangedZone::Window::SettledRightOf(const CGeoPoint& p, int& crossings) con
                          crossings);
 }
 
-bool ChangedZone::Window::SettledRightOfAll(const Reach& points, int& crossings) const {
-    return !reach.wild &&
-           SettledBeyond(SettledRightOfBands(points.minX, points.maxX, largest),
-                         points.minY - 4.0 * GEO_EPS, points.maxY + 4.0 * GEO_EPS, crossings);
+bool ChangedZone::Window::SettledOver(const Reach& points, int& crossings) const {
+    if (reach.wild) return false;
+    const double below = points.minY - 4.0 * GEO_EPS;
+    const double above = points.maxY + 4.0 * GEO_EPS;
+    int found = 0;
+    for (size_t s = 0; s < count; ++s) {
+        const auto& [start, end] = segments[s];
+        if (start.x < points.minX && end.x < points.minX) continue;
+        const bool startAbove = start.y > above;
+        const bool endAbove = end.y > above;
+        if (!(startAbove || start.y < below) || !(endAbove || end.y < below)) return false;
+        if (startAbove == endAbove) continue;
+        RayStep step = RayStep::kMiss;
+        if (!StepOfStraddlerOverBox(start, end, points.minX, points.maxX, points.minY, points.maxY,
+                                    largest, step))
+            return false;
+        found ^= step == RayStep::kCrossing ? 1 : 0;
+    }
+    crossings = found;
+    return true;
 }
 
 bool ChangedZone::Window::SettledBeyond(double limit, double below, double above,

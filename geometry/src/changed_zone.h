@@ -47,13 +47,13 @@ class ChangedZone {
 
     bool Usable() const { return m_usable; }
 
-    // The windows that do not clear a curve of some reach: those settled right of all
-    // of it (Window::SettledRightOfAll), by their crossings mod 2, and the others by
-    // their index. At every point of the reach a settled window adds, by AddCrossings,
-    // just those crossings: where it does not clear the point, SettledRightOf holds
-    // there with them; it clears no point by x, lying right of the whole reach; and
-    // where it clears a point by height, every height lies beyond the point's band on
-    // that side, so no chain straddles and there are none.
+    // The windows that do not clear a curve of some reach: those settled over all of
+    // it (Window::SettledOver), by their crossings mod 2, and the others by their
+    // index. At every point of the reach a settled window adds, by AddCrossings, just
+    // those crossings: each of its segments takes there the step that SettledOver
+    // found, and AddCrossings adds the steps of its segments whichever way it finds
+    // them (one by one, by SettledRightOf's chains, or none when the window clears the
+    // point, every segment missing it then).
     struct NearWindows {
         int settledParity = 0;
         std::vector<size_t> unsettled;
@@ -78,13 +78,12 @@ class ChangedZone {
     // The zone of this change followed by a later one.
     void Join(ChangedZone later);
 
-    // Whether every vertex of a curve of this reach is clear of the zone by the reach
-    // alone (rounding is monotone, so a bound that clears the reach clears each
-    // vertex), so that the changed curve contains the curve when the known one does.
-    // False for a wild reach, and so for an empty curve. Where the reach does not
-    // decide, CrossingParity decides each vertex: it finds parity 0 at every vertex
-    // that each window clears or whose segments all miss it.
-    bool Clears(const Reach& reach) const;
+    // What CrossingParity finds at every vertex of a curve of this reach, decided by
+    // the reach alone: no parting height lies near it, and every window clears it or
+    // is settled over it (see NearWindows; rounding is monotone, so a bound that
+    // clears the reach clears each vertex, and no parting height lies within GEO_EPS
+    // of any). -1 otherwise, and for a wild reach, and so for an empty curve.
+    int ParityOver(const Reach& reach) const;
 
   private:
     static constexpr int kMostSegments = 1024;
@@ -132,12 +131,17 @@ class ChangedZone {
         // first and last vertex differ. crossings receives their count mod 2.
         bool SettledRightOf(const CGeoPoint& p, int& crossings) const;
 
-        // The same for every point of a reach without wild vertices at once, with the
-        // crossings of each: the limit of SettledRightOfBands holds for each point's x,
-        // and rounding is monotone, so each point's band lies within the reach's band.
-        // With no height in that band, a height lies above a point's band exactly
-        // when it lies above the reach's band, so each point finds the same crossings.
-        bool SettledRightOfAll(const Reach& points, int& crossings) const;
+        // Whether each segment takes one step, that AddCrossings decides alone, at
+        // every point of a reach without wild vertices: it lies left of the reach, or
+        // its ends lie beyond the band of 4 GEO_EPS about the reach's heights (as
+        // rounded from its lowest and highest) and on one side, a miss, or on both
+        // sides with its line clear of the reach (StepOfStraddlerOverBox). Rounding is
+        // monotone, so each point's band lies within the reach's band, and an end
+        // beyond the reach's band on one side lies beyond each point's band on that
+        // side: a segment with both ends there misses, and a straddler's ends lie off
+        // the point's ray line, its heights more than 8 GEO_EPS apart. crossings
+        // receives the number of crossings mod 2.
+        bool SettledOver(const Reach& points, int& crossings) const;
 
         // Whether the window's vertices all lie right of limit and no height lies from
         // below to above; crossings receives the chains' straddlers mod 2.
@@ -175,11 +179,10 @@ class ChangedZone {
     bool VisitOpenWindows(size_t node, size_t first, size_t end, size_t reachable,
                           const Reach& reach, Visit& visit) const;
 
-    // Whether a reach without wild vertices clears every window and parting height by
-    // their bounds: rounding is monotone, so a reach above, below or right of the
-    // bounds is so of each window. One comparison per side in place of one per
-    // window, for the many holes far from a change; the heights' own bounds answer
-    // for those as quickly.
+    // Whether a reach without wild vertices clears every window by their bounds:
+    // rounding is monotone, so a reach above, below or right of the bounds is so of
+    // each window. One comparison per side in place of one per window, for the many
+    // holes far from a change.
     bool ClearsBounds(const Reach& reach) const;
 
     // The next segment starts a window: it lies apart from those before, and a window

@@ -163,12 +163,9 @@ class PieceTest {
                 // cheapest comes first.
                 const Reach& reach = store.ReachAt(holes[k]);
                 if (!MayContain(m_reach, reach)) continue;
-                if (m_zone.Clears(reach) && outerSinceKnown.Clears(reach)) {
-                    contains[k] = true;
-                    continue;
-                }
-                const Verdict verdict =
-                    ByParity(curve, reach, outerSinceKnown, otherPiece, nearWindows);
+                Verdict verdict = ByReach(reach, outerSinceKnown, otherPiece);
+                if (verdict == Verdict::kOpen)
+                    verdict = ByParity(curve, reach, outerSinceKnown, otherPiece, nearWindows);
                 if (verdict != Verdict::kOpen) {
                     contains[k] = verdict == Verdict::kHeld;
                     continue;
@@ -189,13 +186,21 @@ class PieceTest {
 
     // What ContainsEach of the indexed search gives every hole under a node, when its
     // first two tests give each the same: the bounds of the node's reach hold for each
-    // hole's reach within it, and MayContain and Clears are monotone in the reach.
-    Bulk Judge(const HoleSet::Node& node, const ChangedZone& outerSinceKnown) const {
+    // hole's reach within it, MayContain is monotone in the reach, and ByReach decides
+    // every vertex of the node's reach alike.
+    Bulk Judge(const HoleSet::Node& node, const ChangedZone& outerSinceKnown,
+               const ChangedZone& otherPiece) const {
         if (m_search != Search::kIndexed || node.reach.wild) return Bulk::kOpen;
         if (HoldsNone(node)) return Bulk::kNone;
-        const bool held = MayContain(m_reach, node.reach) && m_zone.Clears(node.reach) &&
-                          outerSinceKnown.Clears(node.reach);
-        return held ? Bulk::kAll : Bulk::kOpen;
+        switch (ByReach(node.reach, outerSinceKnown, otherPiece)) {
+            case Verdict::kHeld:
+                return MayContain(m_reach, node.reach) ? Bulk::kAll : Bulk::kOpen;
+            case Verdict::kOutside:
+                return Bulk::kNone;
+            case Verdict::kOpen:
+                break;
+        }
+        return Bulk::kOpen;
     }
 
   private:
@@ -240,6 +245,18 @@ class PieceTest {
     //   segment that the piece shares with the outer curve: then no segment of the
     //   piece, of the outer curve or of the known curve has the vertex on it, the
     //   known curve holds it strictly inside, and the piece leaves it outside.
+    // ByParity decided by the reach alone, for every vertex of a curve of this reach
+    // at once (ChangedZone::ParityOver): held or outside when the changes' crossings
+    // are the same at each vertex.
+    Verdict ByReach(const Reach& reach, const ChangedZone& outerSinceKnown,
+                    const ChangedZone& otherPiece) const {
+        const int piece = m_zone.ParityOver(reach);
+        const int known = piece < 0 ? -1 : outerSinceKnown.ParityOver(reach);
+        if (known < 0) return Verdict::kOpen;
+        if ((piece ^ known) == 0) return Verdict::kHeld;
+        return otherPiece.ParityOver(reach) >= 0 ? Verdict::kOutside : Verdict::kOpen;
+    }
+
     Verdict ByParity(const CGeoCurve& hole, const Reach& reach, const ChangedZone& outerSinceKnown,
                      const ChangedZone& otherPiece, NearWindows& nearWindows) const {
         m_zone.FindNearWindows(reach, nearWindows.piece);
@@ -320,7 +337,9 @@ HandedHoles HandOnHoles(HoleSet holes, const HoleStore& store, const PieceTest& 
     if (holes.Count() > 0) {
         SplitBelow(
             holes, 0,
-            [&](const HoleSet::Node& node) { return inPiece1.Judge(node, outerSinceKnown); },
+            [&](const HoleSet::Node& node) {
+                return inPiece1.Judge(node, outerSinceKnown, inPiece2.Zone());
+            },
             inFirstNodes, notInFirstNodes, open);
     }
     decide(inPiece1, inPiece2, open, inFirst, notInFirst);
@@ -328,7 +347,9 @@ HandedHoles HandOnHoles(HoleSet holes, const HoleStore& store, const PieceTest& 
     for (const size_t node : notInFirstNodes) {
         SplitBelow(
             holes, node,
-            [&](const HoleSet::Node& below) { return inPiece2.Judge(below, outerSinceKnown); },
+            [&](const HoleSet::Node& below) {
+                return inPiece2.Judge(below, outerSinceKnown, inPiece1.Zone());
+            },
             inSecondNodes, inNeither, notInFirst);
     }
     decide(inPiece2, inPiece1, notInFirst, inSecond, straddling);

@@ -102,4 +102,48 @@ inline double SettledRightOfBand(double px, double largest) {
     return SettledRightOfBands(px, px, largest);
 }
 
+// The step that StepBeforeEndWalk gives a segment for every point of a box from
+// (lowX, lowY) to (highX, highY), when one end lies below fl(lowY - 4 GEO_EPS) and
+// the other above fl(highY + 4 GEO_EPS), and the segment's line passes clear of the
+// box on one side: a crossing when it lies right of the whole box, a miss when left.
+// False when it does not decide. For a point of the box, py lies between the ends'
+// heights and off the ray's line at each end, so the heights differ by more than 8
+// GEO_EPS and the level and range tests pass; let X be the line's exact x at py and L
+// the largest magnitude of the ends' coordinates (at most largest), so that |X| <= L
+// and, for GetXAtY, S = |b py| + |end.y start.x| + |end.x start.y| <= 4 L^2, and
+// u = 2^-53:
+// - LiesOnLineFromItsStart's offset has five roundings of a value of at most 2 L and
+//   px - start.x one, so it finds the point on the line only when |X - px| is at most
+//   GEO_EPS (1 + 2 u) + u (11.02 L + |px|);
+// - GetXAtY's x lies within 3.01 u S / |a| + 2.01 u L <= 12.1 u L^2 / |a| + 2.01 u L
+//   of X (|a| being the height difference), and then x > px + GEO_EPS, a crossing,
+//   or x < px - GEO_EPS, a miss, as X - px exceeds GEO_EPS by that and u (|px| +
+//   GEO_EPS) more, or falls short of -GEO_EPS by as much.
+// X runs linearly between its values at lowY and highY, which are computed here
+// from the start within 11.1 u L each. The margin, 2 GEO_EPS and 36 u times L^2 /
+// |a| + L + max(|lowX|, |highX|), holds all of these with room for its own rounding
+// and that of the differences it is compared with. The box's coordinates are
+// finite; magnitudes beyond 1e150, whose products might overflow, decide nothing.
+inline bool StepOfStraddlerOverBox(const CGeoPoint& start, const CGeoPoint& end, double lowX,
+                                   double highX, double lowY, double highY, double largest,
+                                   RayStep& step) {
+    constexpr double kRelative = 4e-15;  // 36 u
+    if (!(largest <= 1e150)) return false;
+    const double height = std::fabs(end.y - start.y);
+    const double magnitude = std::max(std::fabs(lowX), std::fabs(highX));
+    const double margin =
+        2.0 * GEO_EPS + kRelative * (largest * largest / height + largest + magnitude);
+    const double atLow = start.x + OffsetAtHeight(start, end, lowY);
+    const double atHigh = start.x + OffsetAtHeight(start, end, highY);
+    if (std::min(atLow, atHigh) - highX > margin) {
+        step = RayStep::kCrossing;
+        return true;
+    }
+    if (lowX - std::max(atLow, atHigh) > margin) {
+        step = RayStep::kMiss;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace kestrelle::detail

@@ -1282,6 +1282,82 @@ TEST(FastPathsMatchReference, HolesAcrossLevelBridges) {
     }
 }
 
+// Holes beside the long bridges from a first hole to the corners of an outer curve:
+// steep, slanting and shallow ones from the origin, a nearly upright one and a long
+// falling one on the right. Small holes lie left and right of the left bridge from a
+// few GEO_EPS to a good part of a unit off its line and across it, at the height of
+// its upper end and a few GEO_EPS beyond it, at the height of the right bridge's
+// lower end, and on a grid about them; near the origin and a million units away,
+// where the rounding margins grow past the nearest ones. The pieces' changes hold
+// the bridges, whose windows settle the holes beside them by the side of the line
+// they lie on, one hole or a subtree of them at a time.
+TEST(FastPathsMatchReference, HolesBesideLongBridges) {
+    const CGeoPoint firstHoleLefts[] = {{12, 90}, {35, 40}, {90, 5}};
+    const double offsets[] = {GEO_EPS, 2 * GEO_EPS, 3 * GEO_EPS, 5 * GEO_EPS, 8 * GEO_EPS,
+                              1e-6,    1e-4,        0.05,        -0.05};
+    const double side = 0.2;
+    for (const double shift : {0.0, 1e6}) {
+        for (const CGeoPoint& left : firstHoleLefts) {
+            SCOPED_TRACE("bridge to (" + std::to_string(left.x) + ", " + std::to_string(left.y) +
+                         "), shifted by " + std::to_string(shift));
+            std::vector<CGeoCurve> curves;
+            // Only the origin lies left of the first hole: the left bridge runs to it.
+            curves.push_back(MakeClosedCurve({{0, 0}, {100, 0}, {100, 200}, {left.x + 2, 200}}));
+            curves.push_back(MakeClosedCurve({left,
+                                              {left.x + 0.5, left.y - 0.5},
+                                              {left.x + 1, left.y},
+                                              {left.x + 0.5, left.y + 0.5}}));
+            const auto lineX = [&](double y) { return y * left.x / left.y; };
+            for (int k = 1; k < 10; ++k) {
+                const double low = 0.1 * k * left.y;
+                const double offset = offsets[static_cast<size_t>(k - 1)];
+                curves.push_back(MakeSquare(lineX(low) - offset - side, low, side));
+                curves.push_back(MakeSquare(lineX(low + side) + offset, low, side));
+            }
+            // Holes smaller than GEO_EPS within GEO_EPS of the line or just beyond,
+            // which lie on the boundary of both pieces or inside one.
+            const double tiny = 0.25 * GEO_EPS;
+            for (int k = 0; k < 4; ++k) {
+                const double low = (0.15 + 0.2 * k) * left.y;
+                const double offset = (k < 3 ? 0.3 + 0.3 * k : 1.5) * GEO_EPS;
+                curves.push_back(MakeSquare(lineX(low) - offset - tiny, low, tiny));
+                curves.push_back(MakeSquare(lineX(low + tiny) + offset, low, tiny));
+            }
+            for (const double below : {3 * GEO_EPS, 5 * GEO_EPS, 0.0, -0.5 * side})
+                curves.push_back(MakeSquare(left.x - 0.3 - side, left.y - side - below, side));
+            for (const double above : {3 * GEO_EPS, 5 * GEO_EPS})
+                curves.push_back(MakeSquare(97, above, side));
+            for (double x = 3; x < 100; x += 7) {
+                for (double y = 4; y < 200; y += 13) {
+                    if (x > 0.01 * (left.x + 2) * (y + 1) + 0.5)
+                        curves.push_back(MakeSquare(x, y, 0.3));
+                }
+            }
+            CCurveArray input;
+            for (const CGeoCurve& curve : curves) input.Add(Shifted(curve, shift, shift));
+            EXPECT_GT(ExpectFillContoursMatch(input).GetSize(), 1);
+        }
+    }
+}
+
+// Holes left of an outer vertex where a bridge ends, at its height and about it: the
+// pieces part there, so that a crossing through it takes another way in each.
+TEST(FastPathsMatchReference, HolesLeftOfAPartingVertex) {
+    for (const double notch : {50.0, 50.5}) {
+        SCOPED_TRACE("notch at " + std::to_string(notch));
+        CCurveArray input;
+        input.Add(MakeClosedCurve({{0, 0}, {100, 0}, {80, notch}, {100, 100}, {0, 100}}));
+        input.Add(MakeClosedCurve({{40, 47}, {41, 44}, {42, 45}, {41, 48}}));
+        for (const double y : {notch, notch - 0.5, notch + GEO_EPS, notch - 3 * GEO_EPS}) {
+            for (const double x : {5.0, 20.0, 60.0}) {
+                input.Add(MakeClosedCurve({{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}}));
+                input.Add(MakeClosedCurve({{x + 2, y}, {x + 3, y - 1}, {x + 3, y + 1}}));
+            }
+        }
+        ExpectFillContoursMatch(input);
+    }
+}
+
 // Hundreds of holes on a grid, many of them straddling the bridges of others: the
 // merging runs without recursion and gives the same contours both ways.
 TEST(FastPathsMatchReference, ManyHoles) {
