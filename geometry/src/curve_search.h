@@ -46,6 +46,8 @@ class PointInCurve {
     bool Contains(const CGeoPoint& point) const;
     // ContainsCurve: this curve closed and every vertex of other inside or on it.
     bool ContainsAll(const CGeoCurve& other) const;
+    // The same for the curve whose count vertices lie at points.
+    bool ContainsAll(const CGeoPoint* points, int count) const;
 
   private:
     PointInCurve(const CGeoCurve& curve, Search search, bool worthIndexing);

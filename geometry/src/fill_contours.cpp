@@ -153,7 +153,10 @@ class PieceTest {
                                    const ChangedZone& otherPiece) const {
         std::vector<bool> contains(holes.size(), false);
         std::vector<size_t> asked;
-        int points = 0;
+        // The asked holes' vertices side by side, copied while the tests above have
+        // them in the cache, so that the cut and the ray casts read them in one sweep.
+        std::vector<CGeoPoint> askedVertices;
+        std::vector<int> askedCounts;
         NearWindows nearWindows;
         for (size_t k = 0; k < holes.size(); ++k) {
             const CGeoCurve& curve = store.Curve(holes[k]);
@@ -172,15 +175,22 @@ class PieceTest {
                 }
             }
             asked.push_back(k);
-            points += curve.GetPointCount();
+            askedCounts.push_back(curve.GetPointCount());
+            askedVertices.insert(askedVertices.end(), curve.GetData(),
+                                 curve.GetData() + curve.GetPointCount());
         }
         if (asked.empty()) return contains;
         // The asked holes often lie near the piece's changes, in a narrow band of
         // heights: their rays meet only the segments of the piece near it.
         CGeoCurve near;
-        const bool cut = m_search == Search::kIndexed && CutToHeightsOf(store, holes, asked, near);
-        const PointInCurve inPiece(cut ? near : m_piece, m_search, points);
-        for (const size_t k : asked) contains[k] = inPiece.ContainsAll(store.Curve(holes[k]));
+        const bool cut = m_search == Search::kIndexed && CutToHeightsOf(askedVertices, near);
+        const PointInCurve inPiece(cut ? near : m_piece, m_search,
+                                   static_cast<int>(askedVertices.size()));
+        const CGeoPoint* vertices = askedVertices.data();
+        for (size_t a = 0; a < asked.size(); ++a) {
+            contains[asked[a]] = inPiece.ContainsAll(vertices, askedCounts[a]);
+            vertices += askedCounts[a];
+        }
         return contains;
     }
 
@@ -208,13 +218,9 @@ class PieceTest {
 
     // SegmentsNearHeights of the piece over the heights of the asked holes' vertices,
     // when all are finite.
-    bool CutToHeightsOf(const HoleStore& store, const std::vector<int>& holes,
-                        const std::vector<size_t>& asked, CGeoCurve& near) const {
+    bool CutToHeightsOf(const std::vector<CGeoPoint>& vertices, CGeoCurve& near) const {
         Reach heights;
-        for (const size_t k : asked) {
-            const CGeoCurve& curve = store.Curve(holes[k]);
-            for (int i = 0; i < curve.GetPointCount(); ++i) heights.Add(curve.ElementAt(i));
-        }
+        for (const CGeoPoint& vertex : vertices) heights.Add(vertex);
         return !heights.wild &&
                kestrelle::detail::SegmentsNearHeights(m_piece, heights.minY, heights.maxY, near);
     }

@@ -552,15 +552,18 @@ bool PointInCurve::Contains(const CGeoPoint& point) const {
 }
 
 bool PointInCurve::ContainsAll(const CGeoCurve& other) const {
+    return ContainsAll(other.GetData(), other.GetPointCount());
+}
+
+bool PointInCurve::ContainsAll(const CGeoPoint* points, int count) const {
     if (!m_closed) return false;
     // Outside the reference, a closing vertex that repeats the first one bit for bit
     // is asked once: the same point has the same place.
-    int count = other.GetPointCount();
     if (!m_reference && count >= 2 &&
-        std::memcmp(&other.ElementAt(0), &other.ElementAt(count - 1), sizeof(CGeoPoint)) == 0)
+        std::memcmp(&points[0], &points[count - 1], sizeof(CGeoPoint)) == 0)
         --count;
     for (int i = 0; i < count; ++i) {
-        if (!Contains(other.ElementAt(i))) return false;
+        if (!Contains(points[i])) return false;
     }
     return true;
 }

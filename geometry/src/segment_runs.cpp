@@ -41,13 +41,8 @@ SegmentRuns::SegmentRuns(const CGeoCurve& curve, CrossingLimits limits) : m_curv
     }
     BuildBands();
     // Only the descent from the root needs the vertices by height, for the near ones.
-    if (m_crowded.empty() || std::find(m_crowded.begin(), m_crowded.end(), true) != m_crowded.end())
+    if (m_crowded.empty() || std::find(m_crowded.begin(), m_crowded.end(), 1) != m_crowded.end())
         SortVerticesByHeight();
-}
-
-SegmentRuns::Node SegmentRuns::Block(int block) const {
-    const int first = block * kBlock;
-    return Node{m_blocks + block, 1, first, std::min(first + kBlock, m_segments)};
 }
 
 // Twice as many bands as blocks over the height of the curve. A band that more than
@@ -63,7 +58,7 @@ void SegmentRuns::BuildBands() {
     m_bottom = bottom;
     m_bandScale = scale;
     m_bandStart.assign(bands + 1, 0);
-    m_crowded.assign(bands, false);
+    m_crowded.assign(bands, 0);
     // Blocks per band, from the changes at the first and past the last band of each.
     std::vector<long long> change(bands + 1, 0);
     const auto bandsOf = [this](int block) {
@@ -79,7 +74,7 @@ void SegmentRuns::BuildBands() {
     std::vector<size_t> nextUncrowded(bands + 1, bands);
     for (size_t b = 0; b < bands; ++b) {
         reaching += change[b];
-        m_crowded[b] = reaching > kBandBlocks;
+        m_crowded[b] = reaching > kBandBlocks ? 1 : 0;
         m_bandStart[b + 1] = m_bandStart[b] + (m_crowded[b] ? 0 : static_cast<size_t>(reaching));
     }
     for (size_t b = bands; b-- > 0;) nextUncrowded[b] = m_crowded[b] ? nextUncrowded[b + 1] : b;
@@ -90,24 +85,6 @@ void SegmentRuns::BuildBands() {
         for (size_t b = nextUncrowded[low]; b <= high; b = nextUncrowded[b + 1])
             m_bandBlocks[fill[b]++] = block;
     }
-}
-
-size_t SegmentRuns::Band(double y) const {
-    const double position = (y - m_bottom) * m_bandScale;
-    const size_t last = m_crowded.size() - 1;
-    if (!(position > 0.0)) return 0;
-    if (position >= static_cast<double>(last)) return last;
-    return static_cast<size_t>(position);
-}
-
-size_t SegmentRuns::BandOf(double y) const {
-    if (m_crowded.empty()) return static_cast<size_t>(-1);
-    const size_t band = Band(y);
-    return m_crowded[band] ? static_cast<size_t>(-1) : band;
-}
-
-bool SegmentRuns::Covers(const CGeoPoint& point) const {
-    return m_usable && std::isfinite(point.x) && std::isfinite(point.y);
 }
 
 // A merge sort of the runs as they come: a curve's heights rise and fall in long

@@ -45,7 +45,9 @@ class SegmentRuns {
 
     // False when the runs cannot answer for this point (a coordinate or a vertex that
     // is not finite): the caller then asks every segment.
-    bool Covers(const CGeoPoint& point) const;
+    bool Covers(const CGeoPoint& point) const {
+        return m_usable && std::isfinite(point.x) && std::isfinite(point.y);
+    }
 
     // Calls visit(segment) for each segment that the runs do not settle, until visit
     // returns false, and returns the number of crossings of the others, mod 2. The
@@ -92,8 +94,15 @@ class SegmentRuns {
     // back their side change, until visit returns false.
     template <class Ray, class Visit>
     bool VisitNearInBlock(const Node& block, const Ray& ray, int& crossings, Visit visit) const;
+    // Whether some vertex of the block, its end vertex included, lies at the near
+    // heights of the ray: without one, no segment of a settled block is asked.
+    template <class Ray>
+    bool HasNearVertex(const Node& block, const Ray& ray) const;
     Node Child(const Node& node, int which) const;
-    Node Block(int block) const;
+    Node Block(int block) const {
+        const int first = block * kBlock;
+        return Node{m_blocks + block, 1, first, std::min(first + kBlock, m_segments)};
+    }
     void SortVerticesByHeight();
     void BuildBands();
     // The band of a height with its list of blocks, -1 when it has none (too many
@@ -112,7 +121,7 @@ class SegmentRuns {
     double m_bottom = 0.0;
     double m_bandScale = 0.0;  // bands per unit of height
     std::vector<size_t> m_bandStart;
-    std::vector<bool> m_crowded;
+    std::vector<unsigned char> m_crowded;  // bytes, not bits: read by every query
     std::vector<int> m_bandBlocks;
 };
 
@@ -122,6 +131,20 @@ inline SegmentRuns::Verdict SegmentRuns::Judge(int node, const CGeoPoint& point)
     const Run& run = m_runs[static_cast<size_t>(node)];
     if (!(run.low <= point.y && point.y <= run.high) || point.x > run.right) return Verdict::kMiss;
     return point.x <= run.limit ? Verdict::kSettled : Verdict::kOpen;
+}
+
+inline size_t SegmentRuns::Band(double y) const {
+    const double position = (y - m_bottom) * m_bandScale;
+    const size_t last = m_crowded.size() - 1;
+    if (!(position > 0.0)) return 0;
+    if (position >= static_cast<double>(last)) return last;
+    return static_cast<size_t>(position);
+}
+
+inline size_t SegmentRuns::BandOf(double y) const {
+    if (m_crowded.empty()) return static_cast<size_t>(-1);
+    const size_t band = Band(y);
+    return m_crowded[band] != 0 ? static_cast<size_t>(-1) : band;
 }
 
 inline SegmentRuns::Node SegmentRuns::Child(const Node& node, int which) const {
@@ -210,9 +233,28 @@ int SegmentRuns::ForEachUnsettled(const CGeoPoint& point, const Ray& ray, Visit 
     return ForEachNearUnsettled(point, ray, crossings, visit);
 }
 
+// One pass without branches over the heights of a full block, of a length that the
+// compiler unrolls; the last block, of fewer vertices, is read one by one.
+template <class Ray>
+bool SegmentRuns::HasNearVertex(const Node& block, const Ray& ray) const {
+    const CGeoPoint* vertices = m_curve.GetData() + block.first;
+    const double low = ray.NearLow();
+    const double high = ray.NearHigh();
+    double near = 0.0;
+    if (block.end - block.first == kBlock) {
+        for (int k = 0; k <= kBlock; ++k)
+            near = (vertices[k].y >= low) & (vertices[k].y <= high) ? 1.0 : near;
+    } else {
+        for (int k = 0; k <= block.end - block.first; ++k)
+            near = (vertices[k].y >= low) & (vertices[k].y <= high) ? 1.0 : near;
+    }
+    return near != 0.0;
+}
+
 template <class Ray, class Visit>
 bool SegmentRuns::VisitNearInBlock(const Node& block, const Ray& ray, int& crossings,
                                    Visit visit) const {
+    if (!HasNearVertex(block, ray)) return true;
     const auto isAsked = [&](int vertex) {
         const double y = m_curve.ElementAt(vertex).y;
         return ray.NearLow() <= y && y <= ray.NearHigh() && !ray.IsLevel(y);
