@@ -458,8 +458,11 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
     // Each piece contains its holes; a subtraction changes it where it cuts.
     pieces.first.sinceKnown = ChangedZone::None();
     pieces.second.sinceKnown = ChangedZone::None();
-    // Each piece's edit carries what its subtractions keep from one to the next.
+    // Each piece's edit carries what its subtractions keep from one to the next, the
+    // piece's blocks among them, which each subtraction leaves fitting the piece.
     SubtractionEdit edits[2];
+    edits[0].blocks = std::move(pieces.first.blocks);
+    edits[1].blocks = std::move(pieces.second.blocks);
     for (const int other : straddling) {
         for (int p = 0; p < 2; ++p) {
             MergeTask& piece = p == 0 ? pieces.first : pieces.second;
@@ -469,10 +472,11 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
             }
             SubtractionEdit& edit = edits[p];
             kestrelle::detail::Subtract(piece.outer, store.Curve(other), search, &edit);
-            piece.blocks.Refresh(piece.outer, edit.unchanged);
             piece.sinceKnown.Join(ChangedZone::OfEdit(piece.outer, edit));
         }
     }
+    pieces.first.blocks = std::move(edits[0].blocks);
+    pieces.second.blocks = std::move(edits[1].blocks);
     return pieces;
 }
 

@@ -113,6 +113,15 @@ inline VerticesReach ReachOf(const CGeoPoint* vertices, int count) {
     return reach;
 }
 
+// ReachOf vertices with these extremes of their coordinates, NaNs left out, for wild
+// when some coordinate is a NaN or infinite: these and finite ones beyond 1e100 are the
+// coordinates that are not tame.
+inline VerticesReach ReachOfExtremes(double loX, double hiX, double loY, double hiY, bool wild) {
+    VerticesReach reach{loX, hiX, loY, hiY, wild};
+    reach.wild = wild || !IsTame(CGeoPoint(loX, loY)) || !IsTame(CGeoPoint(hiX, hiY));
+    return reach;
+}
+
 // For a curve of few segments with tame coordinates as the receivers: whether an
 // argument segment lies near enough to them that Intersect may return 1 for it and
 // one of them, by the bounds of SegmentPairs. Asked segment by segment, it spares
