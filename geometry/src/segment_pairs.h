@@ -113,9 +113,9 @@ inline VerticesReach ReachOf(const CGeoPoint* vertices, int count) {
     return reach;
 }
 
-// ReachOf vertices with these extremes of their coordinates, NaNs left out, for wild
-// when some coordinate is a NaN or infinite: these and finite ones beyond 1e100 are the
-// coordinates that are not tame.
+// ReachOf vertices whose coordinates, NaNs left out, have these extremes, given
+// whether some coordinate is a NaN or infinite: the finite ones beyond 1e100 are the
+// rest of those that are not tame.
 inline VerticesReach ReachOfExtremes(double loX, double hiX, double loY, double hiY, bool wild) {
     VerticesReach reach{loX, hiX, loY, hiY, wild};
     reach.wild = wild || !IsTame(CGeoPoint(loX, loY)) || !IsTame(CGeoPoint(hiX, hiY));
