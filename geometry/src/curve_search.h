@@ -130,16 +130,17 @@ void SplitSelfIntersections(const CGeoCurve& curve, CCurveArray& loops, Search s
 // curve had there, bit for bit, and replaced holds the ones it had from unchanged on.
 // Passed again for the same curve, changed in no other way since, it also carries
 // what the indexed subtraction keeps between calls: the reaches of the curve's vertex
-// blocks (which a caller may hand in for the curve, as the fill does for its pieces,
-// and which fit the curve after each subtraction) and whether it came out of a
-// subtraction's merge.
+// blocks and the vertices known to lie apart, which a caller may hand in for the
+// curve, as the fill does for its pieces.
 struct SubtractionEdit {
     int unchanged = 0;
     CGeoCurve replaced;
+    // Fit the curve after each subtraction.
     fill::VertexBlocks blocks;
-    // Every vertex from 1 to GetPointCount() - 3 lies at least the merge length from
-    // the next one, as the merge and the closing vertex after it leave them.
-    bool merged = false;
+    // Every vertex from 1 to knownApart - 1 lies at least the merge length from the
+    // next one by the merge's distance test: after a subtraction up to GetPointCount() -
+    // 3, as the merge and the closing vertex after it leave them.
+    int knownApart = 0;
 };
 // With edit, also says where the curve changed: nowhere when Subtract returns false or
 // finds no contact.

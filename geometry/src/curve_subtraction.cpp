@@ -492,10 +492,9 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search, Subtracti
     } else {
         curve = std::move(built);
     }
-    // The head of a curve that came out of a merge lies apart but for its last vertex,
-    // which is now followed by a contact.
-    const bool merged = blocks != nullptr && edit->merged;
-    MergeShortSegments(curve, merged ? head - 1 : 0, edit);
+    // The head's vertices known to lie apart stay so but for its last one, which is now
+    // followed by a contact.
+    MergeShortSegments(curve, blocks != nullptr ? std::min(head - 1, edit->knownApart) : 0, edit);
     const CGeoPoint start = curve.GetFirstPoint();
     if (curve.GetLastPoint().IsNotEqual(start)) {
         curve.AddPoint(start);
@@ -506,7 +505,7 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search, Subtracti
         curve.SetAt(curve.GetPointCount() - 1, start);
     }
     if (blocks != nullptr) {
-        edit->merged = true;
+        edit->knownApart = curve.GetPointCount() - 2;
         blocks->Refresh(curve, edit->unchanged);
     }
     return true;

@@ -579,10 +579,21 @@ struct CutSequence {
     std::string name;
     CGeoCurve curve;
     std::vector<CGeoCurve> cutters;
-    // The blocks handed to the first cut, as the fill hands a piece's (none fit by
-    // default).
+    // The blocks and the vertices known to lie apart handed to the first cut, as the
+    // fill hands a piece's (none by default).
     kestrelle::detail::fill::VertexBlocks blocks;
+    int knownApart;
 };
+
+// SubtractionEdit::knownApart of a curve, read off its vertices: the vertices from 1
+// on that lie at least the merge length from the next one.
+int KnownApart(const CGeoCurve& curve) {
+    int apart = 1;
+    while (apart + 1 < curve.GetPointCount() &&
+           !(curve.GetPoint(apart).DistanceTo(curve.GetPoint(apart + 1)) < 5.0 * GEO_MERGE_TOL))
+        ++apart;
+    return apart;
+}
 
 // A small square about a point, turned by angle.
 CGeoCurve TurnedSquare(const CGeoPoint& centre, double half, double angle) {
@@ -653,7 +664,7 @@ std::vector<CutSequence> CutSequences() {
         const auto cutterAt = [&](const CGeoPoint& centre, double half) {
             return TurnedSquare(centre, half, 6.283185307179586 * unit(random));
         };
-        CutSequence near{"near the end" + suffix, circle, {}, {}};
+        CutSequence near{"near the end" + suffix, circle, {}, {}, 0};
         for (int k = 0; k < 40; ++k) {
             // Over the last few segments and the seam, where the fill's bridges lie.
             const int v = last - 1 - static_cast<int>(unit(random) * 60.0);
@@ -663,7 +674,7 @@ std::vector<CutSequence> CutSequences() {
                 0.05 + 0.4 * unit(random)));
         }
         sequences.push_back(near);
-        CutSequence anywhere{"anywhere" + suffix, circle, {}, {}};
+        CutSequence anywhere{"anywhere" + suffix, circle, {}, {}, 0};
         for (int k = 0; k < 40; ++k) {
             const CGeoPoint at = circle.GetPoint(static_cast<int>(unit(random) * last));
             anywhere.cutters.push_back(cutterAt(at, 0.02 + 0.6 * unit(random)));
@@ -671,7 +682,7 @@ std::vector<CutSequence> CutSequences() {
         sequences.push_back(anywhere);
         // Cutters with a corner on a vertex, over vertex 0 and the last vertex, far
         // outside, inside without a contact, and wide enough to join stretches.
-        CutSequence special{"special" + suffix, circle, {}, {}};
+        CutSequence special{"special" + suffix, circle, {}, {}, 0};
         for (const int v : {last - 1, last - 2, 1, 0, last - 5, 600, last - 3}) {
             const CGeoPoint at = circle.GetPoint(v);
             special.cutters.push_back(MakeSquare(at.x, at.y, 0.7));
@@ -688,7 +699,7 @@ std::vector<CutSequence> CutSequences() {
         if (hooks.empty()) continue;
         // After a first cut near the end, so that the curve comes out of a merge, cuts
         // at hooks from the last one back, and some before vertex 0.
-        CutSequence atHooks{"at hooks", circle, {near.cutters.front()}, {}};
+        CutSequence atHooks{"at hooks", circle, {near.cutters.front()}, {}, 0};
         for (size_t h = hooks.size(); h-- > hooks.size() - 12;)
             atHooks.cutters.push_back(CutterAtHook(hooks[h], circle));
         for (size_t h = 0; h < 3; ++h) atHooks.cutters.push_back(CutterAtHook(hooks[h], circle));
@@ -700,11 +711,11 @@ std::vector<CutSequence> CutSequences() {
     // joins of the arcs, the seam of the wrapped arc, vertex 0, the last vertex and
     // along the bridges.
     std::vector<CGeoPoint> hooks;
-    const CGeoCurve outer = CircleWithHooks(3000, 50.0, 7, hooks);
+    const CGeoCurve outer = CircleWithHooks(3000, 50.0, 0, hooks);
     const kestrelle::detail::fill::VertexBlocks outerBlocks(outer);
     const int outerLast = outer.GetPointCount() - 1;
     for (const auto& [a, b] : {std::pair{outerLast - 700, 900}, std::pair{200, 2500}}) {
-        CutSequence piece{"fresh piece from " + std::to_string(a), CGeoCurve(), {}, {}};
+        CutSequence piece{"fresh piece from " + std::to_string(a), CGeoCurve(), {}, {}, 0};
         kestrelle::detail::AppendSubCurve(piece.curve, outer, a, b, false);
         const int kept = piece.curve.GetPointCount();
         const CGeoPoint end = outer.GetPoint(b);
@@ -717,6 +728,7 @@ std::vector<CutSequence> CutSequences() {
         }
         piece.curve.AddPoint(piece.curve.GetFirstPoint());
         piece.blocks = outerBlocks.OfPiece(outer, a, b, piece.curve, kept);
+        piece.knownApart = KnownApart(piece.curve);
         const int last = piece.curve.GetPointCount() - 1;
         const int seam = a > b ? outerLast - a : kept / 2;
         const auto cutterAt = [&](const CGeoPoint& centre, double half) {
@@ -742,6 +754,7 @@ TEST(FastPathsMatchReference, RepeatedSubtractionFromOneCurve) {
         CGeoCurve indexed(sequence.curve);
         kestrelle::detail::SubtractionEdit edit;
         edit.blocks = sequence.blocks;
+        edit.knownApart = sequence.knownApart;
         size_t changed = 0;
         for (size_t k = 0; k < sequence.cutters.size(); ++k) {
             SCOPED_TRACE("cut " + std::to_string(k));
