@@ -5,18 +5,17 @@
 #include <utility>
 #include <vector>
 
-#include "curve_blocks.h"
 #include "curve_search.h"
 #include "kestrelle/geo_curve.h"
 #include "segment_pairs.h"
 
 using kestrelle::detail::AreNeighbourSegments;
 using Contact = kestrelle::detail::CurveContact;
-using kestrelle::detail::CurveBlocks;
 using kestrelle::detail::FewReceivers;
 using kestrelle::detail::Search;
 using kestrelle::detail::SegmentPairs;
 using kestrelle::detail::VerticesReach;
+using kestrelle::detail::fill::VertexBlocks;
 
 namespace {
 
@@ -59,7 +58,7 @@ bool TakeParallelBranch(const CGeoSegment& receiver, const CGeoSegment& argument
 // which leaves out only pairs that cannot give a single contact point, so both find
 // the same contacts in the same order: by segment i, then in the order found.
 std::vector<Contact> FindContacts(const CGeoCurve& curve, const CGeoCurve& other, bool selfContacts,
-                                  bool onBoth, Search search, CurveBlocks* blocks = nullptr) {
+                                  bool onBoth, Search search, VertexBlocks* blocks = nullptr) {
     const int segmentCount = curve.GetSegmentCount();
     const int otherSegmentCount = other.GetSegmentCount();
     std::vector<Contact> contacts;
@@ -82,8 +81,8 @@ std::vector<Contact> FindContacts(const CGeoCurve& curve, const CGeoCurve& other
     if (!selfContacts && FewReceivers::Usable(other)) {
         // A long curve against a short one: a pass over its segments, a block of
         // them at a time where the whole block lies far off, by the reaches of the
-        // blocks when the caller keeps them (worked out on the way when they do not
-        // fit the curve yet).
+        // blocks when the caller keeps them (worked out first when they do not fit
+        // the curve).
         const FewReceivers near(other);
         const CGeoPoint* points = curve.GetData();
         const auto testBlock = [&](int first, int end) {
@@ -94,18 +93,19 @@ std::vector<Contact> FindContacts(const CGeoCurve& curve, const CGeoCurve& other
             }
         };
         if (blocks != nullptr) {
-            blocks->ForEach(curve, [&](int first, int end, const VerticesReach& reach) {
-                if (!near.Misses(reach)) testBlock(first, end);
-            });
+            if (!blocks->Fit(curve)) *blocks = VertexBlocks(curve);
+            blocks->ForEachSegmentBlock(
+                [points](int i) { return points[i]; },
+                [&near](const VerticesReach& reach) { return !near.Misses(reach); }, testBlock);
             return contacts;
         }
-        for (int first = 0; first < segmentCount; first += CurveBlocks::kSegments) {
-            const int end = std::min(first + CurveBlocks::kSegments, segmentCount);
+        for (int first = 0; first < segmentCount; first += VertexBlocks::kLength) {
+            const int end = std::min(first + VertexBlocks::kLength, segmentCount);
             if (!near.MissesAll(points + first, end - first + 1)) testBlock(first, end);
         }
         return contacts;
     }
-    if (blocks != nullptr && !blocks->Fit(curve)) blocks->Refresh(curve, 0);
+    if (blocks != nullptr && !blocks->Fit(curve)) *blocks = VertexBlocks(curve);
     const SegmentPairs pairs =
         selfContacts ? SegmentPairs::Within(curve) : SegmentPairs::Between(curve, other);
     for (int i = 0; i < segmentCount; ++i) {
@@ -204,7 +204,7 @@ int InsertCommonPoints(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vert
 }
 
 int InsertCommonPointsByBlocks(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,
-                               CIntArray& segmentIndices, CurveBlocks& blocks) {
+                               CIntArray& segmentIndices, VertexBlocks& blocks) {
     return InsertContacts(curve, FindContacts(curve, other, false, true, Search::kIndexed, &blocks),
                           vertexIndices, &segmentIndices);
 }

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "curve_blocks.h"
 #include "kestrelle/geo_curve.h"
 #include "segment_runs.h"
+#include "vertex_blocks.h"
 
 namespace kestrelle::detail {
 
@@ -113,10 +113,10 @@ int InsertIntersections(CGeoCurve& curve, const CGeoCurve& other, CIntArray& ver
 int InsertCommonPoints(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,
                        CIntArray& segmentIndices, Search search);
 // InsertCommonPoints with the indexed search, whose pass over a long curve the reaches
-// of its blocks spare when they fit it (CurveBlocks::Fit). On return blocks hold the
-// reaches of the curve as it was before the insertion.
+// of its blocks spare when they fit it (VertexBlocks::Fit). On return blocks fit the
+// curve as it was before the insertion.
 int InsertCommonPointsByBlocks(CGeoCurve& curve, const CGeoCurve& other, CIntArray& vertexIndices,
-                               CIntArray& segmentIndices, CurveBlocks& blocks);
+                               CIntArray& segmentIndices, fill::VertexBlocks& blocks);
 int InsertSelfIntersections(CGeoCurve& curve, CIntArray& vertexIndices, Search search);
 
 // A contact found on segment `segment` of a curve: the point and the index of the
@@ -134,15 +134,18 @@ void SplitSelfIntersections(const CGeoCurve& curve, CCurveArray& loops, Search s
 // Where a subtraction changed its curve: vertices 0 .. unchanged - 1 are the ones the
 // curve had there, bit for bit, and replaced holds the ones it had from unchanged on.
 // Passed again for the same curve, changed in no other way since, it also carries
-// what the indexed subtraction keeps between calls: the reaches of the curve's blocks
-// and whether it came out of a subtraction's merge.
+// what the indexed subtraction keeps between calls: the reaches of the curve's vertex
+// blocks and the vertices known to lie apart, which a caller may hand in for the
+// curve, as the fill does for its pieces.
 struct SubtractionEdit {
     int unchanged = 0;
     CGeoCurve replaced;
-    CurveBlocks blocks;
-    // Every vertex from 1 to GetPointCount() - 3 lies at least the merge length from
-    // the next one, as the merge and the closing vertex after it leave them.
-    bool merged = false;
+    // Fit the curve after each subtraction.
+    fill::VertexBlocks blocks;
+    // Every vertex from 1 to knownApart - 1 lies at least the merge length from the
+    // next one by the merge's distance test: after a subtraction up to GetPointCount() -
+    // 3, as the merge and the closing vertex after it leave them.
+    int knownApart = 0;
 };
 // With edit, also says where the curve changed: nowhere when Subtract returns false or
 // finds no contact.

@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "curve_algorithm_support.h"
-#include "curve_blocks.h"
 #include "curve_search.h"
 #include "kestrelle/geo_curve.h"
 
-using kestrelle::detail::CurveBlocks;
 using kestrelle::detail::Passage;
 using kestrelle::detail::PlaceAmongSegments;
 using kestrelle::detail::PointInCurve;
@@ -19,6 +17,7 @@ using kestrelle::detail::Search;
 using kestrelle::detail::ShortSegmentStarts;
 using kestrelle::detail::SubtractionEdit;
 using kestrelle::detail::VerticesReach;
+using kestrelle::detail::fill::VertexBlocks;
 
 namespace {
 
@@ -161,6 +160,23 @@ void ForEachPathVertex(const OtherPath& path, Visit visit) {
     }
 }
 
+// Vertex i of a curve before a contact insertion is vertex i + (the contacts on
+// segments before i) after it; contact k lies on segment vertexAt[k] - k - 1, which
+// grows with k.
+int IndexAfterInsertion(const CIntArray& vertexAt, int i) {
+    int low = 0;
+    int high = vertexAt.GetSize();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (vertexAt.GetAt(middle) - middle - 1 < i) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return i + low;
+}
+
 // Where the points that the path choices ask about lie against the curve after the
 // contact insertion: the cutter's vertices, the contacts and the midpoints between
 // them, all in the region of the cutter's and the contacts' heights and right of
@@ -175,28 +191,24 @@ class PathPlaces {
     PathPlaces(const CGeoCurve& curve, Search search, int queries)
         : m_curve(curve), m_whole(curve, search, queries) {}
 
-    PathPlaces(const CGeoCurve& curve, Search search, const CurveBlocks& blocks,
+    PathPlaces(const CGeoCurve& curve, Search search, const VertexBlocks& blocks,
                const CIntArray& vertexAt, const CGeoCurve& cutter)
         : PathPlaces(curve, search, cutter.GetPointCount()) {
         for (int i = 0; i < cutter.GetPointCount(); ++i) Widen(cutter.ElementAt(i));
         for (int k = 0; k < vertexAt.GetSize(); ++k) Widen(curve.ElementAt(vertexAt.GetAt(k)));
         const double above = m_highY + 4.0 * GEO_EPS;
         const double below = m_lowY - 4.0 * GEO_EPS;
-        // Vertex i before the insertion is vertex i + (the contacts on segments before
-        // i) after it; contact k lies on segment vertexAt[k] - k - 1.
-        int passed = 0;
-        const auto after = [&](int i) {
-            while (passed < vertexAt.GetSize() && vertexAt.GetAt(passed) - passed - 1 < i) ++passed;
-            return i + passed;
-        };
-        for (int b = 0; b < blocks.Count(); ++b) {
-            const VerticesReach& reach = blocks.Reach(b);
-            if (!reach.wild && (reach.loY > above || reach.hiY < below || reach.hiX < m_lowX))
-                continue;
-            const int first = after(blocks.First(b));
-            const int end = after(blocks.End(b));
-            for (int i = first; i < end; ++i) m_segments.push_back(i);
-        }
+        const auto after = [&vertexAt](int i) { return IndexAfterInsertion(vertexAt, i); };
+        blocks.ForEachSegmentBlock(
+            [&](int i) { return curve.ElementAt(after(i)); },
+            [&](const VerticesReach& reach) {
+                return reach.wild ||
+                       !(reach.loY > above || reach.hiY < below || reach.hiX < m_lowX);
+            },
+            [&](int from, int to) {
+                const int end = after(to);
+                for (int i = after(from); i < end; ++i) m_segments.push_back(i);
+            });
         for (int k = 0; k < vertexAt.GetSize(); ++k) {
             m_segments.push_back(vertexAt.GetAt(k) - 1);
             m_segments.push_back(vertexAt.GetAt(k));
@@ -404,7 +416,7 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search, Subtracti
     if (!curve.IsClosed() || !cutter.IsClosed()) return false;
 
     // What the indexed search keeps between calls on one curve.
-    CurveBlocks* blocks = edit != nullptr && search == Search::kIndexed ? &edit->blocks : nullptr;
+    VertexBlocks* blocks = edit != nullptr && search == Search::kIndexed ? &edit->blocks : nullptr;
     // Covered all the way, as by itself: one curve cannot hold the empty difference,
     // so every piece stays, as when the curve lies inside other without a contact.
     const bool sameBoundary = SameBoundary(curve, cutter);
@@ -480,10 +492,9 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search, Subtracti
     } else {
         curve = std::move(built);
     }
-    // The head of a curve that came out of a merge lies apart but for its last vertex,
-    // which is now followed by a contact.
-    const bool merged = blocks != nullptr && edit->merged;
-    MergeShortSegments(curve, merged ? head - 1 : 0, edit);
+    // The head's vertices known to lie apart stay so but for its last one, which is now
+    // followed by a contact.
+    MergeShortSegments(curve, blocks != nullptr ? std::min(head - 1, edit->knownApart) : 0, edit);
     const CGeoPoint start = curve.GetFirstPoint();
     if (curve.GetLastPoint().IsNotEqual(start)) {
         curve.AddPoint(start);
@@ -494,7 +505,7 @@ bool Subtract(CGeoCurve& curve, const CGeoCurve& other, Search search, Subtracti
         curve.SetAt(curve.GetPointCount() - 1, start);
     }
     if (blocks != nullptr) {
-        edit->merged = true;
+        edit->knownApart = curve.GetPointCount() - 2;
         blocks->Refresh(curve, edit->unchanged);
     }
     return true;

@@ -121,13 +121,26 @@ int FirstWithInnerPoint(int count, HoleAt holeAt, CGeoPoint& innerPoint, Search 
 
 // One outer curve with the holes still to merge into it. Where the outer curve
 // differs from one known to contain each of them. The indexed search keeps the
-// blocks of the outer curve from its cut on (none fit a task's first outer curve).
+// blocks of the outer curve from its cut on (none fit a task's first outer curve),
+// and its vertices known to lie apart (SubtractionEdit::knownApart; none of a task's
+// first outer curve).
 struct MergeTask {
     CGeoCurve outer;
     HoleSet holes;
     ChangedZone sinceKnown;
     VertexBlocks blocks;
+    int knownApart = 0;
 };
+
+// The knownApart of a piece whose first vertices are the arc from .. to of a curve of
+// count vertices, as AppendSubCurve takes it, given the curve's: the vertices of the
+// arc up to its end or to the curve's last vertex, which the seam follows.
+int KnownApartInArc(int curveKnownApart, int from, int to, int count) {
+    const int last = count - 1;
+    if (from < 0 || from > last || to < 0 || to > last || from == to) return 0;
+    const int tailLength = from < to ? to - from + 1 : last - from + 1;
+    return std::max(std::min(curveKnownApart - from, tailLength - 1), 0);
+}
 
 // A subtree of holes that a piece holds whole, one that it holds nothing of, or one
 // to open.
@@ -458,8 +471,13 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
     // Each piece contains its holes; a subtraction changes it where it cuts.
     pieces.first.sinceKnown = ChangedZone::None();
     pieces.second.sinceKnown = ChangedZone::None();
-    // Each piece's edit carries what its subtractions keep from one to the next.
+    // Each piece's edit carries what its subtractions keep from one to the next, the
+    // piece's blocks among them, which each subtraction leaves fitting the piece.
     SubtractionEdit edits[2];
+    edits[0].blocks = std::move(pieces.first.blocks);
+    edits[1].blocks = std::move(pieces.second.blocks);
+    edits[0].knownApart = KnownApartInArc(task.knownApart, a, b, count);
+    edits[1].knownApart = KnownApartInArc(task.knownApart, b, a, count);
     for (const int other : straddling) {
         for (int p = 0; p < 2; ++p) {
             MergeTask& piece = p == 0 ? pieces.first : pieces.second;
@@ -469,10 +487,13 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
             }
             SubtractionEdit& edit = edits[p];
             kestrelle::detail::Subtract(piece.outer, store.Curve(other), search, &edit);
-            piece.blocks.Refresh(piece.outer, edit.unchanged);
             piece.sinceKnown.Join(ChangedZone::OfEdit(piece.outer, edit));
         }
     }
+    pieces.first.blocks = std::move(edits[0].blocks);
+    pieces.second.blocks = std::move(edits[1].blocks);
+    pieces.first.knownApart = edits[0].knownApart;
+    pieces.second.knownApart = edits[1].knownApart;
     return pieces;
 }
 
@@ -561,7 +582,7 @@ void BuildFillContours(CCurveArray& output, CCurveArray& input, Search search) {
         if (consumed[static_cast<size_t>(i)]) continue;
         MergeTask task{curves.Curve(i),
                        HoleSet(curves, CollectHoles(curves, i, consumed, search), search),
-                       ChangedZone::None(), VertexBlocks()};
+                       ChangedZone::None(), VertexBlocks(), 0};
         MergeAll(contours, curves, std::move(task), search);
     }
     if (!consumed[static_cast<size_t>(count - 1)]) contours.push_back(curves.Curve(count - 1));
@@ -584,7 +605,8 @@ void MergeHoles(CCurveArray& output, const CGeoCurve& outer, CCurveArray& holes)
     const HoleStore store(holes);
     std::vector<int> indices(static_cast<size_t>(holes.GetSize()));
     std::iota(indices.begin(), indices.end(), 0);
-    MergeTask task{outer, HoleSet(store, indices, Search::kIndexed), ChangedZone(), VertexBlocks()};
+    MergeTask task{outer, HoleSet(store, indices, Search::kIndexed), ChangedZone(), VertexBlocks(),
+                   0};
     std::vector<CGeoCurve> contours;
     MergeAll(contours, store, std::move(task), Search::kIndexed);
     MoveContours(output, contours);

@@ -113,6 +113,15 @@ inline VerticesReach ReachOf(const CGeoPoint* vertices, int count) {
     return reach;
 }
 
+// ReachOf vertices whose coordinates, NaNs left out, have these extremes, given
+// whether some coordinate is a NaN or infinite: the finite ones beyond 1e100 are the
+// rest of those that are not tame.
+inline VerticesReach ReachOfExtremes(double loX, double hiX, double loY, double hiY, bool wild) {
+    VerticesReach reach{loX, hiX, loY, hiY, wild};
+    reach.wild = wild || !IsTame(CGeoPoint(loX, loY)) || !IsTame(CGeoPoint(hiX, hiY));
+    return reach;
+}
+
 // For a curve of few segments with tame coordinates as the receivers: whether an
 // argument segment lies near enough to them that Intersect may return 1 for it and
 // one of them, by the bounds of SegmentPairs. Asked segment by segment, it spares

@@ -92,6 +92,12 @@ void VertexBlocks::Refresh(const CGeoCurve& curve, int unchanged) {
     while (kept > 0 && End(kept - 1) > valid) --kept;
     const int start = kept > 0 ? End(kept - 1) : 0;
     m_blocks.resize(kept);
+    m_groups.resize((kept + kGroup - 1) / kGroup);
+    if (kept % kGroup != 0) {
+        Reach& group = m_groups.back();
+        group = Reach();
+        for (size_t b = kept - kept % kGroup; b < kept; ++b) group.Add(m_blocks[b].reach);
+    }
     m_points = start;
     AddVertices(curve, start, curve.GetPointCount() - start);
 }
@@ -99,7 +105,7 @@ void VertexBlocks::Refresh(const CGeoCurve& curve, int unchanged) {
 Reach VertexBlocks::Whole() const {
     Reach whole;
     whole.wild = m_points <= 0;
-    for (const Block& block : m_blocks) whole.Add(block.reach);
+    for (const Reach& group : m_groups) whole.Add(group);
     return whole;
 }
 
@@ -116,7 +122,8 @@ CGeoBox VertexBlocks::BoundBox(const CGeoCurve& curve) const {
 // Over finite vertices and a finite point no distance is a NaN, so the scan gives the
 // lowest index of the least distance. A block whose bound exceeds the largest square
 // of the root of some vertex in the box holds only vertices farther than that one and
-// can be passed over; the rest are read in order, as the scan reads them.
+// can be passed over; the rest are read in order, as the scan reads them. A block's
+// bound is at least its group's, which passes over the group's blocks at once.
 int VertexBlocks::FindNearestVertex(const CGeoCurve& curve, const CGeoPoint& point,
                                     const CGeoBox& box) const {
     const BoxBounds bounds(box);
@@ -132,12 +139,16 @@ int VertexBlocks::FindNearestVertex(const CGeoCurve& curve, const CGeoPoint& poi
     for (; tries < kSeedTries; ++tries) {
         double least = HUGE_VAL;
         size_t seed = m_blocks.size();
-        for (size_t b = 0; b < m_blocks.size(); ++b) {
-            const double bound = LeastSquareIn(m_blocks[b].reach, bounds, point);
-            if (bound < 0.0 || !(bound <= least) || std::count(tried, tried + tries, b) > 0)
-                continue;
-            least = bound;
-            seed = b;
+        for (size_t g = 0; g < m_groups.size(); ++g) {
+            const double groupBound = LeastSquareIn(m_groups[g], bounds, point);
+            if (groupBound < 0.0 || !(groupBound <= least)) continue;
+            for (size_t b = g * kGroup; b < GroupEnd(g); ++b) {
+                const double bound = LeastSquareIn(m_blocks[b].reach, bounds, point);
+                if (bound < 0.0 || !(bound <= least) || std::count(tried, tried + tries, b) > 0)
+                    continue;
+                least = bound;
+                seed = b;
+            }
         }
         if (seed == m_blocks.size()) {
             if (tries == 0) return -1;  // no block meets the box
@@ -157,15 +168,19 @@ int VertexBlocks::FindNearestVertex(const CGeoCurve& curve, const CGeoPoint& poi
     }
     int best = -1;
     double bestDistance = 0.0;
-    for (size_t b = 0; b < m_blocks.size(); ++b) {
-        const double bound = LeastSquareIn(m_blocks[b].reach, bounds, point);
-        if (bound < 0.0 || bound > limit) continue;
-        for (int i = m_blocks[b].first; i < End(b); ++i) {
-            if (!bounds.Holds(vertices[i])) continue;
-            const double distance = std::sqrt(SquareOfDistance(vertices[i], point));
-            if (best < 0 || distance < bestDistance) {
-                best = i;
-                bestDistance = distance;
+    for (size_t g = 0; g < m_groups.size(); ++g) {
+        const double groupBound = LeastSquareIn(m_groups[g], bounds, point);
+        if (groupBound < 0.0 || groupBound > limit) continue;
+        for (size_t b = g * kGroup; b < GroupEnd(g); ++b) {
+            const double bound = LeastSquareIn(m_blocks[b].reach, bounds, point);
+            if (bound < 0.0 || bound > limit) continue;
+            for (int i = m_blocks[b].first; i < End(b); ++i) {
+                if (!bounds.Holds(vertices[i])) continue;
+                const double distance = std::sqrt(SquareOfDistance(vertices[i], point));
+                if (best < 0 || distance < bestDistance) {
+                    best = i;
+                    bestDistance = distance;
+                }
             }
         }
     }
@@ -176,8 +191,13 @@ void VertexBlocks::AddBlock(int count, const Reach& reach) {
     if (count <= 0) return;
     if (!m_blocks.empty() && m_points - m_blocks.back().first + count <= kLength) {
         m_blocks.back().reach.Add(reach);
+        m_groups.back().Add(reach);
+    } else if (m_blocks.size() % kGroup == 0) {
+        m_blocks.push_back({m_points, reach});
+        m_groups.push_back(reach);
     } else {
         m_blocks.push_back({m_points, reach});
+        m_groups.back().Add(reach);
     }
     m_points += count;
 }

@@ -20,8 +20,10 @@
 #include "curve_algorithm_support.h"
 #include "curve_search.h"
 #include "curve_test_support.h"
+#include "fill_reach.h"
 #include "segment_pairs.h"
 #include "sorted_heights.h"
+#include "vertex_blocks.h"
 
 namespace {
 
@@ -577,7 +579,21 @@ struct CutSequence {
     std::string name;
     CGeoCurve curve;
     std::vector<CGeoCurve> cutters;
+    // The blocks and the vertices known to lie apart handed to the first cut, as the
+    // fill hands a piece's (none by default).
+    kestrelle::detail::fill::VertexBlocks blocks;
+    int knownApart;
 };
+
+// SubtractionEdit::knownApart of a curve, read off its vertices: the vertices from 1
+// on that lie at least the merge length from the next one.
+int KnownApart(const CGeoCurve& curve) {
+    int apart = 1;
+    while (apart + 1 < curve.GetPointCount() &&
+           !(curve.GetPoint(apart).DistanceTo(curve.GetPoint(apart + 1)) < 5.0 * GEO_MERGE_TOL))
+        ++apart;
+    return apart;
+}
 
 // A small square about a point, turned by angle.
 CGeoCurve TurnedSquare(const CGeoPoint& centre, double half, double angle) {
@@ -648,7 +664,7 @@ std::vector<CutSequence> CutSequences() {
         const auto cutterAt = [&](const CGeoPoint& centre, double half) {
             return TurnedSquare(centre, half, 6.283185307179586 * unit(random));
         };
-        CutSequence near{"near the end" + suffix, circle, {}};
+        CutSequence near{"near the end" + suffix, circle, {}, {}, 0};
         for (int k = 0; k < 40; ++k) {
             // Over the last few segments and the seam, where the fill's bridges lie.
             const int v = last - 1 - static_cast<int>(unit(random) * 60.0);
@@ -658,7 +674,7 @@ std::vector<CutSequence> CutSequences() {
                 0.05 + 0.4 * unit(random)));
         }
         sequences.push_back(near);
-        CutSequence anywhere{"anywhere" + suffix, circle, {}};
+        CutSequence anywhere{"anywhere" + suffix, circle, {}, {}, 0};
         for (int k = 0; k < 40; ++k) {
             const CGeoPoint at = circle.GetPoint(static_cast<int>(unit(random) * last));
             anywhere.cutters.push_back(cutterAt(at, 0.02 + 0.6 * unit(random)));
@@ -666,7 +682,7 @@ std::vector<CutSequence> CutSequences() {
         sequences.push_back(anywhere);
         // Cutters with a corner on a vertex, over vertex 0 and the last vertex, far
         // outside, inside without a contact, and wide enough to join stretches.
-        CutSequence special{"special" + suffix, circle, {}};
+        CutSequence special{"special" + suffix, circle, {}, {}, 0};
         for (const int v : {last - 1, last - 2, 1, 0, last - 5, 600, last - 3}) {
             const CGeoPoint at = circle.GetPoint(v);
             special.cutters.push_back(MakeSquare(at.x, at.y, 0.7));
@@ -683,11 +699,50 @@ std::vector<CutSequence> CutSequences() {
         if (hooks.empty()) continue;
         // After a first cut near the end, so that the curve comes out of a merge, cuts
         // at hooks from the last one back, and some before vertex 0.
-        CutSequence atHooks{"at hooks", circle, {near.cutters.front()}};
+        CutSequence atHooks{"at hooks", circle, {near.cutters.front()}, {}, 0};
         for (size_t h = hooks.size(); h-- > hooks.size() - 12;)
             atHooks.cutters.push_back(CutterAtHook(hooks[h], circle));
         for (size_t h = 0; h < 3; ++h) atHooks.cutters.push_back(CutterAtHook(hooks[h], circle));
         sequences.push_back(atHooks);
+    }
+    // Fresh pieces as the fill cuts them: an arc of a long outer curve, round its end
+    // or not, closed by a hole's arc whose first vertex lies a short segment from the
+    // arc's last, with the blocks taken over from the outer curve's. Cuts at the
+    // joins of the arcs, the seam of the wrapped arc, vertex 0, the last vertex and
+    // along the bridges.
+    std::vector<CGeoPoint> hooks;
+    const CGeoCurve outer = CircleWithHooks(3000, 50.0, 0, hooks);
+    const kestrelle::detail::fill::VertexBlocks outerBlocks(outer);
+    const int outerLast = outer.GetPointCount() - 1;
+    for (const auto& [a, b] : {std::pair{outerLast - 700, 900}, std::pair{200, 2500}}) {
+        CutSequence piece{"fresh piece from " + std::to_string(a), CGeoCurve(), {}, {}, 0};
+        kestrelle::detail::AppendSubCurve(piece.curve, outer, a, b, false);
+        const int kept = piece.curve.GetPointCount();
+        const CGeoPoint end = outer.GetPoint(b);
+        const CGeoPoint start = outer.GetPoint(a);
+        piece.curve.AddPoint(CGeoPoint(end.x + 2e-4, end.y));
+        for (int k = 0; k < 10; ++k) {
+            const double t = 6.283185307179586 * k / 10;
+            piece.curve.AddPoint(CGeoPoint(0.2 * (end.x + start.x) + 3.0 * std::cos(t),
+                                           0.2 * (end.y + start.y) - 3.0 * std::sin(t)));
+        }
+        piece.curve.AddPoint(piece.curve.GetFirstPoint());
+        piece.blocks = outerBlocks.OfPiece(outer, a, b, piece.curve, kept);
+        piece.knownApart = KnownApart(piece.curve);
+        const int last = piece.curve.GetPointCount() - 1;
+        const int seam = a > b ? outerLast - a : kept / 2;
+        const auto cutterAt = [&](const CGeoPoint& centre, double half) {
+            return TurnedSquare(centre, half, 6.283185307179586 * unit(random));
+        };
+        for (const int v : {kept - 1, kept, seam, 0, last - 1, kept + 5, seam + 1, 1}) {
+            const CGeoPoint at = piece.curve.GetPoint(v);
+            piece.cutters.push_back(cutterAt(at, 0.05 + 0.3 * unit(random)));
+        }
+        for (const int v : {kept - 1, last - 1}) {
+            const CGeoPoint at = piece.curve.GetSegment(v).GetCenter();
+            piece.cutters.push_back(cutterAt(at, 0.3));
+        }
+        sequences.push_back(piece);
     }
     return sequences;
 }
@@ -698,6 +753,9 @@ TEST(FastPathsMatchReference, RepeatedSubtractionFromOneCurve) {
         CGeoCurve reference(sequence.curve);
         CGeoCurve indexed(sequence.curve);
         kestrelle::detail::SubtractionEdit edit;
+        edit.blocks = sequence.blocks;
+        edit.knownApart = sequence.knownApart;
+        size_t changed = 0;
         for (size_t k = 0; k < sequence.cutters.size(); ++k) {
             SCOPED_TRACE("cut " + std::to_string(k));
             const CGeoCurve before(indexed);
@@ -705,18 +763,29 @@ TEST(FastPathsMatchReference, RepeatedSubtractionFromOneCurve) {
             ASSERT_EQ(kestrelle::detail::Subtract(reference, cutter, Search::kReference),
                       kestrelle::detail::Subtract(indexed, cutter, Search::kIndexed, &edit));
             ASSERT_TRUE(SameCurve(reference, indexed));
+            // The blocks the edit carries on answer for the curve as it is now.
+            ASSERT_TRUE(edit.blocks.Fit(indexed));
+            const kestrelle::detail::fill::Reach whole = edit.blocks.Whole();
+            const kestrelle::detail::fill::Reach scanned =
+                kestrelle::detail::fill::ReachOf(indexed);
+            ASSERT_TRUE(whole.wild == scanned.wild && SameBits(whole.minX, scanned.minX) &&
+                        SameBits(whole.maxX, scanned.maxX) && SameBits(whole.minY, scanned.minY) &&
+                        SameBits(whole.maxY, scanned.maxY));
             ASSERT_GE(edit.unchanged, 0);
             ASSERT_LE(edit.unchanged, std::min(before.GetPointCount(), indexed.GetPointCount()));
             CGeoCurve rebuilt;
             rebuilt.Append(indexed, 0, edit.unchanged);
             rebuilt.Append(edit.replaced);
             ASSERT_EQ(rebuilt.GetPointCount(), before.GetPointCount());
+            if (edit.unchanged < before.GetPointCount()) ++changed;
             for (int i = 0; i < before.GetPointCount(); ++i) {
                 ASSERT_TRUE(SameBits(rebuilt.GetPoint(i).x, before.GetPoint(i).x) &&
                             SameBits(rebuilt.GetPoint(i).y, before.GetPoint(i).y))
                     << "vertex " << i;
             }
         }
+        // Most cutters meet the curve, so that each sequence reaches the cuts after a cut.
+        EXPECT_GE(2 * changed, sequence.cutters.size());
     }
 }
 

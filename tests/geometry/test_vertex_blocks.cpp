@@ -1,7 +1,7 @@
 // The fill's blocks of vertices against the passes over every vertex they spare: the
-// reach, the bound box and the nearest vertex in a box must be identical to the last
-// bit, for blocks worked out from scratch, taken over by the pieces of a cut and
-// refreshed after an edit near a piece's end.
+// reach, the bound box, the nearest vertex in a box and the reaches of the segment
+// blocks must be identical to the last bit, for blocks worked out from scratch, taken
+// over by the pieces of a cut and refreshed after an edit near a piece's end.
 #include <gtest/gtest.h>
 #include <kestrelle/geo_curve.h>
 
@@ -15,11 +15,13 @@
 #include "curve_search.h"
 #include "curve_test_support.h"
 #include "fill_reach.h"
+#include "segment_pairs.h"
 #include "vertex_blocks.h"
 
 namespace {
 
 using kestrelle::detail::Search;
+using kestrelle::detail::VerticesReach;
 using kestrelle::detail::fill::Reach;
 using kestrelle::detail::fill::ReachOf;
 using kestrelle::detail::fill::VertexBlocks;
@@ -51,11 +53,73 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
     return ::testing::AssertionSuccess();
 }
 
+struct SegmentBlock {
+    int first;
+    int end;
+    VerticesReach reach;
+};
+
+// The segment blocks that ForEachSegmentBlock visits under wanted, with their reaches.
+template <class Wanted>
+std::vector<SegmentBlock> SegmentBlocks(const VertexBlocks& blocks, const CGeoCurve& curve,
+                                        Wanted wanted) {
+    std::vector<SegmentBlock> visited;
+    VerticesReach asked;
+    blocks.ForEachSegmentBlock([&curve](int i) { return curve.GetPoint(i); },
+                               [&](const VerticesReach& reach) {
+                                   asked = reach;
+                                   return wanted(reach);
+                               },
+                               [&](int first, int end) {
+                                   visited.push_back({first, end, asked});
+                               });
+    return visited;
+}
+
+// The segment blocks cover every segment once, in order, each with ReachOf its
+// vertices; a rule that declines reaches above a height or left of an x visits
+// those of them that it wants, whether or not it passes over whole groups.
+void ExpectSegmentBlocksMatchScan(const VertexBlocks& blocks, const CGeoCurve& curve, double high,
+                                  double left) {
+    const std::vector<SegmentBlock> all =
+        SegmentBlocks(blocks, curve, [](const VerticesReach&) { return true; });
+    int next = 0;
+    for (const SegmentBlock& block : all) {
+        ASSERT_EQ(block.first, next);
+        ASSERT_LT(block.first, block.end);
+        const VerticesReach expected =
+            kestrelle::detail::ReachOf(curve.GetData() + block.first, block.end - block.first + 1);
+        ASSERT_TRUE(expected.wild == block.reach.wild && SameBits(expected.loX, block.reach.loX) &&
+                    SameBits(expected.hiX, block.reach.hiX) &&
+                    SameBits(expected.loY, block.reach.loY) &&
+                    SameBits(expected.hiY, block.reach.hiY))
+            << "block from " << block.first;
+        next = block.end;
+    }
+    EXPECT_EQ(next, std::max(curve.GetSegmentCount(), 0));
+    const auto wanted = [&](const VerticesReach& reach) {
+        return reach.wild || !(reach.loY > high || reach.hiX < left);
+    };
+    std::vector<int> expected;
+    for (const SegmentBlock& block : all) {
+        if (wanted(block.reach)) expected.push_back(block.first);
+    }
+    std::vector<int> visited;
+    for (const SegmentBlock& block : SegmentBlocks(blocks, curve, wanted))
+        visited.push_back(block.first);
+    EXPECT_EQ(expected, visited);
+}
+
 // The answers of the blocks against the passes over every vertex of the curve.
 void ExpectBlocksMatchScan(const VertexBlocks& blocks, const CGeoCurve& curve) {
     ASSERT_TRUE(blocks.Fit(curve));
     EXPECT_TRUE(SameReach(ReachOf(curve), blocks.Whole()));
     EXPECT_TRUE(SameBox(curve.GetBoundBox(), blocks.BoundBox(curve)));
+    // Heights and x of a few vertices, so that groups are passed over and opened.
+    for (int k = 1; k < 4 && curve.GetPointCount() > 0; ++k) {
+        const CGeoPoint at = curve.GetPoint(curve.GetPointCount() * k / 4);
+        ExpectSegmentBlocksMatchScan(blocks, curve, at.y, at.x);
+    }
 }
 
 // Vertex kinds: grid points that tie exactly, reals, signed zeros, huge magnitudes
@@ -180,6 +244,26 @@ TEST(VertexBlocks, CarriedBlocksMatchScan) {
             curve = piece;
             blocks = pieceBlocks;
         }
+    }
+}
+
+// A curve that runs right and down vertex by vertex, whose groups of blocks lie apart:
+// with the rule's bounds at each vertex, some group is wanted only for the vertex that
+// joins it to the next, from scratch and after the blocks are taken over by a piece
+// round the curve's end.
+TEST(VertexBlocks, SegmentBlocksOfGroupsApart) {
+    CGeoCurve curve;
+    for (int i = 0; i < 3000; ++i) curve.AddPoint(CGeoPoint(i, -i));
+    const VertexBlocks blocks(curve);
+    CGeoCurve piece;
+    kestrelle::detail::AppendSubCurve(piece, curve, 1900, 1500, false);
+    const int kept = piece.GetPointCount();
+    piece.AddPoint(piece.GetFirstPoint());
+    const VertexBlocks pieceBlocks = blocks.OfPiece(curve, 1900, 1500, piece, kept);
+    for (int i = 0; i < curve.GetPointCount(); ++i) {
+        SCOPED_TRACE("vertex " + std::to_string(i));
+        ExpectSegmentBlocksMatchScan(blocks, curve, curve.GetPoint(i).y, curve.GetPoint(i).x);
+        ExpectSegmentBlocksMatchScan(pieceBlocks, piece, piece.GetPoint(i).y, piece.GetPoint(i).x);
     }
 }
 
