@@ -17,24 +17,34 @@ std::vector<int> ShortSegmentStarts(const CGeoCurve& curve, double minimumLength
 // Removes the vertices at the given indices, highest first, moving the others together.
 void RemoveVertices(CGeoCurve& curve, const std::vector<int>& highestFirst);
 
-// Appends the vertices of curve.GetSubCurve(from, to), in their order or reversed,
-// without building the arc apart: from .. to, or from .. last and then 0 .. to
-// (vertex 0 only when to > 0, so that a closed curve gives its seam point twice in a
-// row); nothing for indices out of range or from = to. GetSubCurve is this on an
-// empty curve.
+// The arc from .. to of a curve of count vertices, as GetSubCurve takes it: tail
+// vertices from from on, then head vertices from 0 on. That is from .. to, or from ..
+// last and then 0 .. to (vertex 0 only when to > 0, so that a closed curve gives its
+// seam point twice in a row); no vertices for indices out of range or from = to.
+struct SubCurveArc {
+    int tail = 0;
+    int head = 0;
+};
+
+inline SubCurveArc ArcOfSubCurve(int count, int from, int to) {
+    const int last = count - 1;
+    if (from < 0 || from > last || to < 0 || to > last || from == to) return {};
+    return {from < to ? to - from + 1 : last - from + 1, from < to || to == 0 ? 0 : to + 1};
+}
+
+// Appends the vertices of curve.GetSubCurve(from, to) (ArcOfSubCurve), in their order
+// or reversed, without building the arc apart. GetSubCurve is this on an empty curve.
 inline void AppendSubCurve(CGeoCurve& target, const CGeoCurve& curve, int from, int to,
                            bool reversed) {
-    const int last = curve.GetPointCount() - 1;
-    if (from < 0 || from > last || to < 0 || to > last || from == to) return;
-    const int tailLength = from < to ? to - from + 1 : last - from + 1;
-    const int headLength = from < to || to == 0 ? 0 : to + 1;
+    const SubCurveArc arc = ArcOfSubCurve(curve.GetPointCount(), from, to);
+    if (arc.tail == 0) return;
     if (!reversed) {
-        target.Append(curve, from, tailLength);
-        target.Append(curve, 0, headLength);
+        target.Append(curve, from, arc.tail);
+        target.Append(curve, 0, arc.head);
         return;
     }
-    for (int i = headLength - 1; i >= 0; --i) target.AddPoint(curve.ElementAt(i));
-    for (int i = from + tailLength - 1; i >= from; --i) target.AddPoint(curve.ElementAt(i));
+    for (int i = arc.head - 1; i >= 0; --i) target.AddPoint(curve.ElementAt(i));
+    for (int i = from + arc.tail - 1; i >= from; --i) target.AddPoint(curve.ElementAt(i));
 }
 
 // Element i of a curve list without copying it; 0 <= i < GetSize() is the caller's duty.

@@ -136,9 +136,8 @@ struct MergeTask {
 // count vertices, as AppendSubCurve takes it, given the curve's: the vertices of the
 // arc up to its end or to the curve's last vertex, which the seam follows.
 int KnownApartInArc(int curveKnownApart, int from, int to, int count) {
-    const int last = count - 1;
-    if (from < 0 || from > last || to < 0 || to > last || from == to) return 0;
-    const int tailLength = from < to ? to - from + 1 : last - from + 1;
+    const int tailLength = kestrelle::detail::ArcOfSubCurve(count, from, to).tail;
+    if (tailLength == 0) return 0;
     return std::max(std::min(curveKnownApart - from, tailLength - 1), 0);
 }
 

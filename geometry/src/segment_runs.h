@@ -98,6 +98,9 @@ class SegmentRuns {
     template <class Ray>
     Verdict JudgeWithSides(const Node& node, const CGeoPoint& point, const Ray& ray,
                            int& change) const;
+    // The side change of a run's ends, -1 when the side of either is unknown.
+    template <class Ray>
+    int SideChange(const Node& node, const Ray& ray) const;
     // Whether the query from the root reaches a settled run holding the segment.
     template <class Ray>
     bool IsSettled(int segment, const CGeoPoint& point, const Ray& ray) const;
@@ -179,11 +182,17 @@ SegmentRuns::Verdict SegmentRuns::JudgeWithSides(const Node& node, const CGeoPoi
                                                  const Ray& ray, int& change) const {
     const Verdict verdict = Judge(node.index, point);
     if (verdict != Verdict::kSettled) return verdict;
+    const int sides = SideChange(node, ray);
+    if (sides < 0) return Verdict::kOpen;
+    change = sides;
+    return Verdict::kSettled;
+}
+
+template <class Ray>
+int SegmentRuns::SideChange(const Node& node, const Ray& ray) const {
     const int first = ray.SideAt(node.first);
     const int last = ray.SideAt(node.end);
-    if (first < 0 || last < 0) return Verdict::kOpen;
-    change = first ^ last;
-    return Verdict::kSettled;
+    return first >= 0 && last >= 0 ? first ^ last : -1;
 }
 
 template <class Ray>
@@ -238,11 +247,9 @@ int SegmentRuns::ForEachUnsettled(const CGeoPoint& point, const Ray& ray, Height
             if (verdict == Verdict::kSettled) {
                 const size_t k = p - start;
                 if ((memo.m_known >> k & 1u) == 0) {
-                    const int first = ray.SideAt(block.first);
-                    const int last = ray.SideAt(block.end);
-                    const bool known = first >= 0 && last >= 0;
-                    memo.m_change[k] = static_cast<signed char>(known ? first ^ last : -1);
-                    memo.m_near[k] = known && HasNearVertex(block, ray);
+                    const int change = SideChange(block, ray);
+                    memo.m_change[k] = static_cast<signed char>(change);
+                    memo.m_near[k] = change >= 0 && HasNearVertex(block, ray);
                     memo.m_known |= 1u << k;
                 }
                 // A settled run whose side change is unknown is open.

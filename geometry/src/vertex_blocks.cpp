@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "curve_algorithm_support.h"
 #include "curve_search.h"
 #include "vertex_distance.h"
 
@@ -67,11 +68,9 @@ VertexBlocks::VertexBlocks(const CGeoCurve& curve) : m_points(0) {
 VertexBlocks VertexBlocks::OfPiece(const CGeoCurve& curve, int from, int to, const CGeoCurve& piece,
                                    int keptCount) const {
     // The arc as AppendSubCurve takes it: from on, and from the start round to to.
-    const int last = curve.GetPointCount() - 1;
-    const bool arc = from >= 0 && from <= last && to >= 0 && to <= last && from != to;
-    const int tailLength = !arc ? 0 : from < to ? to - from + 1 : last - from + 1;
-    const int headLength = !arc || from < to || to == 0 ? 0 : to + 1;
-    if (!Fit(curve) || tailLength + headLength != keptCount || keptCount > piece.GetPointCount()) {
+    const SubCurveArc arc = ArcOfSubCurve(curve.GetPointCount(), from, to);
+    const int tailLength = arc.tail;
+    if (!Fit(curve) || tailLength + arc.head != keptCount || keptCount > piece.GetPointCount()) {
         return VertexBlocks(piece);
     }
     VertexBlocks blocks;
