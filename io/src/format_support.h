@@ -79,4 +79,84 @@ void AppendNumber(std::string& out, double value);
 // The ring indices of each polygon of a set, outer ring first, in one pass.
 std::vector<std::vector<int>> GroupRingsByPolygon(const CGeoPolygonSet& polygons);
 
+// Writes the coordinates of geometries in the syntax of a text format, which
+// Syntax gives: kEmpty (an empty list), kOpen, kClose and kSeparator (a list's
+// brackets and the text between members), AppendPosition (one vertex) and
+// AppendPoint (a point geometry, or a member of a multipoint).
+template <class Syntax>
+class CoordinateWriter {
+  public:
+    explicit CoordinateWriter(std::string& out) : m_out(out) {}
+
+    // The coordinates of a geometry; the members of a collection each by
+    // appendMember. A single geometry without its one part is kEmpty.
+    template <class AppendMember>
+    void AppendCoordinates(const Geometry& geometry, AppendMember appendMember) {
+        const std::vector<std::vector<int>> polygons = GroupRingsByPolygon(geometry.polygons);
+        const auto point = [&](const CGeoPoint& p) { Syntax::AppendPoint(m_out, p); };
+        const auto line = [&](const CGeoCurve& curve) { AppendPositions(curve); };
+        const auto polygon = [&](const std::vector<int>& rings) {
+            AppendList(rings,
+                       [&](int ring) { AppendPositions(geometry.polygons.GetRing(ring).curve); });
+        };
+        switch (geometry.kind) {
+            case GeometryKind::Point:
+                return AppendFirst(geometry.points, point);
+            case GeometryKind::LineString:
+                return AppendFirst(geometry.lines, line);
+            case GeometryKind::Polygon:
+                return AppendFirst(polygons, polygon);
+            case GeometryKind::MultiPoint:
+                return AppendList(geometry.points, point);
+            case GeometryKind::MultiLineString:
+                return AppendList(geometry.lines, line);
+            case GeometryKind::MultiPolygon:
+                return AppendList(polygons, polygon);
+            case GeometryKind::GeometryCollection:
+                return AppendList(geometry.members, appendMember);
+        }
+    }
+
+  private:
+    // The members of a list, each by appendMember, or kEmpty for none.
+    template <class List, class AppendMember>
+    void AppendList(const List& list, AppendMember appendMember) {
+        AppendMembers(list.size(), [&](std::size_t i) { appendMember(list[i]); });
+    }
+
+    // count members, member i by appendAt(i), or kEmpty for none.
+    template <class AppendAt>
+    void AppendMembers(std::size_t count, AppendAt appendAt) {
+        if (count == 0) {
+            m_out += Syntax::kEmpty;
+            return;
+        }
+        m_out += Syntax::kOpen;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0) m_out += Syntax::kSeparator;
+            appendAt(i);
+        }
+        m_out += Syntax::kClose;
+    }
+
+    // The vertices of a curve as a list of positions.
+    void AppendPositions(const CGeoCurve& curve) {
+        AppendMembers(static_cast<std::size_t>(curve.GetPointCount()), [&](std::size_t i) {
+            Syntax::AppendPosition(m_out, curve.ElementAt(static_cast<int>(i)));
+        });
+    }
+
+    // The first part of a list, or kEmpty for none.
+    template <class List, class AppendPart>
+    void AppendFirst(const List& list, AppendPart appendPart) {
+        if (list.empty()) {
+            m_out += Syntax::kEmpty;
+        } else {
+            appendPart(list.front());
+        }
+    }
+
+    std::string& m_out;
+};
+
 }  // namespace kestrelle::io::detail

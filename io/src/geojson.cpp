@@ -332,89 +332,33 @@ class GeoJsonReader {
     ondemand::document m_document;
 };
 
-void AppendPosition(std::string& out, const CGeoPoint& point) {
-    out += '[';
-    detail::AppendNumber(out, point.x);
-    out += ',';
-    detail::AppendNumber(out, point.y);
-    out += ']';
-}
-
-void AppendPositions(std::string& out, const CGeoCurve& curve) {
-    out += '[';
-    for (int i = 0; i < curve.GetPointCount(); ++i) {
-        if (i > 0) out += ',';
-        AppendPosition(out, curve.ElementAt(i));
+// GeoJSON's coordinates: [x,y] positions in JSON arrays.
+struct GeoJsonSyntax {
+    static constexpr std::string_view kEmpty = "[]";
+    static constexpr char kOpen = '[';
+    static constexpr char kClose = ']';
+    static constexpr char kSeparator = ',';
+    static void AppendPosition(std::string& out, const CGeoPoint& point) {
+        out += '[';
+        detail::AppendNumber(out, point.x);
+        out += ',';
+        detail::AppendNumber(out, point.y);
+        out += ']';
     }
-    out += ']';
-}
-
-// Appends the members of the list as a JSON array, each by appendMember.
-template <class List, class AppendMember>
-void AppendList(std::string& out, const List& list, AppendMember appendMember) {
-    out += '[';
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i > 0) out += ',';
-        appendMember(list[i]);
+    static void AppendPoint(std::string& out, const CGeoPoint& point) {
+        AppendPosition(out, point);
     }
-    out += ']';
-}
+};
 
-void AppendPolygon(std::string& out, const CGeoPolygonSet& polygons,
-                   const std::vector<int>& rings) {
-    AppendList(out, rings, [&](int ring) { AppendPositions(out, polygons.GetRing(ring).curve); });
-}
-
+// A collection holds its members under "geometries", any other kind its
+// coordinates under "coordinates".
 void AppendGeometry(std::string& out, const Geometry& geometry) {
     out += "{\"type\":\"";
     out += GeometryKindName(geometry.kind);
-    if (geometry.kind == GeometryKind::GeometryCollection) {
-        out += "\",\"geometries\":";
-        AppendList(out, geometry.members,
-                   [&](const Geometry& member) { AppendGeometry(out, member); });
-        out += '}';
-        return;
-    }
-    out += "\",\"coordinates\":";
-    const std::vector<std::vector<int>> polygons = detail::GroupRingsByPolygon(geometry.polygons);
-    switch (geometry.kind) {
-        case GeometryKind::Point:
-            if (geometry.points.empty()) {
-                out += "[]";
-            } else {
-                AppendPosition(out, geometry.points.front());
-            }
-            break;
-        case GeometryKind::LineString:
-            if (geometry.lines.empty()) {
-                out += "[]";
-            } else {
-                AppendPositions(out, geometry.lines.front());
-            }
-            break;
-        case GeometryKind::Polygon:
-            if (polygons.empty()) {
-                out += "[]";
-            } else {
-                AppendPolygon(out, geometry.polygons, polygons.front());
-            }
-            break;
-        case GeometryKind::MultiPoint:
-            AppendList(out, geometry.points,
-                       [&](const CGeoPoint& point) { AppendPosition(out, point); });
-            break;
-        case GeometryKind::MultiLineString:
-            AppendList(out, geometry.lines,
-                       [&](const CGeoCurve& line) { AppendPositions(out, line); });
-            break;
-        case GeometryKind::MultiPolygon:
-            AppendList(out, polygons, [&](const std::vector<int>& rings) {
-                AppendPolygon(out, geometry.polygons, rings);
-            });
-            break;
-        case GeometryKind::GeometryCollection:
-            break;
-    }
+    out += geometry.kind == GeometryKind::GeometryCollection ? "\",\"geometries\":"
+                                                             : "\",\"coordinates\":";
+    detail::CoordinateWriter<GeoJsonSyntax>(out).AppendCoordinates(
+        geometry, [&](const Geometry& member) { AppendGeometry(out, member); });
     out += '}';
 }
 

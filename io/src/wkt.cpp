@@ -319,98 +319,29 @@ class WktReader {
     std::size_t m_depth = 0;
 };
 
-void AppendPosition(std::string& out, const CGeoPoint& point) {
-    detail::AppendNumber(out, point.x);
-    out += ' ';
-    detail::AppendNumber(out, point.y);
-}
-
-void AppendPositions(std::string& out, const CGeoCurve& curve) {
-    if (curve.GetPointCount() == 0) {
-        out += "EMPTY";
-        return;
+// WKT's coordinates: "x y" positions in parentheses, EMPTY for an empty list.
+struct WktSyntax {
+    static constexpr std::string_view kEmpty = "EMPTY";
+    static constexpr char kOpen = '(';
+    static constexpr char kClose = ')';
+    static constexpr std::string_view kSeparator = ", ";
+    static void AppendPosition(std::string& out, const CGeoPoint& point) {
+        detail::AppendNumber(out, point.x);
+        out += ' ';
+        detail::AppendNumber(out, point.y);
     }
-    out += '(';
-    for (int i = 0; i < curve.GetPointCount(); ++i) {
-        if (i > 0) out += ", ";
-        AppendPosition(out, curve.ElementAt(i));
+    static void AppendPoint(std::string& out, const CGeoPoint& point) {
+        out += '(';
+        AppendPosition(out, point);
+        out += ')';
     }
-    out += ')';
-}
-
-void AppendPolygon(std::string& out, const CGeoPolygonSet& polygons,
-                   const std::vector<int>& rings) {
-    out += '(';
-    for (std::size_t i = 0; i < rings.size(); ++i) {
-        if (i > 0) out += ", ";
-        AppendPositions(out, polygons.GetRing(rings[i]).curve);
-    }
-    out += ')';
-}
-
-// Writes "( first, second, ... )" or EMPTY for a list of members.
-template <class List, class AppendMember>
-void AppendList(std::string& out, const List& list, AppendMember appendMember) {
-    if (list.empty()) {
-        out += "EMPTY";
-        return;
-    }
-    out += '(';
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i > 0) out += ", ";
-        appendMember(list[i]);
-    }
-    out += ')';
-}
+};
 
 void AppendGeometry(std::string& out, const Geometry& geometry) {
     out += Upper(GeometryKindName(geometry.kind));
     out += ' ';
-    const std::vector<std::vector<int>> polygons = detail::GroupRingsByPolygon(geometry.polygons);
-    const auto appendPoint = [&](const CGeoPoint& point) {
-        out += '(';
-        AppendPosition(out, point);
-        out += ')';
-    };
-    switch (geometry.kind) {
-        case GeometryKind::Point:
-            if (geometry.points.empty()) {
-                out += "EMPTY";
-            } else {
-                appendPoint(geometry.points.front());
-            }
-            break;
-        case GeometryKind::LineString:
-            if (geometry.lines.empty()) {
-                out += "EMPTY";
-            } else {
-                AppendPositions(out, geometry.lines.front());
-            }
-            break;
-        case GeometryKind::Polygon:
-            if (polygons.empty()) {
-                out += "EMPTY";
-            } else {
-                AppendPolygon(out, geometry.polygons, polygons.front());
-            }
-            break;
-        case GeometryKind::MultiPoint:
-            AppendList(out, geometry.points, appendPoint);
-            break;
-        case GeometryKind::MultiLineString:
-            AppendList(out, geometry.lines,
-                       [&](const CGeoCurve& line) { AppendPositions(out, line); });
-            break;
-        case GeometryKind::MultiPolygon:
-            AppendList(out, polygons, [&](const std::vector<int>& rings) {
-                AppendPolygon(out, geometry.polygons, rings);
-            });
-            break;
-        case GeometryKind::GeometryCollection:
-            AppendList(out, geometry.members,
-                       [&](const Geometry& member) { AppendGeometry(out, member); });
-            break;
-    }
+    detail::CoordinateWriter<WktSyntax>(out).AppendCoordinates(
+        geometry, [&](const Geometry& member) { AppendGeometry(out, member); });
 }
 
 }  // namespace
