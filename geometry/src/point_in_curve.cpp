@@ -175,10 +175,20 @@ bool HeightsBelow(const CGeoPoint* vertices, double bound) {
     return all != 0.0;
 }
 
+// The second and the last vertex first: a block that alternates across the band, or
+// crosses it once, is kept without the pass.
 template <int kVertices>
 bool FullBlockBeyondBand(const CGeoPoint* vertices, const RayBand& band) {
-    if (vertices[0].y > band.above) return HeightsAbove<kVertices>(vertices, band.above);
-    if (vertices[0].y < band.below) return HeightsBelow<kVertices>(vertices, band.below);
+    const CGeoPoint& second = vertices[1];
+    const CGeoPoint& last = vertices[kVertices - 1];
+    if (vertices[0].y > band.above) {
+        return second.y > band.above && last.y > band.above &&
+               HeightsAbove<kVertices>(vertices, band.above);
+    }
+    if (vertices[0].y < band.below) {
+        return second.y < band.below && last.y < band.below &&
+               HeightsBelow<kVertices>(vertices, band.below);
+    }
     return false;
 }
 
@@ -198,10 +208,10 @@ bool VerticesBeyondBand(const CGeoPoint* vertices, int count, const RayBand& ban
 using FullBlock = std::integral_constant<int, kBlockSegments>;
 
 // The first rule of StepOfSegment for a whole block: every vertex left of the point.
-// A block whose first vertex is not left of it fails without the pass.
+// A block whose first, second or last vertex is not left of it fails without the pass.
 template <class Count>
 bool VerticesLeftOf(const CGeoPoint* vertices, Count segments, double px) {
-    if (!(vertices[0].x < px && vertices[segments].x < px)) return false;
+    if (!(vertices[0].x < px && vertices[1].x < px && vertices[segments].x < px)) return false;
     double allLeft = 1.0;
     for (int i = 0; i <= segments; ++i) allLeft = vertices[i].x < px ? allLeft : 0.0;
     return allLeft != 0.0;
@@ -243,13 +253,15 @@ void ForEachPrefilteredSegment(const Curve& curve, const CGeoPoint& point, Visit
 
 // Whether a block's vertices all lie beyond the band, within a bound taken from its
 // first vertex (twice its larger coordinate, plus 1) and right of SettledRightOfBand
-// for that bound: flags over the block in one pass without branches, after the first
-// vertex alone. A NaN fails every comparison, so any NaN coordinate fails the test.
+// for that bound: flags over the block in one pass without branches, after its first,
+// second and last vertex alone. A NaN fails every comparison, so any NaN coordinate
+// fails the test.
 template <class Count>
 bool BlockSettledRight(const CGeoPoint* vertices, Count segments, const RayBand& band) {
     const double bound = 2.0 * std::max(std::fabs(vertices[0].x), std::fabs(vertices[0].y)) + 1.0;
     const double limit = SettledRightOfBand(band.px, bound);
-    if (!(vertices[0].x > limit && vertices[segments].x > limit)) return false;
+    if (!(vertices[0].x > limit && vertices[1].x > limit && vertices[segments].x > limit))
+        return false;
     // Right of the limit and within the bound in two comparisons: an x above the
     // larger of limit and -bound (which gives up an x of exactly -bound).
     const double low = std::max(limit, -bound);
