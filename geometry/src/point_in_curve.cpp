@@ -278,21 +278,6 @@ bool BlockSettledRight(const CGeoPoint* vertices, Count segments, const RayBand&
     return right != 0.0 && within != 0.0 && beyond != 0.0;
 }
 
-// The band sides of a kept block's vertices, for the rules of its segments.
-struct BlockSides {
-    int sides[kBlockSegments + 1];
-    int shared = kAbove | kBelow | kLeft;
-};
-
-BlockSides SortBlockVertices(const CGeoPoint* vertices, int segments, const RayBand& band) {
-    BlockSides block;
-    for (int k = 0; k <= segments; ++k) {
-        block.sides[k] = SidesOfVertex(vertices[k], band);
-        block.shared &= block.sides[k];
-    }
-    return block;
-}
-
 // The quotients of StepOfSegment for a segment that straddles the band: GetXAtY's x
 // and the offset of the on-boundary test at the point's height. A segment that rises
 // by GEO_EPS or less, which no straddler does (its heights differ by more than 8
@@ -355,18 +340,20 @@ PointPlace PrefilteredPlace(const CGeoCurve& curve, const CGeoPoint& point) {
             count.AddCrossings(firstAbove != lastAbove ? 1 : 0);
             return true;
         }
-        const BlockSides sorted = SortBlockVertices(block, segments, band);
         int straddling[kBlockSegments];
         int others[kBlockSegments];
         int straddlingCount = 0;
         int otherCount = 0;
+        int startSides = SidesOfVertex(block[0], band);
         for (int k = 0; k < segments; ++k) {
-            const bool kept = MayMeetRay(sorted.sides[k], sorted.sides[k + 1]);
-            const bool straddles = StraddlesBand(sorted.sides[k], sorted.sides[k + 1]);
+            const int endSides = SidesOfVertex(block[k + 1], band);
+            const bool kept = MayMeetRay(startSides, endSides);
+            const bool straddles = StraddlesBand(startSides, endSides);
             straddling[straddlingCount] = k;
             others[otherCount] = k;
             straddlingCount += (kept & straddles) ? 1 : 0;
             otherCount += (kept & !straddles) ? 1 : 0;
+            startSides = endSides;
         }
         if (straddlingCount >= kStraddlersForBlockQuotients) {
             BlockQuotients quotients;
