@@ -154,7 +154,7 @@ bool StraddlesBand(int startSides, int endSides) {
 // Each full block takes one pass over the heights of its contiguous vertices, one
 // comparison per vertex against that side's bound, without branches and of a fixed
 // length that the compiler vectorises (the flag is a double, so that it shares the
-// heights' vector lanes) and unrolls four times over, so that the loop's own
+// heights' vector lanes) and unrolls eight times over, so that the loop's own
 // counting costs little beside the comparisons. Only the segments of the other
 // blocks are sorted further, from the cache.
 constexpr int kBlockSegments = 128;
@@ -162,7 +162,7 @@ constexpr int kBlockSegments = 128;
 template <int kVertices>
 bool HeightsAbove(const CGeoPoint* vertices, double bound) {
     double all = 1.0;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int i = 0; i < kVertices; ++i) all = vertices[i].y > bound ? all : 0.0;
     return all != 0.0;
 }
@@ -170,7 +170,7 @@ bool HeightsAbove(const CGeoPoint* vertices, double bound) {
 template <int kVertices>
 bool HeightsBelow(const CGeoPoint* vertices, double bound) {
     double all = 1.0;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int i = 0; i < kVertices; ++i) all = vertices[i].y < bound ? all : 0.0;
     return all != 0.0;
 }
