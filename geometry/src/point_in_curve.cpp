@@ -16,7 +16,6 @@
 
 using kestrelle::detail::IsOnRayLine;
 using kestrelle::detail::kCrossingLimitBlock;
-using kestrelle::detail::LiesOnLineFromItsStart;
 using kestrelle::detail::LiesOnSegmentFromItsStart;
 using kestrelle::detail::OffsetAtHeight;
 using kestrelle::detail::Passage;
