@@ -16,7 +16,6 @@
 
 using kestrelle::detail::IsOnRayLine;
 using kestrelle::detail::kCrossingLimitBlock;
-using kestrelle::detail::LiesOnLineFromItsStart;
 using kestrelle::detail::LiesOnSegmentFromItsStart;
 using kestrelle::detail::OffsetAtHeight;
 using kestrelle::detail::Passage;
@@ -148,26 +147,21 @@ bool StraddlesBand(int startSides, int endSides) {
     return ((startSides | endSides) & (kAbove | kBelow)) == (kAbove | kBelow);
 }
 
-// StepOfSegment for a segment that MayMeetRay and StraddlesBand.
-RayStep StepOfStraddlingSegment(const CGeoPoint& start, const CGeoPoint& end, const RayBand& band) {
-    if (LiesOnLineFromItsStart(start, end, band.px, band.py)) return RayStep::kOnBoundary;
-    const kestrelle::detail::LineCoefs line = kestrelle::detail::LineThrough(start, end);
-    return StepAtCrossingX(-(line.b * band.py + line.c) / line.a, band.px);
-}
-
 // The prefilter asks blocks of kBlockSegments segments at once. Consecutive
 // segments share a vertex, so all of a block's segments lie beyond the band exactly
 // when all its vertices lie beyond it on one side, the side of the first vertex.
 // Each full block takes one pass over the heights of its contiguous vertices, one
 // comparison per vertex against that side's bound, without branches and of a fixed
-// length that the compiler unrolls and vectorises (the flag is a double, so that it
-// shares the heights' vector lanes). Only the segments of the other blocks are
-// sorted further, from the cache.
+// length that the compiler vectorises (the flag is a double, so that it shares the
+// heights' vector lanes) and unrolls eight times over, so that the loop's own
+// counting costs little beside the comparisons. Only the segments of the other
+// blocks are sorted further, from the cache.
 constexpr int kBlockSegments = 128;
 
 template <int kVertices>
 bool HeightsAbove(const CGeoPoint* vertices, double bound) {
     double all = 1.0;
+#pragma GCC unroll 8
     for (int i = 0; i < kVertices; ++i) all = vertices[i].y > bound ? all : 0.0;
     return all != 0.0;
 }
@@ -175,14 +169,25 @@ bool HeightsAbove(const CGeoPoint* vertices, double bound) {
 template <int kVertices>
 bool HeightsBelow(const CGeoPoint* vertices, double bound) {
     double all = 1.0;
+#pragma GCC unroll 8
     for (int i = 0; i < kVertices; ++i) all = vertices[i].y < bound ? all : 0.0;
     return all != 0.0;
 }
 
+// The second and the last vertex first: a block that alternates across the band, or
+// crosses it once, is kept without the pass.
 template <int kVertices>
 bool FullBlockBeyondBand(const CGeoPoint* vertices, const RayBand& band) {
-    if (vertices[0].y > band.above) return HeightsAbove<kVertices>(vertices, band.above);
-    if (vertices[0].y < band.below) return HeightsBelow<kVertices>(vertices, band.below);
+    const CGeoPoint& second = vertices[1];
+    const CGeoPoint& last = vertices[kVertices - 1];
+    if (vertices[0].y > band.above) {
+        return second.y > band.above && last.y > band.above &&
+               HeightsAbove<kVertices>(vertices, band.above);
+    }
+    if (vertices[0].y < band.below) {
+        return second.y < band.below && last.y < band.below &&
+               HeightsBelow<kVertices>(vertices, band.below);
+    }
     return false;
 }
 
@@ -202,8 +207,10 @@ bool VerticesBeyondBand(const CGeoPoint* vertices, int count, const RayBand& ban
 using FullBlock = std::integral_constant<int, kBlockSegments>;
 
 // The first rule of StepOfSegment for a whole block: every vertex left of the point.
+// A block whose first, second or last vertex is not left of it fails without the pass.
 template <class Count>
 bool VerticesLeftOf(const CGeoPoint* vertices, Count segments, double px) {
+    if (!(vertices[0].x < px && vertices[1].x < px && vertices[segments].x < px)) return false;
     double allLeft = 1.0;
     for (int i = 0; i <= segments; ++i) allLeft = vertices[i].x < px ? allLeft : 0.0;
     return allLeft != 0.0;
@@ -245,39 +252,73 @@ void ForEachPrefilteredSegment(const Curve& curve, const CGeoPoint& point, Visit
 
 // Whether a block's vertices all lie beyond the band, within a bound taken from its
 // first vertex (twice its larger coordinate, plus 1) and right of SettledRightOfBand
-// for that bound: flags over the block in one pass without branches. A NaN fails
-// every comparison, so any NaN coordinate fails the test.
+// for that bound: flags over the block in one pass without branches, after its first,
+// second and last vertex alone. A NaN fails every comparison, so any NaN coordinate
+// fails the test.
 template <class Count>
 bool BlockSettledRight(const CGeoPoint* vertices, Count segments, const RayBand& band) {
     const double bound = 2.0 * std::max(std::fabs(vertices[0].x), std::fabs(vertices[0].y)) + 1.0;
     const double limit = SettledRightOfBand(band.px, bound);
+    if (!(vertices[0].x > limit && vertices[1].x > limit && vertices[segments].x > limit))
+        return false;
+    // Right of the limit and within the bound in two comparisons: an x above the
+    // larger of limit and -bound (which gives up an x of exactly -bound).
+    const double low = std::max(limit, -bound);
     double right = 1.0;
     double within = 1.0;
     double beyond = 1.0;
     for (int k = 0; k <= segments; ++k) {
         const CGeoPoint& v = vertices[k];
-        right = v.x > limit ? right : 0.0;
-        within = std::fabs(v.x) <= bound ? within : 0.0;
+        right = v.x > low ? right : 0.0;
+        within = v.x <= bound ? within : 0.0;
         within = std::fabs(v.y) <= bound ? within : 0.0;
         beyond = ((v.y > band.above) | (v.y < band.below)) ? beyond : 0.0;
     }
     return right != 0.0 && within != 0.0 && beyond != 0.0;
 }
 
-// The band sides of a kept block's vertices, for the rules of its segments.
-struct BlockSides {
-    int sides[kBlockSegments + 1];
-    int shared = kAbove | kBelow | kLeft;
+// The quotients of StepOfSegment for a segment that straddles the band: GetXAtY's x
+// and the offset of the on-boundary test at the point's height. A segment that rises
+// by GEO_EPS or less, which no straddler does (its heights differ by more than 8
+// GEO_EPS), divides by 1, so that a pass over a block has no branches and no division
+// by zero, and the compiler vectorises it.
+struct StraddlerQuotients {
+    double xAtPoint;
+    double offset;
 };
 
-BlockSides SortBlockVertices(const CGeoPoint* vertices, int segments, const RayBand& band) {
-    BlockSides block;
-    for (int k = 0; k <= segments; ++k) {
-        block.sides[k] = SidesOfVertex(vertices[k], band);
-        block.shared &= block.sides[k];
-    }
-    return block;
+StraddlerQuotients QuotientsOfStraddler(const CGeoPoint& start, const CGeoPoint& end, double py) {
+    const double rise = std::fabs(start.y - end.y);
+    const kestrelle::detail::LineCoefs line = kestrelle::detail::LineThrough(start, end);
+    const double a = rise > GEO_EPS ? line.a : 1.0;
+    // OffsetAtHeight, over end.y - start.y, which is exactly -a.
+    return {-(line.b * py + line.c) / a, (end.x - start.x) * (py - start.y) / -a};
 }
+
+// StepOfSegment for a segment that MayMeetRay and StraddlesBand, from its quotients.
+RayStep StepOfStraddler(const CGeoPoint& start, const StraddlerQuotients& quotients,
+                        const RayBand& band) {
+    if (std::fabs(quotients.offset - (band.px - start.x)) <= GEO_EPS) return RayStep::kOnBoundary;
+    return StepAtCrossingX(quotients.xAtPoint, band.px);
+}
+
+// The quotients of every segment of a block, in one pass.
+struct BlockQuotients {
+    double xAtPoint[kBlockSegments];
+    double offset[kBlockSegments];
+};
+
+void ComputeBlockQuotients(const CGeoPoint* vertices, int segments, double py,
+                           BlockQuotients& quotients) {
+    for (int k = 0; k < segments; ++k) {
+        const StraddlerQuotients q = QuotientsOfStraddler(vertices[k], vertices[k + 1], py);
+        quotients.xAtPoint[k] = q.xAtPoint;
+        quotients.offset[k] = q.offset;
+    }
+}
+
+// From this many straddlers on, a block's quotients are cheaper in one pass.
+constexpr int kStraddlersForBlockQuotients = kBlockSegments / 8;
 
 // The ray cast of a closed curve over the segments that the prefilter keeps. A block
 // settled right of the point adds its crossings at once: its segments that straddle
@@ -298,28 +339,38 @@ PointPlace PrefilteredPlace(const CGeoCurve& curve, const CGeoPoint& point) {
             count.AddCrossings(firstAbove != lastAbove ? 1 : 0);
             return true;
         }
-        const BlockSides sorted = SortBlockVertices(block, segments, band);
-        // Every vertex on one side: every segment misses.
-        if (sorted.shared != 0) return true;
         int straddling[kBlockSegments];
         int others[kBlockSegments];
         int straddlingCount = 0;
         int otherCount = 0;
+        int startSides = SidesOfVertex(block[0], band);
         for (int k = 0; k < segments; ++k) {
-            const bool kept = MayMeetRay(sorted.sides[k], sorted.sides[k + 1]);
-            const bool straddles = StraddlesBand(sorted.sides[k], sorted.sides[k + 1]);
-            straddling[straddlingCount] = first + k;
-            others[otherCount] = first + k;
+            const int endSides = SidesOfVertex(block[k + 1], band);
+            const bool kept = MayMeetRay(startSides, endSides);
+            const bool straddles = StraddlesBand(startSides, endSides);
+            straddling[straddlingCount] = k;
+            others[otherCount] = k;
             straddlingCount += (kept & straddles) ? 1 : 0;
             otherCount += (kept & !straddles) ? 1 : 0;
+            startSides = endSides;
         }
-        for (int k = 0; k < straddlingCount; ++k) {
-            const int i = straddling[k];
-            if (!count.Add(StepOfStraddlingSegment(vertices[i], vertices[i + 1], band)))
-                return false;
+        if (straddlingCount >= kStraddlersForBlockQuotients) {
+            BlockQuotients quotients;
+            ComputeBlockQuotients(block, segments, band.py, quotients);
+            for (int n = 0; n < straddlingCount; ++n) {
+                const int k = straddling[n];
+                const StraddlerQuotients q = {quotients.xAtPoint[k], quotients.offset[k]};
+                if (!count.Add(StepOfStraddler(block[k], q, band))) return false;
+            }
+        } else {
+            for (int n = 0; n < straddlingCount; ++n) {
+                const int k = straddling[n];
+                const StraddlerQuotients q = QuotientsOfStraddler(block[k], block[k + 1], band.py);
+                if (!count.Add(StepOfStraddler(block[k], q, band))) return false;
+            }
         }
-        for (int k = 0; k < otherCount; ++k) {
-            if (!count.Add(StepOfSegment(curve, others[k], point.x, point.y))) return false;
+        for (int n = 0; n < otherCount; ++n) {
+            if (!count.Add(StepOfSegment(curve, first + others[n], point.x, point.y))) return false;
         }
         return true;
     });

@@ -1091,6 +1091,61 @@ TEST(FastPathsMatchReference, SinglePointQueryOnSettledBlocks) {
     }
 }
 
+// A zigzag between the heights 1 and -1 over three blocks of 128 segments and a tail,
+// its vertices on one side of the probes but one, on the other side, at a block's
+// first, second, middle or last vertex or in the tail: the block tests that a block's
+// first, second and last vertices answer alone, and the passes they skip, must not
+// settle a block that the odd vertex crosses into; probes on the odd vertex's
+// segments see it.
+CGeoCurve ZigzagWithOneVertexAcross(double bulkX, double oddX, int odd) {
+    constexpr int kZigzagVertices = 3 * 128 + 10;
+    CGeoCurve curve;
+    for (int i = 0; i < kZigzagVertices; ++i) {
+        const double x = (i == odd ? oddX : bulkX) + 1e-3 * i;
+        curve.AddPoint(CGeoPoint(x, i % 2 == 0 ? 1.0 : -1.0));
+    }
+    curve.AddPoint(CGeoPoint(bulkX + 1.0, 3.0));
+    curve.AddPoint(CGeoPoint(bulkX - 1.0, 3.0));
+    return WithClosingVertex(curve);
+}
+
+TEST(FastPathsMatchReference, SinglePointQueryOnBlocksWithOneVertexAcross) {
+    const struct {
+        const char* name;
+        double bulkX;
+        double oddX;
+    } sides[] = {
+        {"right of the probes, one vertex left", 5.0, -5.0},
+        {"left of the probes, one vertex right", -5.0, 5.0},
+    };
+    const int odds[] = {128, 129, 191, 255, 256, 387, 390};
+    for (const auto& side : sides) {
+        for (const int odd : odds) {
+            SCOPED_TRACE(std::string(side.name) + " at " + std::to_string(odd));
+            const CGeoCurve curve = ZigzagWithOneVertexAcross(side.bulkX, side.oddX, odd);
+            const kestrelle::detail::PointInCurve reference(curve, Search::kReference);
+            const CGeoPoint oddVertex = curve.GetPoint(odd);
+            std::vector<CGeoPoint> probes;
+            for (const double x : {-10.0, -1.0, 0.0, oddVertex.x, side.bulkX + 0.2003, 10.0}) {
+                for (const double y : {0.0, 0.3, -0.7, 1.0 - 3.0 * GEO_EPS, -1.0 + 5.0 * GEO_EPS})
+                    probes.emplace_back(x, y);
+            }
+            // On the odd vertex's two segments, where only their own rules decide.
+            for (const int neighbour : {odd - 1, odd + 1}) {
+                const CGeoPoint n = curve.GetPoint(neighbour);
+                probes.emplace_back(0.5 * (oddVertex.x + n.x), 0.5 * (oddVertex.y + n.y));
+            }
+            int inside = 0;
+            for (const CGeoPoint& probe : probes) {
+                const bool expected = reference.Contains(probe);
+                ASSERT_EQ(expected, curve.ContainsPoint(probe)) << probe.x << ", " << probe.y;
+                inside += expected ? 1 : 0;
+            }
+            EXPECT_GT(inside, 0);
+        }
+    }
+}
+
 // Combs whose teeth one horizontal line meets all at once: the index settles the
 // runs of teeth right of a probe and asks the segments at vertices near its height.
 // The teeth carry vertices on their sides at heights about 5, at and around GEO_EPS
