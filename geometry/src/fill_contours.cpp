@@ -49,6 +49,12 @@ void CloseWithHoleArc(CGeoCurve& piece, int keptCount, const CGeoCurve& hole, in
     if (piece.GetPointCount() > 0) piece.AddPoint(piece.GetFirstPoint());
 }
 
+// The number of vertices AppendSubCurve takes from a curve of count vertices.
+int ArcCount(int count, int from, int to) {
+    const kestrelle::detail::SubCurveArc arc = kestrelle::detail::ArcOfSubCurve(count, from, to);
+    return arc.tail + arc.head;
+}
+
 // A point inside the hole: its centroid when the hole contains it, otherwise the
 // first chord midpoint the hole contains. False when there is none.
 bool FindInnerPoint(const CGeoCurve& hole, CGeoPoint& innerPoint, Search search) {
@@ -164,14 +170,10 @@ class PieceTest {
                                    const ChangedZone& outerSinceKnown,
                                    const ChangedZone& otherPiece) const {
         std::vector<bool> contains(holes.size(), false);
+        // The holes' vertices are read from the store's copies, which lie side by side.
         std::vector<size_t> asked;
-        // The asked holes' vertices copied side by side, so that the cut and the ray
-        // casts after it read them in one sweep each, not from each hole's own array.
-        std::vector<CGeoPoint> askedVertices;
-        std::vector<int> askedCounts;
         NearWindows nearWindows;
         for (size_t k = 0; k < holes.size(); ++k) {
-            const CGeoCurve& curve = store.Curve(holes[k]);
             if (m_search == Search::kIndexed) {
                 // A hole beyond the piece's reach is not contained. Each test
                 // below gives the answer of the ray cast where it answers, so the
@@ -179,29 +181,28 @@ class PieceTest {
                 const Reach& reach = store.ReachAt(holes[k]);
                 if (!MayContain(m_reach, reach)) continue;
                 Verdict verdict = ByReach(reach, outerSinceKnown, otherPiece);
-                if (verdict == Verdict::kOpen)
-                    verdict = ByParity(curve, reach, outerSinceKnown, otherPiece, nearWindows);
+                if (verdict == Verdict::kOpen) {
+                    verdict = ByParity(store.VerticesAt(holes[k]), store.VertexCount(holes[k]),
+                                       reach, outerSinceKnown, otherPiece, nearWindows);
+                }
                 if (verdict != Verdict::kOpen) {
                     contains[k] = verdict == Verdict::kHeld;
                     continue;
                 }
             }
             asked.push_back(k);
-            askedCounts.push_back(curve.GetPointCount());
-            askedVertices.insert(askedVertices.end(), curve.GetData(),
-                                 curve.GetData() + curve.GetPointCount());
         }
         if (asked.empty()) return contains;
+        int askedVertices = 0;
+        for (const size_t k : asked) askedVertices += store.VertexCount(holes[k]);
         // The asked holes often lie near the piece's changes, in a narrow band of
         // heights: their rays meet only the segments of the piece near it.
         CGeoCurve near;
-        const bool cut = m_search == Search::kIndexed && CutToHeightsOf(askedVertices, near);
-        const PointInCurve inPiece(cut ? near : m_piece, m_search,
-                                   static_cast<int>(askedVertices.size()));
-        const CGeoPoint* vertices = askedVertices.data();
-        for (size_t a = 0; a < asked.size(); ++a) {
-            contains[asked[a]] = inPiece.ContainsAll(vertices, askedCounts[a]);
-            vertices += askedCounts[a];
+        const bool cut = m_search == Search::kIndexed && CutToHeightsOf(store, holes, asked, near);
+        const PointInCurve inPiece(cut ? near : m_piece, m_search, askedVertices);
+        for (const size_t k : asked) {
+            contains[k] =
+                inPiece.ContainsAll(store.VerticesAt(holes[k]), store.VertexCount(holes[k]));
         }
         return contains;
     }
@@ -228,11 +229,15 @@ class PieceTest {
   private:
     enum class Verdict { kHeld, kOutside, kOpen };
 
-    // SegmentsNearHeights of the piece over the heights of the asked holes' vertices,
-    // when all are finite.
-    bool CutToHeightsOf(const std::vector<CGeoPoint>& vertices, CGeoCurve& near) const {
+    // SegmentsNearHeights of the piece over the heights of the vertices of the asked
+    // holes (those at the positions asked of holes), when all are finite.
+    bool CutToHeightsOf(const HoleStore& store, const std::vector<int>& holes,
+                        const std::vector<size_t>& asked, CGeoCurve& near) const {
         Reach heights;
-        for (const CGeoPoint& vertex : vertices) heights.Add(vertex);
+        for (const size_t k : asked) {
+            const CGeoPoint* vertices = store.VerticesAt(holes[k]);
+            for (int i = 0; i < store.VertexCount(holes[k]); ++i) heights.Add(vertices[i]);
+        }
         return !heights.wild &&
                kestrelle::detail::SegmentsNearHeights(m_piece, heights.minY, heights.maxY, near);
     }
@@ -275,14 +280,16 @@ class PieceTest {
         return otherPiece.ParityOver(reach) >= 0 ? Verdict::kOutside : Verdict::kOpen;
     }
 
-    Verdict ByParity(const CGeoCurve& hole, const Reach& reach, const ChangedZone& outerSinceKnown,
-                     const ChangedZone& otherPiece, NearWindows& nearWindows) const {
+    // The hole's count vertices lie at vertices.
+    Verdict ByParity(const CGeoPoint* vertices, int count, const Reach& reach,
+                     const ChangedZone& outerSinceKnown, const ChangedZone& otherPiece,
+                     NearWindows& nearWindows) const {
         m_zone.FindNearWindows(reach, nearWindows.piece);
         outerSinceKnown.FindNearWindows(reach, nearWindows.known);
-        bool held = hole.GetPointCount() > 0;
+        bool held = count > 0;
         bool otherFound = false;
-        for (int i = 0; i < hole.GetPointCount(); ++i) {
-            const CGeoPoint& vertex = hole.ElementAt(i);
+        for (int i = 0; i < count; ++i) {
+            const CGeoPoint& vertex = vertices[i];
             const int piece = m_zone.CrossingParity(vertex, nearWindows.piece);
             const int known =
                 piece < 0 ? -1 : outerSinceKnown.CrossingParity(vertex, nearWindows.known);
@@ -428,10 +435,16 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
 
     // Each piece starts with one of the outer arcs, from a to b and from b to a, and
     // ends with one of the hole's arcs. The pairing in which the first piece would
-    // enclose the hole is rejected.
+    // enclose the hole is rejected. Each piece is built in a block that holds it
+    // whichever hole arc it ends with.
     std::pair<MergeTask, MergeTask> pieces;
     CGeoCurve& piece1 = pieces.first.outer;
     CGeoCurve& piece2 = pieces.second.outer;
+    const int count = outer.GetPointCount();
+    const int holeArcs =
+        std::max(ArcCount(hole.GetPointCount(), lo, hi), ArcCount(hole.GetPointCount(), hi, lo));
+    piece1.Reserve(ArcCount(count, a, b) + holeArcs + 1);
+    piece2.Reserve(ArcCount(count, b, a) + holeArcs + 1);
     AppendSubCurve(piece1, outer, a, b, false);
     AppendSubCurve(piece2, outer, b, a, false);
     const int kept1 = piece1.GetPointCount();
@@ -445,7 +458,6 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
     }
 
     // Each piece keeps one outer arc whole: a valid pair of distinct bridge ends.
-    const int count = outer.GetPointCount();
     const bool zoned =
         task.sinceKnown.Usable() && a >= 0 && a < count && b >= 0 && b < count && a != b;
     // The indexed search takes each piece's blocks over from the outer curve's.

@@ -58,18 +58,44 @@ inline bool MayContain(const Reach& container, const Reach& curve) {
                               curve.maxY <= GrownHigh(container) && curve.maxX <= container.maxX);
 }
 
-// The holes of a merging, in a list that outlives it, with the reach of each.
+// The holes of a merging, in a list that outlives it, with the reach of each and a
+// copy of the vertices of all of them side by side: the tests that visit many holes in
+// turn read them from one dense block instead of from a block of each curve's own.
 struct HoleStore {
     explicit HoleStore(const CCurveArray& list) : curves(list) {
-        for (int i = 0; i < list.GetSize(); ++i) reaches.push_back(ReachOf(CurveAt(list, i)));
+        const int count = list.GetSize();
+        reaches.reserve(static_cast<size_t>(count));
+        starts.reserve(static_cast<size_t>(count) + 1);
+        size_t total = 0;
+        for (int i = 0; i < count; ++i)
+            total += static_cast<size_t>(CurveAt(list, i).GetPointCount());
+        vertices.reserve(total);
+        starts.push_back(0);
+        for (int i = 0; i < count; ++i) {
+            const CGeoCurve& curve = CurveAt(list, i);
+            reaches.push_back(ReachOf(curve));
+            vertices.insert(vertices.end(), curve.GetData(),
+                            curve.GetData() + curve.GetPointCount());
+            starts.push_back(vertices.size());
+        }
     }
     const CGeoCurve& Curve(int hole) const { return CurveAt(curves, hole); }
     const Reach& ReachAt(int hole) const { return reaches[static_cast<size_t>(hole)]; }
+    // The copies of the hole's vertices, VertexCount(hole) of them.
+    const CGeoPoint* VerticesAt(int hole) const {
+        return vertices.data() + starts[static_cast<size_t>(hole)];
+    }
+    int VertexCount(int hole) const {
+        const size_t at = static_cast<size_t>(hole);
+        return static_cast<int>(starts[at + 1] - starts[at]);
+    }
 
     int Count() const { return curves.GetSize(); }
 
     const CCurveArray& curves;
     std::vector<Reach> reaches;
+    std::vector<CGeoPoint> vertices;  // of every hole, in list order
+    std::vector<size_t> starts;       // hole i's first vertex, then the end of the last
 };
 
 }  // namespace kestrelle::detail::fill

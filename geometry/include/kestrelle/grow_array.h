@@ -114,6 +114,15 @@ class CGrowArray {
         FreeExtra();
     }
 
+    /// Makes room for count elements in the block behind the capacity, so that growing
+    /// to count moves no element: the count and the capacity of the step rule stay as
+    /// they are, and the next change that lowers the capacity gives the room back. A
+    /// count the block holds already does nothing; a count whose step capacity exceeds
+    /// INT_MAX throws std::bad_alloc.
+    void Reserve(int count) {
+        if (count > m_nAllocated) ReallocateBlock(StepCapacity(count));
+    }
+
     /// Gives back one step of free slots when a whole step is free.
     void FreeExtra() {
         if (m_nCapacity >= m_nSize + m_nGrowBy) SetCapacity(m_nCapacity - m_nGrowBy);
@@ -193,7 +202,8 @@ class CGrowArray {
     // The capacity of the step rule is what callers see. The block behind it may hold
     // more slots: it grows by half of its size at a time, so filling n elements moves
     // each element a constant number of times on average instead of n / 200 times, and
-    // it shrinks to the capacity once less than half of it would be in use.
+    // it shrinks to the capacity once less than half of it would be in use, when the
+    // capacity goes down (growing keeps the room Reserve made).
     void SetCapacity(int capacity) {
         if (capacity == 0) {
             DestroyElements();
@@ -204,7 +214,7 @@ class CGrowArray {
             const int half = m_nAllocated / 2;
             const int grown = m_nAllocated > INT_MAX - half ? INT_MAX : m_nAllocated + half;
             ReallocateBlock(capacity > grown ? capacity : grown);
-        } else if (m_nAllocated / 2 > capacity) {
+        } else if (capacity < m_nCapacity && m_nAllocated / 2 > capacity) {
             ReallocateBlock(capacity);
         }
         m_nCapacity = capacity;
