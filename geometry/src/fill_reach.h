@@ -59,43 +59,37 @@ inline bool MayContain(const Reach& container, const Reach& curve) {
 }
 
 // The holes of a merging, in a list that outlives it, with the reach of each and a
-// copy of the vertices of all of them side by side: the tests that visit many holes in
-// turn read them from one dense block instead of from a block of each curve's own.
-struct HoleStore {
-    explicit HoleStore(const CCurveArray& list) : curves(list) {
-        const int count = list.GetSize();
-        reaches.reserve(static_cast<size_t>(count));
-        starts.reserve(static_cast<size_t>(count) + 1);
-        size_t total = 0;
-        for (int i = 0; i < count; ++i)
-            total += static_cast<size_t>(CurveAt(list, i).GetPointCount());
-        vertices.reserve(total);
-        starts.push_back(0);
-        for (int i = 0; i < count; ++i) {
-            const CGeoCurve& curve = CurveAt(list, i);
-            reaches.push_back(ReachOf(curve));
-            vertices.insert(vertices.end(), curve.GetData(),
-                            curve.GetData() + curve.GetPointCount());
-            starts.push_back(vertices.size());
-        }
-    }
-    const CGeoCurve& Curve(int hole) const { return CurveAt(curves, hole); }
-    const Reach& ReachAt(int hole) const { return reaches[static_cast<size_t>(hole)]; }
+// copy of the vertices of all of them side by side. The tests that visit many holes in
+// turn read these instead of each curve's own block, and the holes are stored in an
+// order along a curve that fills the plane, so that holes near one another, which the
+// tests visit together, are stored close together too.
+class HoleStore {
+  public:
+    explicit HoleStore(const CCurveArray& list);
+
+    const CGeoCurve& Curve(int hole) const { return CurveAt(m_curves, hole); }
+    const Reach& ReachAt(int hole) const { return SlotOf(hole).reach; }
     // The copies of the hole's vertices, VertexCount(hole) of them.
-    const CGeoPoint* VerticesAt(int hole) const {
-        return vertices.data() + starts[static_cast<size_t>(hole)];
-    }
-    int VertexCount(int hole) const {
-        const size_t at = static_cast<size_t>(hole);
-        return static_cast<int>(starts[at + 1] - starts[at]);
+    const CGeoPoint* VerticesAt(int hole) const { return m_vertices.data() + SlotOf(hole).first; }
+    int VertexCount(int hole) const { return SlotOf(hole).count; }
+
+    int Count() const { return m_curves.GetSize(); }
+
+  private:
+    struct Slot {
+        Reach reach;
+        size_t first;  // in m_vertices
+        int count;
+    };
+
+    const Slot& SlotOf(int hole) const {
+        return m_slots[static_cast<size_t>(m_slotOf[static_cast<size_t>(hole)])];
     }
 
-    int Count() const { return curves.GetSize(); }
-
-    const CCurveArray& curves;
-    std::vector<Reach> reaches;
-    std::vector<CGeoPoint> vertices;  // of every hole, in list order
-    std::vector<size_t> starts;       // hole i's first vertex, then the end of the last
+    const CCurveArray& m_curves;
+    std::vector<int> m_slotOf;  // by hole
+    std::vector<Slot> m_slots;
+    std::vector<CGeoPoint> m_vertices;  // of every hole, slot by slot
 };
 
 }  // namespace kestrelle::detail::fill
