@@ -147,6 +147,18 @@ int KnownApartInArc(int curveKnownApart, int from, int to, int count) {
     return std::max(std::min(curveKnownApart - from, tailLength - 1), 0);
 }
 
+// The lists one merge sorts its holes into, kept from one merge to the next so that
+// their storage serves again instead of being allocated anew. Each merge empties them
+// first.
+struct MergeLists {
+    // Positions of holes, and nodes of the hole tree, by what the pieces say of them.
+    std::vector<size_t> inFirstNodes, notInFirstNodes, open, inFirst, notInFirst;
+    std::vector<size_t> inSecondNodes, inNeither, inSecond, straddling;
+    std::vector<int> listed;    // the holes asked of a piece
+    std::vector<size_t> asked;  // those of them that a piece asks by ray casts
+    std::vector<bool> contains;
+};
+
 // A subtree of holes that a piece holds whole, one that it holds nothing of, or one
 // to open.
 enum class Bulk { kAll, kNone, kOpen };
@@ -165,13 +177,17 @@ class PieceTest {
     // the outer curve is known to contain the hole, for holes clear of the piece's
     // changes, held by an even change of their crossings or left out by an odd one
     // (otherPiece being the other piece of the same outer curve); the ray casts left
-    // are counted first, so that the piece is indexed only when they repay it.
-    std::vector<bool> ContainsEach(const HoleStore& store, const std::vector<int>& holes,
-                                   const ChangedZone& outerSinceKnown,
-                                   const ChangedZone& otherPiece) const {
-        std::vector<bool> contains(holes.size(), false);
+    // are counted first, so that the piece is indexed only when they repay it. The
+    // answers go to lists.contains, for the holes lists.listed names.
+    void ContainsEach(const HoleStore& store, const ChangedZone& outerSinceKnown,
+                      const ChangedZone& otherPiece, MergeLists& lists) const {
+        const std::vector<int>& holes = lists.listed;
+        std::vector<bool>& contains = lists.contains;
+        contains.clear();  // resize sets only the new places, assign every one it holds
+        contains.resize(holes.size(), false);
         // The holes' vertices are read from the store's copies, which lie side by side.
-        std::vector<size_t> asked;
+        std::vector<size_t>& asked = lists.asked;
+        asked.clear();
         NearWindows nearWindows;
         for (size_t k = 0; k < holes.size(); ++k) {
             if (m_search == Search::kIndexed) {
@@ -192,7 +208,7 @@ class PieceTest {
             }
             asked.push_back(k);
         }
-        if (asked.empty()) return contains;
+        if (asked.empty()) return;
         int askedVertices = 0;
         for (const size_t k : asked) askedVertices += store.VertexCount(holes[k]);
         // The asked holes often lie near the piece's changes, in a narrow band of
@@ -204,7 +220,6 @@ class PieceTest {
             contains[k] =
                 inPiece.ContainsAll(store.VerticesAt(holes[k]), store.VertexCount(holes[k]));
         }
-        return contains;
     }
 
     // What ContainsEach of the indexed search gives every hole under a node, when its
@@ -343,22 +358,34 @@ struct HandedHoles {
 // larger share keeps the tree and the other gets one of its own, so that a merge
 // costs about the smaller share and the holes near the pieces' changes.
 HandedHoles HandOnHoles(HoleSet holes, const HoleStore& store, const PieceTest& inPiece1,
-                        const PieceTest& inPiece2, const ChangedZone& outerSinceKnown) {
-    const auto holesAt = [&](const std::vector<size_t>& positions) {
-        std::vector<int> listed;
-        for (const size_t position : positions) listed.push_back(holes.HoleAt(position));
-        return listed;
+                        const PieceTest& inPiece2, const ChangedZone& outerSinceKnown,
+                        MergeLists& lists) {
+    // Lists the holes at positions in lists.listed.
+    const auto listHolesAt = [&](const std::vector<size_t>& positions) {
+        lists.listed.clear();
+        for (const size_t position : positions) lists.listed.push_back(holes.HoleAt(position));
     };
     // Splits positions by what test says of their holes.
     const auto decide = [&](const PieceTest& test, const PieceTest& other,
                             const std::vector<size_t>& positions, std::vector<size_t>& held,
                             std::vector<size_t>& left) {
-        const std::vector<bool> contains =
-            test.ContainsEach(store, holesAt(positions), outerSinceKnown, other.Zone());
+        listHolesAt(positions);
+        test.ContainsEach(store, outerSinceKnown, other.Zone(), lists);
         for (size_t k = 0; k < positions.size(); ++k)
-            (contains[k] ? held : left).push_back(positions[k]);
+            (lists.contains[k] ? held : left).push_back(positions[k]);
     };
-    std::vector<size_t> inFirstNodes, notInFirstNodes, open, inFirst, notInFirst;
+    std::vector<size_t>& inFirstNodes = lists.inFirstNodes;
+    std::vector<size_t>& notInFirstNodes = lists.notInFirstNodes;
+    std::vector<size_t>& open = lists.open;
+    std::vector<size_t>& inFirst = lists.inFirst;
+    std::vector<size_t>& notInFirst = lists.notInFirst;
+    std::vector<size_t>& inSecondNodes = lists.inSecondNodes;
+    std::vector<size_t>& inNeither = lists.inNeither;
+    std::vector<size_t>& inSecond = lists.inSecond;
+    std::vector<size_t>& straddling = lists.straddling;
+    for (std::vector<size_t>* list : {&inFirstNodes, &notInFirstNodes, &open, &inFirst, &notInFirst,
+                                      &inSecondNodes, &inNeither, &inSecond, &straddling})
+        list->clear();
     if (holes.Count() > 0) {
         SplitBelow(
             holes, 0,
@@ -368,7 +395,6 @@ HandedHoles HandOnHoles(HoleSet holes, const HoleStore& store, const PieceTest& 
             inFirstNodes, notInFirstNodes, open);
     }
     decide(inPiece1, inPiece2, open, inFirst, notInFirst);
-    std::vector<size_t> inSecondNodes, inNeither, inSecond, straddling;
     for (const size_t node : notInFirstNodes) {
         SplitBelow(
             holes, node,
@@ -388,10 +414,10 @@ HandedHoles HandOnHoles(HoleSet holes, const HoleStore& store, const PieceTest& 
     };
     const auto collect = [&](const std::vector<size_t>& nodes,
                              const std::vector<size_t>& positions) {
-        std::vector<int> collected = holesAt(positions);
+        listHolesAt(positions);
         for (const size_t node : nodes)
-            holes.ForEachHole(node, [&](size_t at) { collected.push_back(holes.HoleAt(at)); });
-        return holes.Like(collected);
+            holes.ForEachHole(node, [&](size_t at) { lists.listed.push_back(holes.HoleAt(at)); });
+        return holes.Like(lists.listed);
     };
     const auto removeAll = [&](const std::vector<size_t>& nodes,
                                std::initializer_list<const std::vector<size_t>*> positions) {
@@ -403,7 +429,8 @@ HandedHoles HandOnHoles(HoleSet holes, const HoleStore& store, const PieceTest& 
     };
     HandedHoles handed;
     holes.SortInListOrder(straddling);
-    handed.straddling = holesAt(straddling);
+    listHolesAt(straddling);
+    handed.straddling = lists.listed;
     if (count(inFirstNodes, inFirst) >= count(inSecondNodes, inSecond)) {
         handed.second = collect(inSecondNodes, inSecond);
         removeAll(notInFirstNodes, {&inSecond, &straddling});
@@ -422,7 +449,7 @@ HandedHoles HandOnHoles(HoleSet holes, const HoleStore& store, const PieceTest& 
 // with their holes, the first piece first.
 std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
                                                const HoleStore& store, const CGeoPoint& innerPoint,
-                                               Search search) {
+                                               Search search, MergeLists& lists) {
     const CGeoCurve& outer = task.outer;
     const CGeoCurve& hole = store.Curve(firstHole);
     const bool indexed = search == Search::kIndexed;
@@ -475,7 +502,7 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
         piece2, reachOf(pieces.second), search,
         zoned ? ChangedZone::OfPiece(outer, piece1, kept1, piece2, kept2) : ChangedZone());
     HandedHoles handed =
-        HandOnHoles(std::move(task.holes), store, inPiece1, inPiece2, task.sinceKnown);
+        HandOnHoles(std::move(task.holes), store, inPiece1, inPiece2, task.sinceKnown, lists);
     pieces.first.holes = std::move(handed.first);
     pieces.second.holes = std::move(handed.second);
     const std::vector<int>& straddling = handed.straddling;
@@ -516,6 +543,7 @@ void MergeAll(std::vector<CGeoCurve>& output, const HoleStore& store, MergeTask 
               Search search) {
     std::vector<MergeTask> tasks;
     tasks.push_back(std::move(first));
+    MergeLists lists;
     while (!tasks.empty()) {
         MergeTask task = std::move(tasks.back());
         tasks.pop_back();
@@ -533,7 +561,7 @@ void MergeAll(std::vector<CGeoCurve>& output, const HoleStore& store, MergeTask 
             continue;
         }
         std::pair<MergeTask, MergeTask> pieces =
-            MergeFirstHole(std::move(task), firstHole, store, innerPoint, search);
+            MergeFirstHole(std::move(task), firstHole, store, innerPoint, search, lists);
         tasks.push_back(std::move(pieces.second));
         tasks.push_back(std::move(pieces.first));
     }
@@ -564,7 +592,7 @@ std::vector<int> CollectHoles(const HoleStore& curves, int i, std::vector<bool>&
             insideHole = byHeight.AnyContains(candidate, reach, search);
         }
         if (insideHole) continue;
-        byHeight.Add(reach, candidate);
+        byHeight.Add(reach, candidate, curves.VerticesAt(j));
         holes.push_back(j);
         consumed[static_cast<size_t>(j)] = true;
     }
