@@ -124,9 +124,7 @@ class CGrowArray {
     /// room back. A count the block holds already does nothing; a count whose step
     /// capacity exceeds INT_MAX throws std::bad_alloc.
     void Reserve(int count) {
-        if (count <= m_nAllocated) return;
-        StepCapacity(count);  // throws for a count that no capacity holds
-        ReallocateBlock(count);
+        if (count > m_nAllocated) ReallocateBlock(SlotsFor(count));
     }
 
     /// Gives back one step of free slots when a whole step is free.
@@ -207,11 +205,13 @@ class CGrowArray {
     }
 
     // The capacity of the step rule is what callers see; the block behind it holds the
-    // elements. The block grows by half of its size at a time, from a few slots, so that
-    // filling n elements moves each element a constant number of times on average and a
-    // short array takes a short block. It shrinks to the capacity once less than half of
-    // it would be in use, when the capacity goes down (growing keeps the room Reserve
-    // made), and goes with the last element.
+    // elements. A block for count elements takes the step capacity, or twice the count
+    // when that is less, so that a short array takes a short block and a long one has
+    // the room of its step for a few more; a full block grows by half of its size at a
+    // time, so that filling n elements moves each element a constant number of times on
+    // average. It shrinks to the capacity once less than half of it would be in use,
+    // when the capacity goes down (growing keeps the room Reserve made), and goes with
+    // the last element.
     void SetCapacity(int capacity) {
         if (capacity <= 0) {
             DestroyElements();
@@ -224,13 +224,20 @@ class CGrowArray {
         m_nCapacity = capacity;
     }
 
+    // The slots of a block for count elements; throws for a count that no capacity holds.
+    int SlotsFor(int count) const {
+        const int step = StepCapacity(count);
+        const int twice = count > step / 2 ? step : 2 * count;
+        return twice > kFirstBlock ? twice : kFirstBlock;  // a step holds kFirstBlock
+    }
+
     // Makes the block hold count elements, count being within the capacity.
     void HoldInBlock(int count) {
         if (count <= m_nAllocated) return;
         const int half = m_nAllocated / 2;
         const int grown = m_nAllocated > INT_MAX - half ? INT_MAX : m_nAllocated + half;
-        const int slots = grown > kFirstBlock ? grown : kFirstBlock;
-        ReallocateBlock(count > slots ? count : slots);
+        const int slots = SlotsFor(count);
+        ReallocateBlock(grown > slots ? grown : slots);
     }
 
     // Moves the elements into a block of the given number of slots (at least count).
@@ -267,7 +274,7 @@ class CGrowArray {
     T* m_pData = nullptr;
     int m_nCapacity = 0;
     int m_nSize = 0;
-    static constexpr int kFirstBlock = 8;  // slots of a block that grows from none
+    static constexpr int kFirstBlock = 8;  // the fewest slots of a block
 
     const int m_nGrowBy = 100;
     int m_nAllocated = 0;  // slots in the block, at least m_nSize
