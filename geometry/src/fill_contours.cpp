@@ -49,6 +49,12 @@ void CloseWithHoleArc(CGeoCurve& piece, int keptCount, const CGeoCurve& hole, in
     if (piece.GetPointCount() > 0) piece.AddPoint(piece.GetFirstPoint());
 }
 
+// The number of vertices AppendSubCurve takes from a curve of count vertices.
+int ArcCount(int count, int from, int to) {
+    const kestrelle::detail::SubCurveArc arc = kestrelle::detail::ArcOfSubCurve(count, from, to);
+    return arc.tail + arc.head;
+}
+
 // A point inside the hole: its centroid when the hole contains it, otherwise the
 // first chord midpoint the hole contains. False when there is none.
 bool FindInnerPoint(const CGeoCurve& hole, CGeoPoint& innerPoint, Search search) {
@@ -141,6 +147,18 @@ int KnownApartInArc(int curveKnownApart, int from, int to, int count) {
     return std::max(std::min(curveKnownApart - from, tailLength - 1), 0);
 }
 
+// The lists one merge sorts its holes into, kept from one merge to the next so that
+// their storage serves again instead of being allocated anew. Each merge empties them
+// first.
+struct MergeLists {
+    // Positions of holes, and nodes of the hole tree, by what the pieces say of them.
+    std::vector<size_t> inFirstNodes, notInFirstNodes, open, inFirst, notInFirst;
+    std::vector<size_t> inSecondNodes, inNeither, inSecond, straddling;
+    std::vector<int> listed;    // the holes asked of a piece
+    std::vector<size_t> asked;  // those of them that a piece asks by ray casts
+    std::vector<bool> contains;
+};
+
 // A subtree of holes that a piece holds whole, one that it holds nothing of, or one
 // to open.
 enum class Bulk { kAll, kNone, kOpen };
@@ -159,19 +177,19 @@ class PieceTest {
     // the outer curve is known to contain the hole, for holes clear of the piece's
     // changes, held by an even change of their crossings or left out by an odd one
     // (otherPiece being the other piece of the same outer curve); the ray casts left
-    // are counted first, so that the piece is indexed only when they repay it.
-    std::vector<bool> ContainsEach(const HoleStore& store, const std::vector<int>& holes,
-                                   const ChangedZone& outerSinceKnown,
-                                   const ChangedZone& otherPiece) const {
-        std::vector<bool> contains(holes.size(), false);
-        std::vector<size_t> asked;
-        // The asked holes' vertices copied side by side, so that the cut and the ray
-        // casts after it read them in one sweep each, not from each hole's own array.
-        std::vector<CGeoPoint> askedVertices;
-        std::vector<int> askedCounts;
+    // are counted first, so that the piece is indexed only when they repay it. The
+    // answers go to lists.contains, for the holes lists.listed names.
+    void ContainsEach(const HoleStore& store, const ChangedZone& outerSinceKnown,
+                      const ChangedZone& otherPiece, MergeLists& lists) const {
+        const std::vector<int>& holes = lists.listed;
+        std::vector<bool>& contains = lists.contains;
+        contains.clear();  // resize sets only the new places, assign every one it holds
+        contains.resize(holes.size(), false);
+        // The holes' vertices are read from the store's copies, which lie side by side.
+        std::vector<size_t>& asked = lists.asked;
+        asked.clear();
         NearWindows nearWindows;
         for (size_t k = 0; k < holes.size(); ++k) {
-            const CGeoCurve& curve = store.Curve(holes[k]);
             if (m_search == Search::kIndexed) {
                 // A hole beyond the piece's reach is not contained. Each test
                 // below gives the answer of the ray cast where it answers, so the
@@ -179,31 +197,29 @@ class PieceTest {
                 const Reach& reach = store.ReachAt(holes[k]);
                 if (!MayContain(m_reach, reach)) continue;
                 Verdict verdict = ByReach(reach, outerSinceKnown, otherPiece);
-                if (verdict == Verdict::kOpen)
-                    verdict = ByParity(curve, reach, outerSinceKnown, otherPiece, nearWindows);
+                if (verdict == Verdict::kOpen) {
+                    verdict = ByParity(store.VerticesAt(holes[k]), store.VertexCount(holes[k]),
+                                       reach, outerSinceKnown, otherPiece, nearWindows);
+                }
                 if (verdict != Verdict::kOpen) {
                     contains[k] = verdict == Verdict::kHeld;
                     continue;
                 }
             }
             asked.push_back(k);
-            askedCounts.push_back(curve.GetPointCount());
-            askedVertices.insert(askedVertices.end(), curve.GetData(),
-                                 curve.GetData() + curve.GetPointCount());
         }
-        if (asked.empty()) return contains;
+        if (asked.empty()) return;
+        int askedVertices = 0;
+        for (const size_t k : asked) askedVertices += store.VertexCount(holes[k]);
         // The asked holes often lie near the piece's changes, in a narrow band of
         // heights: their rays meet only the segments of the piece near it.
         CGeoCurve near;
-        const bool cut = m_search == Search::kIndexed && CutToHeightsOf(askedVertices, near);
-        const PointInCurve inPiece(cut ? near : m_piece, m_search,
-                                   static_cast<int>(askedVertices.size()));
-        const CGeoPoint* vertices = askedVertices.data();
-        for (size_t a = 0; a < asked.size(); ++a) {
-            contains[asked[a]] = inPiece.ContainsAll(vertices, askedCounts[a]);
-            vertices += askedCounts[a];
+        const bool cut = m_search == Search::kIndexed && CutToHeightsOf(store, holes, asked, near);
+        const PointInCurve inPiece(cut ? near : m_piece, m_search, askedVertices);
+        for (const size_t k : asked) {
+            contains[k] =
+                inPiece.ContainsAll(store.VerticesAt(holes[k]), store.VertexCount(holes[k]));
         }
-        return contains;
     }
 
     // What ContainsEach of the indexed search gives every hole under a node, when its
@@ -228,11 +244,15 @@ class PieceTest {
   private:
     enum class Verdict { kHeld, kOutside, kOpen };
 
-    // SegmentsNearHeights of the piece over the heights of the asked holes' vertices,
-    // when all are finite.
-    bool CutToHeightsOf(const std::vector<CGeoPoint>& vertices, CGeoCurve& near) const {
+    // SegmentsNearHeights of the piece over the heights of the vertices of the asked
+    // holes (those at the positions asked of holes), when all are finite.
+    bool CutToHeightsOf(const HoleStore& store, const std::vector<int>& holes,
+                        const std::vector<size_t>& asked, CGeoCurve& near) const {
         Reach heights;
-        for (const CGeoPoint& vertex : vertices) heights.Add(vertex);
+        for (const size_t k : asked) {
+            const CGeoPoint* vertices = store.VerticesAt(holes[k]);
+            for (int i = 0; i < store.VertexCount(holes[k]); ++i) heights.Add(vertices[i]);
+        }
         return !heights.wild &&
                kestrelle::detail::SegmentsNearHeights(m_piece, heights.minY, heights.maxY, near);
     }
@@ -275,14 +295,16 @@ class PieceTest {
         return otherPiece.ParityOver(reach) >= 0 ? Verdict::kOutside : Verdict::kOpen;
     }
 
-    Verdict ByParity(const CGeoCurve& hole, const Reach& reach, const ChangedZone& outerSinceKnown,
-                     const ChangedZone& otherPiece, NearWindows& nearWindows) const {
+    // The hole's count vertices lie at vertices.
+    Verdict ByParity(const CGeoPoint* vertices, int count, const Reach& reach,
+                     const ChangedZone& outerSinceKnown, const ChangedZone& otherPiece,
+                     NearWindows& nearWindows) const {
         m_zone.FindNearWindows(reach, nearWindows.piece);
         outerSinceKnown.FindNearWindows(reach, nearWindows.known);
-        bool held = hole.GetPointCount() > 0;
+        bool held = count > 0;
         bool otherFound = false;
-        for (int i = 0; i < hole.GetPointCount(); ++i) {
-            const CGeoPoint& vertex = hole.ElementAt(i);
+        for (int i = 0; i < count; ++i) {
+            const CGeoPoint& vertex = vertices[i];
             const int piece = m_zone.CrossingParity(vertex, nearWindows.piece);
             const int known =
                 piece < 0 ? -1 : outerSinceKnown.CrossingParity(vertex, nearWindows.known);
@@ -336,22 +358,34 @@ struct HandedHoles {
 // larger share keeps the tree and the other gets one of its own, so that a merge
 // costs about the smaller share and the holes near the pieces' changes.
 HandedHoles HandOnHoles(HoleSet holes, const HoleStore& store, const PieceTest& inPiece1,
-                        const PieceTest& inPiece2, const ChangedZone& outerSinceKnown) {
-    const auto holesAt = [&](const std::vector<size_t>& positions) {
-        std::vector<int> listed;
-        for (const size_t position : positions) listed.push_back(holes.HoleAt(position));
-        return listed;
+                        const PieceTest& inPiece2, const ChangedZone& outerSinceKnown,
+                        MergeLists& lists) {
+    // Lists the holes at positions in lists.listed.
+    const auto listHolesAt = [&](const std::vector<size_t>& positions) {
+        lists.listed.clear();
+        for (const size_t position : positions) lists.listed.push_back(holes.HoleAt(position));
     };
     // Splits positions by what test says of their holes.
     const auto decide = [&](const PieceTest& test, const PieceTest& other,
                             const std::vector<size_t>& positions, std::vector<size_t>& held,
                             std::vector<size_t>& left) {
-        const std::vector<bool> contains =
-            test.ContainsEach(store, holesAt(positions), outerSinceKnown, other.Zone());
+        listHolesAt(positions);
+        test.ContainsEach(store, outerSinceKnown, other.Zone(), lists);
         for (size_t k = 0; k < positions.size(); ++k)
-            (contains[k] ? held : left).push_back(positions[k]);
+            (lists.contains[k] ? held : left).push_back(positions[k]);
     };
-    std::vector<size_t> inFirstNodes, notInFirstNodes, open, inFirst, notInFirst;
+    std::vector<size_t>& inFirstNodes = lists.inFirstNodes;
+    std::vector<size_t>& notInFirstNodes = lists.notInFirstNodes;
+    std::vector<size_t>& open = lists.open;
+    std::vector<size_t>& inFirst = lists.inFirst;
+    std::vector<size_t>& notInFirst = lists.notInFirst;
+    std::vector<size_t>& inSecondNodes = lists.inSecondNodes;
+    std::vector<size_t>& inNeither = lists.inNeither;
+    std::vector<size_t>& inSecond = lists.inSecond;
+    std::vector<size_t>& straddling = lists.straddling;
+    for (std::vector<size_t>* list : {&inFirstNodes, &notInFirstNodes, &open, &inFirst, &notInFirst,
+                                      &inSecondNodes, &inNeither, &inSecond, &straddling})
+        list->clear();
     if (holes.Count() > 0) {
         SplitBelow(
             holes, 0,
@@ -361,7 +395,6 @@ HandedHoles HandOnHoles(HoleSet holes, const HoleStore& store, const PieceTest& 
             inFirstNodes, notInFirstNodes, open);
     }
     decide(inPiece1, inPiece2, open, inFirst, notInFirst);
-    std::vector<size_t> inSecondNodes, inNeither, inSecond, straddling;
     for (const size_t node : notInFirstNodes) {
         SplitBelow(
             holes, node,
@@ -381,10 +414,10 @@ HandedHoles HandOnHoles(HoleSet holes, const HoleStore& store, const PieceTest& 
     };
     const auto collect = [&](const std::vector<size_t>& nodes,
                              const std::vector<size_t>& positions) {
-        std::vector<int> collected = holesAt(positions);
+        listHolesAt(positions);
         for (const size_t node : nodes)
-            holes.ForEachHole(node, [&](size_t at) { collected.push_back(holes.HoleAt(at)); });
-        return holes.Like(collected);
+            holes.ForEachHole(node, [&](size_t at) { lists.listed.push_back(holes.HoleAt(at)); });
+        return holes.Like(lists.listed);
     };
     const auto removeAll = [&](const std::vector<size_t>& nodes,
                                std::initializer_list<const std::vector<size_t>*> positions) {
@@ -396,7 +429,8 @@ HandedHoles HandOnHoles(HoleSet holes, const HoleStore& store, const PieceTest& 
     };
     HandedHoles handed;
     holes.SortInListOrder(straddling);
-    handed.straddling = holesAt(straddling);
+    listHolesAt(straddling);
+    handed.straddling = lists.listed;
     if (count(inFirstNodes, inFirst) >= count(inSecondNodes, inSecond)) {
         handed.second = collect(inSecondNodes, inSecond);
         removeAll(notInFirstNodes, {&inSecond, &straddling});
@@ -415,7 +449,7 @@ HandedHoles HandOnHoles(HoleSet holes, const HoleStore& store, const PieceTest& 
 // with their holes, the first piece first.
 std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
                                                const HoleStore& store, const CGeoPoint& innerPoint,
-                                               Search search) {
+                                               Search search, MergeLists& lists) {
     const CGeoCurve& outer = task.outer;
     const CGeoCurve& hole = store.Curve(firstHole);
     const bool indexed = search == Search::kIndexed;
@@ -428,10 +462,16 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
 
     // Each piece starts with one of the outer arcs, from a to b and from b to a, and
     // ends with one of the hole's arcs. The pairing in which the first piece would
-    // enclose the hole is rejected.
+    // enclose the hole is rejected. Each piece is built in a block that holds it
+    // whichever hole arc it ends with.
     std::pair<MergeTask, MergeTask> pieces;
     CGeoCurve& piece1 = pieces.first.outer;
     CGeoCurve& piece2 = pieces.second.outer;
+    const int count = outer.GetPointCount();
+    const int holeArcs =
+        std::max(ArcCount(hole.GetPointCount(), lo, hi), ArcCount(hole.GetPointCount(), hi, lo));
+    piece1.Reserve(ArcCount(count, a, b) + holeArcs + 1);
+    piece2.Reserve(ArcCount(count, b, a) + holeArcs + 1);
     AppendSubCurve(piece1, outer, a, b, false);
     AppendSubCurve(piece2, outer, b, a, false);
     const int kept1 = piece1.GetPointCount();
@@ -445,7 +485,6 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
     }
 
     // Each piece keeps one outer arc whole: a valid pair of distinct bridge ends.
-    const int count = outer.GetPointCount();
     const bool zoned =
         task.sinceKnown.Usable() && a >= 0 && a < count && b >= 0 && b < count && a != b;
     // The indexed search takes each piece's blocks over from the outer curve's.
@@ -463,7 +502,7 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
         piece2, reachOf(pieces.second), search,
         zoned ? ChangedZone::OfPiece(outer, piece1, kept1, piece2, kept2) : ChangedZone());
     HandedHoles handed =
-        HandOnHoles(std::move(task.holes), store, inPiece1, inPiece2, task.sinceKnown);
+        HandOnHoles(std::move(task.holes), store, inPiece1, inPiece2, task.sinceKnown, lists);
     pieces.first.holes = std::move(handed.first);
     pieces.second.holes = std::move(handed.second);
     const std::vector<int>& straddling = handed.straddling;
@@ -504,6 +543,7 @@ void MergeAll(std::vector<CGeoCurve>& output, const HoleStore& store, MergeTask 
               Search search) {
     std::vector<MergeTask> tasks;
     tasks.push_back(std::move(first));
+    MergeLists lists;
     while (!tasks.empty()) {
         MergeTask task = std::move(tasks.back());
         tasks.pop_back();
@@ -521,7 +561,7 @@ void MergeAll(std::vector<CGeoCurve>& output, const HoleStore& store, MergeTask 
             continue;
         }
         std::pair<MergeTask, MergeTask> pieces =
-            MergeFirstHole(std::move(task), firstHole, store, innerPoint, search);
+            MergeFirstHole(std::move(task), firstHole, store, innerPoint, search, lists);
         tasks.push_back(std::move(pieces.second));
         tasks.push_back(std::move(pieces.first));
     }
@@ -552,7 +592,7 @@ std::vector<int> CollectHoles(const HoleStore& curves, int i, std::vector<bool>&
             insideHole = byHeight.AnyContains(candidate, reach, search);
         }
         if (insideHole) continue;
-        byHeight.Add(reach, candidate);
+        byHeight.Add(reach, candidate, curves.VerticesAt(j));
         holes.push_back(j);
         consumed[static_cast<size_t>(j)] = true;
     }

@@ -58,18 +58,38 @@ inline bool MayContain(const Reach& container, const Reach& curve) {
                               curve.maxY <= GrownHigh(container) && curve.maxX <= container.maxX);
 }
 
-// The holes of a merging, in a list that outlives it, with the reach of each.
-struct HoleStore {
-    explicit HoleStore(const CCurveArray& list) : curves(list) {
-        for (int i = 0; i < list.GetSize(); ++i) reaches.push_back(ReachOf(CurveAt(list, i)));
+// The holes of a merging, in a list that outlives it, with the reach of each and a
+// copy of the vertices of all of them side by side. The tests that visit many holes in
+// turn read these instead of each curve's own block, and the holes are stored in an
+// order along a curve that fills the plane, so that holes near one another, which the
+// tests visit together, are stored close together too.
+class HoleStore {
+  public:
+    explicit HoleStore(const CCurveArray& list);
+
+    const CGeoCurve& Curve(int hole) const { return CurveAt(m_curves, hole); }
+    const Reach& ReachAt(int hole) const { return SlotOf(hole).reach; }
+    // The copies of the hole's vertices, VertexCount(hole) of them.
+    const CGeoPoint* VerticesAt(int hole) const { return m_vertices.data() + SlotOf(hole).first; }
+    int VertexCount(int hole) const { return SlotOf(hole).count; }
+
+    int Count() const { return m_curves.GetSize(); }
+
+  private:
+    struct Slot {
+        Reach reach;
+        size_t first;  // in m_vertices
+        int count;
+    };
+
+    const Slot& SlotOf(int hole) const {
+        return m_slots[static_cast<size_t>(m_slotOf[static_cast<size_t>(hole)])];
     }
-    const CGeoCurve& Curve(int hole) const { return CurveAt(curves, hole); }
-    const Reach& ReachAt(int hole) const { return reaches[static_cast<size_t>(hole)]; }
 
-    int Count() const { return curves.GetSize(); }
-
-    const CCurveArray& curves;
-    std::vector<Reach> reaches;
+    const CCurveArray& m_curves;
+    std::vector<int> m_slotOf;  // by hole
+    std::vector<Slot> m_slots;
+    std::vector<CGeoPoint> m_vertices;  // of every hole, slot by slot
 };
 
 }  // namespace kestrelle::detail::fill

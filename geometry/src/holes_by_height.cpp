@@ -17,16 +17,13 @@ HolesByHeight::HolesByHeight(const CGeoCurve& outer, int candidates)
     if (!std::isfinite(m_bottom) || !std::isfinite(m_scale)) m_bands.resize(1);
 }
 
-void HolesByHeight::Add(const Reach& reach, const CGeoCurve& hole) {
+void HolesByHeight::Add(const Reach& reach, const CGeoCurve& hole, const CGeoPoint* vertices) {
     if (reach.wild) {
         m_wild.push_back(&hole);
         return;
     }
-    Stored stored{&hole, kNotCopied, hole.GetPointCount()};
-    if (hole.GetPointCount() <= kMostCopied) {
-        stored.copy = m_copies.size();
-        m_copies.insert(m_copies.end(), hole.GetData(), hole.GetData() + hole.GetPointCount());
-    }
+    const Stored stored{&hole, hole.GetPointCount() <= kMostCopied ? vertices : nullptr,
+                        hole.GetPointCount()};
     const Entry entry = EntryOf(reach, hole, static_cast<int>(m_tame.size()));
     m_tame.push_back(stored);
     for (size_t b = BandOf(entry.low); b <= BandOf(entry.high); ++b) m_bands[b].push_back(entry);
@@ -34,9 +31,9 @@ void HolesByHeight::Add(const Reach& reach, const CGeoCurve& hole) {
 
 bool HolesByHeight::AnyContains(const CGeoCurve& curve, const Reach& reach, Search search) const {
     const auto contains = [&](const Stored& stored) {
-        if (stored.copy == kNotCopied)
+        if (stored.copy == nullptr)
             return kestrelle::detail::ContainsCurve(*stored.hole, curve, search);
-        const kestrelle::detail::VertexSpan vertices(m_copies.data() + stored.copy, stored.count);
+        const kestrelle::detail::VertexSpan vertices(stored.copy, stored.count);
         return kestrelle::detail::ContainsCurve(vertices, curve);
     };
     for (const CGeoCurve* hole : m_wild) {

@@ -18,31 +18,31 @@ namespace kestrelle::detail::fill {
 // ContainsPoint's prefilter). Holes are listed in the bands of height that their
 // grown heights reach, each entry with those bounds, so that a band is read in one
 // pass; a curve asks only the band of its lowest vertex, and passes over the holes
-// that lie settled right of it (SettledRightOf) without a ray cast. The vertices of
-// small holes are copied side by side, where the ray casts find them in few cache
-// lines.
+// that lie settled right of it (SettledRightOf) without a ray cast. The ray casts
+// read the vertices of small holes from copies that the caller keeps side by side,
+// where they take few cache lines.
 class HolesByHeight {
   public:
     // For the candidates that may follow an outer curve.
     HolesByHeight(const CGeoCurve& outer, int candidates);
 
-    // Adds a hole of this reach.
-    void Add(const Reach& reach, const CGeoCurve& hole);
+    // Adds a hole of this reach, with a copy of its vertices at vertices that lasts as
+    // long as the set.
+    void Add(const Reach& reach, const CGeoCurve& hole, const CGeoPoint* vertices);
 
     // Whether some hole contains the curve (ContainsCurve), of this reach.
     bool AnyContains(const CGeoCurve& curve, const Reach& reach, Search search) const;
 
   private:
-    // Holes of this many vertices at most are copied; ContainsCurve asks their
-    // segments by the prefilter alone.
+    // Holes of this many vertices at most are read from their copies; ContainsCurve
+    // asks their segments by the prefilter alone.
     static constexpr int kMostCopied = 64;
-    static constexpr size_t kNotCopied = static_cast<size_t>(-1);
 
-    // A hole without wild vertices and the place of its copied vertices.
+    // A hole without wild vertices and its copied vertices.
     struct Stored {
         const CGeoCurve* hole;
-        size_t copy;  // in m_copies, or kNotCopied
-        int count;    // of the hole's vertices
+        const CGeoPoint* copy;  // null for a hole of more than kMostCopied vertices
+        int count;              // of the hole's vertices
     };
 
     // The bounds of a hole that a band lists, for MayContain and SettledRightOf. The
@@ -86,7 +86,6 @@ class HolesByHeight {
     std::vector<std::vector<Entry>> m_bands;
     std::vector<const CGeoCurve*> m_wild;
     std::vector<Stored> m_tame;  // every hole without wild vertices
-    std::vector<CGeoPoint> m_copies;
 };
 
 }  // namespace kestrelle::detail::fill

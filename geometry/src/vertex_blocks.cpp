@@ -75,6 +75,10 @@ VertexBlocks VertexBlocks::OfPiece(const CGeoCurve& curve, int from, int to, con
     }
     VertexBlocks blocks;
     blocks.m_points = 0;
+    // Any two neighbouring blocks hold more than kLength vertices together.
+    const size_t most = 2 * static_cast<size_t>(piece.GetPointCount()) / kLength + 4;
+    blocks.m_blocks.reserve(most);
+    blocks.m_groups.reserve(most / kGroup + 1);
     blocks.AddRange(*this, piece, 0, tailLength, -from);
     blocks.AddRange(*this, piece, tailLength, keptCount, tailLength);
     blocks.AddVertices(piece, keptCount, piece.GetPointCount() - keptCount);

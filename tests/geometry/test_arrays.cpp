@@ -278,4 +278,39 @@ TEST(GrowArrayTest, LongFillAndDrainKeepCapacityRule) {
     for (int i = 0; i < 40; ++i) ASSERT_EQ(copy.GetPoint(i).x, i % 20);
 }
 
+// Reserve leaves the count and the step capacity as they are: growing to the reserved
+// count keeps the block where it is, and the step rule holds on the way up and down.
+TEST(GrowArrayTest, ReserveKeepsTheStepCapacityAndTheBlock) {
+    struct Case {
+        int before;
+        int reserved;
+        int after;
+    };
+    const Case cases[] = {{0, 0, 5},     {0, 1, 1},         {0, 250, 250},
+                          {40, 40, 100}, {150, 1000, 1000}, {300, 120, 301}};
+    for (const Case& c : cases) {
+        CIntArray array = MakeInts(c.before);
+        array.Reserve(c.reserved);
+        EXPECT_EQ(array.GetSize(), c.before) << c.reserved;
+        EXPECT_EQ(array.GetCapacity(), (c.before + 99) / 100 * 100) << c.reserved;
+        const int* block = array.GetData();
+        while (array.GetSize() < c.after) {
+            array.Add(array.GetSize());
+            ASSERT_EQ(array.GetCapacity(), (array.GetSize() + 99) / 100 * 100);
+        }
+        if (c.after <= c.reserved) {
+            EXPECT_EQ(array.GetData(), block) << c.reserved;
+        }
+        array.Truncate(c.after / 2);
+        EXPECT_EQ(array.GetCapacity(), (c.after / 2 + 99) / 100 * 100) << c.reserved;
+        for (int i = 0; i < array.GetSize(); ++i) ASSERT_EQ(array.GetAt(i), i);
+    }
+    CIntArray empty;
+    empty.Reserve(500);
+    empty.RemoveAll();
+    EXPECT_EQ(empty.GetCapacity(), 0);
+    EXPECT_EQ(empty.GetData(), nullptr);
+    EXPECT_THROW(empty.Reserve(INT_MAX), std::bad_alloc);
+}
+
 }  // namespace

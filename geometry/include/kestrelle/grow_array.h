@@ -49,6 +49,8 @@ class CGrowArray {
     /// The number of elements.
     int GetSize() const { return m_nSize; }
     /// The capacity of the step rule: the smallest multiple of 100 that holds the count.
+    /// It is the array's own measure; the storage behind it grows with the count, by half
+    /// at a time from a few slots, so a short array takes little memory.
     int GetCapacity() const { return m_nCapacity; }
     /// The step of the capacity, 100.
     int GetGrowBy() const { return m_nGrowBy; }
@@ -78,6 +80,7 @@ class CGrowArray {
     /// Appends an element, growing the capacity by one step when the array is full.
     void Add(T value) {
         if (m_nSize == m_nCapacity) GrowOneStep();
+        HoldInBlock(m_nSize + 1);
         new (m_pData + m_nSize) T(std::move(value));
         ++m_nSize;
     }
@@ -87,6 +90,7 @@ class CGrowArray {
     void InsertAt(int i, T value) {
         if (!IsValidIndex(i)) return;
         if (m_nSize == m_nCapacity) GrowOneStep();
+        HoldInBlock(m_nSize + 1);
         if constexpr (std::is_trivially_copyable_v<T>) {
             std::memmove(static_cast<void*>(m_pData + i + 1), m_pData + i,
                          sizeof(T) * static_cast<size_t>(m_nSize - i));
@@ -112,6 +116,15 @@ class CGrowArray {
         }
         --m_nSize;
         FreeExtra();
+    }
+
+    /// Makes room for count elements in the block behind the capacity, so that growing
+    /// to count moves no element: the count and the capacity of the step rule stay as
+    /// they are, and a change that lowers the capacity below half the room gives the
+    /// room back. A count the block holds already does nothing; a count whose step
+    /// capacity exceeds INT_MAX throws std::bad_alloc.
+    void Reserve(int count) {
+        if (count > m_nAllocated) ReallocateBlock(SlotsFor(count));
     }
 
     /// Gives back one step of free slots when a whole step is free.
@@ -165,7 +178,8 @@ class CGrowArray {
     void CopyAtEnd(const CGrowArray& source, int from, int count) {
         if (count > INT_MAX - m_nSize) throw std::bad_alloc();
         const int total = m_nSize + count;
-        SetCapacity(StepCapacity(total));  // may move source's block too
+        SetCapacity(StepCapacity(total));
+        HoldInBlock(total);  // may move source's block too
         const T* elements = source.m_pData + from;
         if constexpr (std::is_trivially_copyable_v<T>) {
             std::memcpy(static_cast<void*>(m_pData + m_nSize), elements,
@@ -190,24 +204,40 @@ class CGrowArray {
         SetCapacity(m_nCapacity + m_nGrowBy);
     }
 
-    // The capacity of the step rule is what callers see. The block behind it may hold
-    // more slots: it grows by half of its size at a time, so filling n elements moves
-    // each element a constant number of times on average instead of n / 200 times, and
-    // it shrinks to the capacity once less than half of it would be in use.
+    // The capacity of the step rule is what callers see; the block behind it holds the
+    // elements. A block for count elements takes the step capacity, or twice the count
+    // when that is less, so that a short array takes a short block and a long one has
+    // the room of its step for a few more; a full block grows by half of its size at a
+    // time, so that filling n elements moves each element a constant number of times on
+    // average. It shrinks to the capacity once less than half of it would be in use,
+    // when the capacity goes down (growing keeps the room Reserve made), and goes with
+    // the last element.
     void SetCapacity(int capacity) {
-        if (capacity == 0) {
+        if (capacity <= 0) {
             DestroyElements();
             std::free(m_pData);
             m_pData = nullptr;
             m_nAllocated = 0;
-        } else if (capacity > m_nAllocated) {
-            const int half = m_nAllocated / 2;
-            const int grown = m_nAllocated > INT_MAX - half ? INT_MAX : m_nAllocated + half;
-            ReallocateBlock(capacity > grown ? capacity : grown);
-        } else if (m_nAllocated / 2 > capacity) {
+        } else if (capacity < m_nCapacity && m_nAllocated / 2 > capacity) {
             ReallocateBlock(capacity);
         }
         m_nCapacity = capacity;
+    }
+
+    // The slots of a block for count elements; throws for a count that no capacity holds.
+    int SlotsFor(int count) const {
+        const int step = StepCapacity(count);
+        const int twice = count > step / 2 ? step : 2 * count;
+        return twice > kFirstBlock ? twice : kFirstBlock;  // a step holds kFirstBlock
+    }
+
+    // Makes the block hold count elements, count being within the capacity.
+    void HoldInBlock(int count) {
+        if (count <= m_nAllocated) return;
+        const int half = m_nAllocated / 2;
+        const int grown = m_nAllocated > INT_MAX - half ? INT_MAX : m_nAllocated + half;
+        const int slots = SlotsFor(count);
+        ReallocateBlock(grown > slots ? grown : slots);
     }
 
     // Moves the elements into a block of the given number of slots (at least count).
@@ -244,8 +274,10 @@ class CGrowArray {
     T* m_pData = nullptr;
     int m_nCapacity = 0;
     int m_nSize = 0;
+    static constexpr int kFirstBlock = 8;  // the fewest slots of a block
+
     const int m_nGrowBy = 100;
-    int m_nAllocated = 0;  // slots in the block, at least m_nCapacity
+    int m_nAllocated = 0;  // slots in the block, at least m_nSize
 };
 
 /// An array of ints.
