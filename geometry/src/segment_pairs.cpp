@@ -152,11 +152,126 @@ struct SweepBox {
     bool receiver;
 };
 
+// Horizontal strips of equal height over the boxes, each box in the strips that its
+// y range reaches, so that the x sweep of one strip meets only the boxes that reach
+// it: where a curve runs along x (a circle at its left and right ends), a sweep over
+// all the boxes holds every box of that stretch in its active list at once. The
+// strips are about as high as the median box, fewer where the boxes would take more
+// than kMostCopies places in them all; few boxes, or boxes that leave most x free,
+// take one strip.
+class HeightStrips {
+  public:
+    explicit HeightStrips(const std::vector<SweepBox>& boxes) {
+        constexpr size_t kFewestBoxes = 64;
+        if (boxes.size() < kFewestBoxes || !Crowded(boxes)) return;
+        std::vector<double> heights;
+        heights.reserve(boxes.size());
+        for (const SweepBox& sweepBox : boxes) {
+            const GrownBox& box = sweepBox.box;
+            if (!std::isfinite(box.loY) || !std::isfinite(box.hiY)) continue;
+            m_bottom = std::min(m_bottom, box.loY);
+            m_top = std::max(m_top, box.hiY);
+            heights.push_back(box.hiY - box.loY);
+        }
+        if (heights.empty() || !(m_top - m_bottom < HUGE_VAL)) return;
+        const auto median = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
+        std::nth_element(heights.begin(), median, heights.end());
+        const double wanted = *median > 0.0 ? (m_top - m_bottom) / *median : 1.0;
+        int count = static_cast<int>(std::min(wanted, static_cast<double>(boxes.size())));
+        for (; count > 1; count /= 2) {
+            SetCount(count);
+            if (Copies(boxes) <= kMostCopies * boxes.size()) return;
+        }
+        SetCount(1);
+    }
+
+    int Count() const { return m_count; }
+    // The strip of a height, monotone in it; a NaN in the first.
+    int Of(double y) const {
+        const double position = (y - m_bottom) * m_scale;
+        if (!(position > 0.0)) return 0;
+        if (position >= static_cast<double>(m_count - 1)) return m_count - 1;
+        return static_cast<int>(position);
+    }
+    // The last strip a box reaches: at least its first.
+    int LastOf(const GrownBox& box) const { return std::max(Of(box.loY), Of(box.hiY)); }
+
+  private:
+    static constexpr size_t kMostCopies = 3;
+    // The boxes that one x meets on average, beyond which strips repay their building.
+    static constexpr double kCrowdedX = 32.0;
+
+    // Whether a sample of the boxes of finite width (every kSampleStep-th), laid side
+    // by side, would cover the x range of the sample more than kCrowdedX times over
+    // for each box left out.
+    static bool Crowded(const std::vector<SweepBox>& boxes) {
+        constexpr size_t kSampleStep = 4;
+        double left = HUGE_VAL;
+        double right = -HUGE_VAL;
+        double widths = 0.0;
+        for (size_t b = 0; b < boxes.size(); b += kSampleStep) {
+            const GrownBox& box = boxes[b].box;
+            const double width = box.hiX - box.loX;
+            if (!(width < HUGE_VAL)) continue;
+            left = std::min(left, box.loX);
+            right = std::max(right, box.hiX);
+            widths += width;
+        }
+        return widths * static_cast<double>(kSampleStep) > kCrowdedX * (right - left);
+    }
+
+    void SetCount(int count) {
+        m_count = count;
+        m_scale = count / (m_top - m_bottom);
+    }
+    size_t Copies(const std::vector<SweepBox>& boxes) const {
+        size_t copies = 0;
+        for (const SweepBox& sweepBox : boxes)
+            copies += static_cast<size_t>(LastOf(sweepBox.box) - Of(sweepBox.box.loY) + 1);
+        return copies;
+    }
+
+    double m_bottom = HUGE_VAL;
+    double m_top = -HUGE_VAL;
+    double m_scale = 0.0;
+    int m_count = 1;
+};
+
+// The sweep over elements in order of their boxes' low x (boxOf(element)): reports
+// every pair of elements whose boxes overlap and for which owned(earlier, later) and
+// accept(earlier's box, later's box) hold, as report(earlier's box, later's box).
+// Gives up, returning false, when report returns false or once it has looked at more
+// than budget elements in its active list, budget counting down.
+template <class Element, class BoxOf, class Owned, class Accept, class Report>
+bool SweepInOrder(const Element* first, const Element* last, BoxOf boxOf, Owned owned,
+                  Accept accept, Report report, long& budget) {
+    std::vector<const Element*> active;
+    for (const Element* element = first; element != last; ++element) {
+        const SweepBox& box = boxOf(*element);
+        budget -= static_cast<long>(active.size());
+        if (budget < 0) return false;
+        size_t kept = 0;
+        for (const Element* other : active) {
+            const SweepBox& otherBox = boxOf(*other);
+            if (otherBox.box.hiX < box.box.loX) continue;  // ends before every later box
+            active[kept++] = other;
+            if (otherBox.box.Overlaps(box.box) && owned(*other, *element) &&
+                accept(otherBox, box) && !report(otherBox, box))
+                return false;
+        }
+        active.resize(kept);
+        active.push_back(element);
+    }
+    return true;
+}
+
 // Sweeps the boxes in order of their low x; reports every pair of boxes that
 // overlap and for which accept(earlier, later) holds, as report(earlier, later).
 // Gives up, returning false, when report returns false or once it has looked at
-// more than budget boxes in the
-// sweep's active list.
+// more than budget boxes in the sweep's active lists. Where there are strips, each
+// is swept on its own, and a pair is reported in the first strip that both boxes
+// reach: since the strip of a height is monotone in it, the strip of the higher of
+// their low y, which both reach when they overlap.
 template <class Accept, class Report>
 bool SweepOverlaps(std::vector<SweepBox>& boxes, Accept accept, Report report,
                    long budget = std::numeric_limits<long>::max()) {
@@ -164,19 +279,41 @@ bool SweepOverlaps(std::vector<SweepBox>& boxes, Accept accept, Report report,
     // a quicksort towards its slow fallback.
     std::stable_sort(boxes.begin(), boxes.end(),
                      [](const SweepBox& a, const SweepBox& b) { return a.box.loX < b.box.loX; });
-    std::vector<const SweepBox*> active;
+    const HeightStrips strips(boxes);
+    if (strips.Count() == 1) {
+        return SweepInOrder(
+            boxes.data(), boxes.data() + boxes.size(),
+            [](const SweepBox& box) -> const SweepBox& { return box; },
+            [](const SweepBox&, const SweepBox&) { return true; }, accept, report, budget);
+    }
+    // The boxes of each strip in order of low x: a counting sort by strip.
+    struct Member {
+        const SweepBox* box;
+        int firstStrip;
+    };
+    std::vector<size_t> starts(static_cast<size_t>(strips.Count()) + 1, 0);
     for (const SweepBox& box : boxes) {
-        budget -= static_cast<long>(active.size());
-        if (budget < 0) return false;
-        size_t kept = 0;
-        for (const SweepBox* other : active) {
-            if (other->box.hiX < box.box.loX) continue;  // ends before every later box
-            active[kept++] = other;
-            if (other->box.Overlaps(box.box) && accept(*other, box) && !report(*other, box))
-                return false;
-        }
-        active.resize(kept);
-        active.push_back(&box);
+        for (int s = strips.Of(box.box.loY); s <= strips.LastOf(box.box); ++s)
+            ++starts[static_cast<size_t>(s) + 1];
+    }
+    for (size_t s = 1; s < starts.size(); ++s) starts[s] += starts[s - 1];
+    std::vector<Member> members(starts.back());
+    std::vector<size_t> fill(starts.begin(), starts.end() - 1);
+    for (const SweepBox& box : boxes) {
+        const int firstStrip = strips.Of(box.box.loY);
+        for (int s = firstStrip; s <= strips.LastOf(box.box); ++s)
+            members[fill[static_cast<size_t>(s)]++] = Member{&box, firstStrip};
+    }
+    for (int s = 0; s < strips.Count(); ++s) {
+        const auto owned = [s](const Member& a, const Member& b) {
+            return std::max(a.firstStrip, b.firstStrip) == s;
+        };
+        if (!SweepInOrder(
+                members.data() + starts[static_cast<size_t>(s)],
+                members.data() + starts[static_cast<size_t>(s) + 1],
+                [](const Member& member) -> const SweepBox& { return *member.box; }, owned, accept,
+                report, budget))
+            return false;
     }
     return true;
 }

@@ -302,8 +302,56 @@ std::vector<CurvePair> ParallelContactPairs() {
     return pairs;
 }
 
+// Long horizontal bars stacked close together, joined at alternate ends, and back
+// down the left: runs of segments whose boxes share most of their x range, so that
+// the box sweep takes strips of heights.
+CGeoCurve StackedBars(int bars, double length, double spacing) {
+    CGeoCurve curve;
+    for (int k = 0; k < bars; ++k) {
+        const double y = k * spacing;
+        const bool rightwards = k % 2 == 0;
+        curve.AddPoint(CGeoPoint(rightwards ? 0.0 : length, y));
+        curve.AddPoint(CGeoPoint(rightwards ? length : 0.0, y));
+    }
+    curve.AddPoint(CGeoPoint(-1.0, (bars - 1) * spacing));
+    curve.AddPoint(CGeoPoint(-1.0, -spacing));
+    return WithClosingVertex(curve);
+}
+
+// The curve turned by an angle about the origin and moved.
+CGeoCurve Turned(const CGeoCurve& curve, double angle, double dx, double dy) {
+    CGeoCurve turned;
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    for (int i = 0; i < curve.GetPointCount(); ++i) {
+        const CGeoPoint p = curve.GetPoint(i);
+        turned.AddPoint(CGeoPoint(c * p.x - s * p.y + dx, s * p.x + c * p.y + dy));
+    }
+    return turned;
+}
+
+// Stacked bars crossed by the same bars a little turned, each bar of one crossing a
+// few of the other; the same with vertices out of range, whose boxes reach every
+// strip; and more bars beside a copy of themselves half a spacing up, parallel.
+void AddStackedBars(std::vector<CurvePair>& pairs) {
+    const CGeoCurve bars = StackedBars(300, 10.0, 0.1);
+    pairs.push_back({"stacked bars crossed", bars, Turned(bars, 0.05, 0.37, 0.011)});
+    for (const double wild : {kNaN, 1e300}) {
+        CGeoCurve a(bars);
+        a.SetAt(211, CGeoPoint(wild, 5.0));
+        CGeoCurve b = Turned(bars, 0.05, 0.37, 0.011);
+        b.SetAt(77, CGeoPoint(3.0, wild));
+        pairs.push_back(
+            {std::isnan(wild) ? "stacked bars with a NaN" : "stacked bars beyond 1e100", a, b});
+    }
+    // Enough bars for the sweep within one curve to take strips too.
+    const CGeoCurve moreBars = StackedBars(560, 10.0, 0.1);
+    pairs.push_back({"stacked bars beside", moreBars, Shifted(moreBars, 0.0, 0.05)});
+}
+
 std::vector<CurvePair> CurvePairs() {
     std::vector<CurvePair> pairs = SmallCurvePairs();
+    AddStackedBars(pairs);
     AddBenchmarkFamilies(pairs, 1500);
     for (CurvePair& pair : ParallelContactPairs()) pairs.push_back(std::move(pair));
     return pairs;
