@@ -432,18 +432,70 @@ struct ChunkDirections {
 ChunkDirections DirectionsAt(const CGeoCurve& curve, const Chunk& chunk) {
     const CGeoPoint* points = curve.GetData();
     ChunkDirections directions;
-    const int last = std::min(chunk.last, curve.GetSegmentCount() - 1);
-    for (int i = std::max(chunk.first - 1, 0); i <= last; ++i) {
-        if (!IsTame(points[i]) || !IsTame(points[i + 1])) continue;
-        const SegmentDirection direction = DirectionOf(points[i], points[i + 1]);
+    const auto add = [&directions](const SegmentDirection& direction) {
         directions.loX = std::min(directions.loX, direction.x);
         directions.hiX = std::max(directions.hiX, direction.x);
         directions.loY = std::min(directions.loY, direction.y);
         directions.hiY = std::max(directions.hiY, direction.y);
         directions.shortest = std::min(directions.shortest, direction.length);
+    };
+    const int first = std::max(chunk.first - 1, 0);
+    const int last = std::min(chunk.last, curve.GetSegmentCount() - 1);
+    // A chunk's own vertices are all tame where it says so: then only the segments
+    // past its ends may have an end out of range.
+    const auto tame = [&](int i) {
+        const bool inChunk = chunk.tame && i >= chunk.first && i < chunk.last;
+        return inChunk || (IsTame(points[i]) && IsTame(points[i + 1]));
+    };
+    for (int i = first; i <= last; ++i) {
+        if (tame(i)) add(DirectionOf(points[i], points[i + 1]));
     }
     return directions;
 }
+
+// False only when no receiver with a direction and length that these directions
+// hold can pass the parallel test with a segment at the argument chunk: the least
+// cross product over both boxes, the bounds of each product taken at the corners,
+// lies at or below the one MayPass finds for any single receiver in the box, as
+// rounding is monotone, and the shortest lengths bound the product of the lengths.
+bool MayPassAny(const ChunkDirections& receivers, const ChunkDirections& arguments) {
+    if (!(receivers.loX <= receivers.hiX) || !(arguments.loX <= arguments.hiX)) return false;
+    const auto low = [](double lo, double hi, double otherLo, double otherHi) {
+        return std::min(std::min(lo * otherLo, lo * otherHi), std::min(hi * otherLo, hi * otherHi));
+    };
+    const auto high = [](double lo, double hi, double otherLo, double otherHi) {
+        return std::max(std::max(lo * otherLo, lo * otherHi), std::max(hi * otherLo, hi * otherHi));
+    };
+    const double yLow = low(receivers.loX, receivers.hiX, arguments.loY, arguments.hiY);
+    const double yHigh = high(receivers.loX, receivers.hiX, arguments.loY, arguments.hiY);
+    const double xLow = low(receivers.loY, receivers.hiY, arguments.loX, arguments.hiX);
+    const double xHigh = high(receivers.loY, receivers.hiY, arguments.loX, arguments.hiX);
+    const double least = std::max({yLow - xHigh, xLow - yHigh, 0.0});
+    return (least - parallel_test::kCrossSlack) * (receivers.shortest * arguments.shortest) <=
+           parallel_test::kReach;
+}
+
+// The directions at each chunk of a curve, each chunk's worked out when first asked
+// and kept: a chunk meets several others.
+class ChunkDirectionsCache {
+  public:
+    ChunkDirectionsCache(const CGeoCurve& curve, const std::vector<Chunk>& chunks)
+        : m_curve(curve), m_chunks(chunks), m_of(chunks.size(), kUnknown) {}
+
+    const ChunkDirections& Of(const Chunk& chunk) {
+        ChunkDirections& directions = m_of[static_cast<size_t>(&chunk - m_chunks.data())];
+        if (directions.shortest == kUnknown.shortest) directions = DirectionsAt(m_curve, chunk);
+        return directions;
+    }
+
+  private:
+    // A length no segment has: DirectionsAt gives HUGE_VAL at most.
+    static constexpr ChunkDirections kUnknown{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL, -1.0};
+
+    const CGeoCurve& m_curve;
+    const std::vector<Chunk>& m_chunks;
+    std::vector<ChunkDirections> m_of;
+};
 
 using ChunkPairs = std::vector<std::pair<const Chunk*, const Chunk*>>;  // (argument, receiver)
 
@@ -538,33 +590,23 @@ void AddRingPairs(const CGeoCurve& arguments, const NearArgument* nearFirst,
 }
 
 // The ring search over the chunk pairs in reach of each other: grouped by receiver
-// chunk, so that each receiver's ring and direction are worked out once, and with
-// the directions of each argument chunk that takes part.
-void AddNearRingPairs(const CGeoCurve& arguments, const std::vector<Chunk>& argumentChunks,
+// chunk, so that each receiver's ring and direction are worked out once, with the
+// directions of the argument chunks.
+void AddNearRingPairs(const CGeoCurve& arguments, ChunkDirectionsCache& argumentDirections,
                       const CGeoCurve& receivers, const std::vector<Chunk>& receiverChunks,
                       const ChunkPairs& near, bool sameCurve,
                       std::vector<std::pair<int, int>>& pairs) {
-    const auto indexOf = [](const std::vector<Chunk>& chunks, const Chunk* chunk) {
-        return static_cast<size_t>(chunk - chunks.data());
+    const auto indexOf = [&receiverChunks](const Chunk* chunk) {
+        return static_cast<size_t>(chunk - receiverChunks.data());
     };
     std::vector<int> offsets(receiverChunks.size() + 1, 0);
-    // The directions of each argument chunk that takes part, in the order first met.
-    std::vector<int> directionsOf(argumentChunks.size(), -1);
-    std::vector<ChunkDirections> directions;
-    for (const auto& [argument, receiver] : near) {
-        ++offsets[indexOf(receiverChunks, receiver) + 1];
-        int& at = directionsOf[indexOf(argumentChunks, argument)];
-        if (at >= 0) continue;
-        at = static_cast<int>(directions.size());
-        directions.push_back(DirectionsAt(arguments, *argument));
-    }
+    for (const auto& pair : near) ++offsets[indexOf(pair.second) + 1];
     for (size_t r = 0; r < receiverChunks.size(); ++r) offsets[r + 1] += offsets[r];
     std::vector<NearArgument> nearArguments(near.size());
     std::vector<int> fill(offsets.begin(), offsets.end() - 1);
     for (const auto& [argument, receiver] : near) {
-        const size_t a = indexOf(argumentChunks, argument);
-        nearArguments[static_cast<size_t>(fill[indexOf(receiverChunks, receiver)]++)] =
-            NearArgument{argument, &directions[static_cast<size_t>(directionsOf[a])]};
+        nearArguments[static_cast<size_t>(fill[indexOf(receiver)]++)] =
+            NearArgument{argument, &argumentDirections.Of(*argument)};
     }
     std::vector<ReceiverRings> rings;  // reused from chunk to chunk
     rings.reserve(kChunk);
@@ -657,6 +699,8 @@ SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& 
         }
         ChunkPairs near;
         bool swept = false;
+        ChunkDirectionsCache argumentDirections(arguments, argumentChunks);
+        ChunkDirectionsCache receiverDirections(receivers, receiverChunks);
         {
             // The segment boxes, kept only while the sweep asks for them.
             ChunkSegmentBoxes argumentBoxes(arguments, argumentChunks);
@@ -675,14 +719,17 @@ SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& 
                             [&] { return receiverBoxes.Of(receiver); },
                             [&pairs](int i, int j) { pairs.emplace_back(i, j); });
                     }
-                    if (withRings && receiver.Rings().Overlaps(argument.vertices))
+                    if (withRings && receiver.Rings().Overlaps(argument.vertices) &&
+                        MayPassAny(receiverDirections.Of(receiver),
+                                   argumentDirections.Of(argument)))
                         near.emplace_back(&argument, &receiver);
                     return static_cast<long>(near.size()) <= budget.chunkPairs;
                 },
                 budget.looks);
         }
         if (!swept) return false;
-        AddNearRingPairs(arguments, argumentChunks, receivers, receiverChunks, near, false, pairs);
+        AddNearRingPairs(arguments, argumentDirections, receivers, receiverChunks, near, false,
+                         pairs);
         return true;
     };
     const bool nearby = ringIndex == RingIndex::kChosen || ringIndex == RingIndex::kNearbyChunks;
@@ -763,8 +810,10 @@ SegmentPairs SegmentPairs::Within(const CGeoCurve& curve, RingIndex ringIndex) {
     };
     const auto sweep = [&](bool withRings, NearbyBudget budget) {
         ChunkPairs near;
+        ChunkDirectionsCache directions(curve, chunks);
         const auto addIfNear = [&](const Chunk& argument, const Chunk& receiver) {
-            if (withRings && receiver.Rings().Overlaps(argument.vertices))
+            if (withRings && receiver.Rings().Overlaps(argument.vertices) &&
+                MayPassAny(directions.Of(receiver), directions.Of(argument)))
                 near.emplace_back(&argument, &receiver);
         };
         std::vector<SweepBox> boxes;
@@ -806,7 +855,7 @@ SegmentPairs SegmentPairs::Within(const CGeoCurve& curve, RingIndex ringIndex) {
             },
             budget.looks);
         if (!swept || static_cast<long>(near.size()) > budget.chunkPairs) return false;
-        AddNearRingPairs(curve, chunks, curve, chunks, near, true, pairs);
+        AddNearRingPairs(curve, directions, curve, chunks, near, true, pairs);
         return true;
     };
     const bool nearby = ringIndex == RingIndex::kChosen || ringIndex == RingIndex::kNearbyChunks;
