@@ -42,6 +42,11 @@ GrownBox GrowBox(const CGeoPoint& s, const CGeoPoint& e) {
 // Consecutive segments of a curve lie close together, so the sweep runs over runs of
 // them under one box, and only the segments of overlapping runs meet one by one.
 constexpr int kChunk = 16;
+// A chunk's segment boxes are kept with the boxes of its quarters after them: a
+// segment whose quarter misses a box misses it too.
+constexpr int kQuarter = 4;
+constexpr int kQuarters = kChunk / kQuarter;
+constexpr int kChunkBoxes = kChunk + kQuarters;
 
 // The ring round an end point of a receiver of this length: the distances from it
 // that the parallel branch can accept.
@@ -101,9 +106,27 @@ void ForEachSegmentBox(const CGeoCurve& curve, const Chunk& chunk, Visit visit) 
     for (int i = chunk.first; i < chunk.last; ++i) visit(GrowTameBox(points[i], points[i + 1]));
 }
 
-// The grown boxes of a chunk's segments, into boxes[0 .. last - first - 1].
+// The boxes of the quarters of a chunk of this many segments, from its segment
+// boxes (boxes[0 .. segments - 1]) into boxes[kChunk .. kChunkBoxes - 1]; a quarter
+// without segments gets an empty box.
+void AddQuarterBoxes(GrownBox* boxes, int segments) {
+    for (int q = 0; q < kQuarters; ++q) {
+        GrownBox quarter{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+        for (int k = q * kQuarter; k < std::min(segments, (q + 1) * kQuarter); ++k) {
+            quarter =
+                GrownBox{std::min(quarter.loX, boxes[k].loX), std::max(quarter.hiX, boxes[k].hiX),
+                         std::min(quarter.loY, boxes[k].loY), std::max(quarter.hiY, boxes[k].hiY)};
+        }
+        boxes[kChunk + q] = quarter;
+    }
+}
+
+// The grown boxes of a chunk's segments, into boxes[0 .. last - first - 1], and
+// those of its quarters after them (AddQuarterBoxes): kChunkBoxes in all.
 void SegmentBoxes(const CGeoCurve& curve, const Chunk& chunk, GrownBox* boxes) {
-    ForEachSegmentBox(curve, chunk, [&boxes](const GrownBox& box) { *boxes++ = box; });
+    GrownBox* next = boxes;
+    ForEachSegmentBox(curve, chunk, [&next](const GrownBox& box) { *next++ = box; });
+    AddQuarterBoxes(boxes, chunk.last - chunk.first);
 }
 
 // The chunk of segments first .. last - 1.
@@ -330,18 +353,17 @@ class ChunkSegmentBoxes {
     const GrownBox* Of(const Chunk& chunk) {
         size_t& slot = m_slots[static_cast<size_t>(&chunk - m_chunks.data())];
         if (slot == kNone) {
-            if (m_pages.empty() || m_pages.back().size() == kPageChunks * kChunk) {
+            if (m_pages.empty() || m_pages.back().size() == kPageChunks * kChunkBoxes) {
                 m_pages.emplace_back();
-                m_pages.back().reserve(kPageChunks * kChunk);
+                m_pages.back().reserve(kPageChunks * kChunkBoxes);
             }
             std::vector<GrownBox>& page = m_pages.back();
-            slot = (m_pages.size() - 1) * kPageChunks + page.size() / kChunk;
-            ForEachSegmentBox(m_curve, chunk,
-                              [&page](const GrownBox& box) { page.push_back(box); });
-            // The last chunk of a curve may be short: every chunk takes kChunk slots.
-            page.resize(page.size() + static_cast<size_t>(kChunk - (chunk.last - chunk.first)));
+            slot = (m_pages.size() - 1) * kPageChunks + page.size() / kChunkBoxes;
+            // Every chunk takes kChunkBoxes places, the last one of a curve too.
+            page.resize(page.size() + kChunkBoxes);
+            SegmentBoxes(m_curve, chunk, page.data() + page.size() - kChunkBoxes);
         }
-        return m_pages[slot / kPageChunks].data() + slot % kPageChunks * kChunk;
+        return m_pages[slot / kPageChunks].data() + slot % kPageChunks * kChunkBoxes;
     }
 
   private:
@@ -354,21 +376,26 @@ class ChunkSegmentBoxes {
     std::vector<std::vector<GrownBox>> m_pages;
 };
 
-// The segments of a chunk whose grown boxes (given) meet a box: the positions of
-// those that meet it.
+// The segments of a chunk whose grown boxes (given, with its quarters' after them)
+// meet a box: the positions of those that meet it.
 struct MeetingSegments {
     const GrownBox* boxes;
     int kept[kChunk];
     int count = 0;
 
-    // Without branches: which boxes meet is hard to foretell.
+    // The quarters that meet the box, and their segments without branches: which of
+    // those meet is hard to foretell.
     MeetingSegments(const GrownBox* chunkBoxes, const Chunk& chunk, const GrownBox& other)
         : boxes(chunkBoxes) {
-        for (int k = 0; k < chunk.last - chunk.first; ++k) {
-            const GrownBox& box = boxes[k];
-            kept[count] = k;
-            count += (box.loX <= other.hiX) & (other.loX <= box.hiX) & (box.loY <= other.hiY) &
-                     (other.loY <= box.hiY);
+        const int segments = chunk.last - chunk.first;
+        for (int q = 0; q * kQuarter < segments; ++q) {
+            if (!boxes[kChunk + q].Overlaps(other)) continue;
+            for (int k = q * kQuarter; k < std::min(segments, (q + 1) * kQuarter); ++k) {
+                const GrownBox& box = boxes[k];
+                kept[count] = k;
+                count += (box.loX <= other.hiX) & (other.loX <= box.hiX) & (box.loY <= other.hiY) &
+                         (other.loY <= box.hiY);
+            }
         }
     }
 };
@@ -821,7 +848,7 @@ SegmentPairs SegmentPairs::Within(const CGeoCurve& curve, RingIndex ringIndex) {
         for (size_t c = 0; c < chunks.size(); ++c) {
             const Chunk& chunk = chunks[c];
             // A chunk's own segments: each pair once, both ways.
-            GrownBox segmentBoxes[kChunk];
+            GrownBox segmentBoxes[kChunkBoxes];
             SegmentBoxes(curve, chunk, segmentBoxes);
             for (int i = chunk.first; i < chunk.last; ++i) {
                 for (int j = i + 1; j < chunk.last; ++j) {
@@ -839,8 +866,8 @@ SegmentPairs SegmentPairs::Within(const CGeoCurve& curve, RingIndex ringIndex) {
                 const Chunk& first = chunks[static_cast<size_t>(a.chunk)];
                 const Chunk& second = chunks[static_cast<size_t>(b.chunk)];
                 if (first.Margins().Overlaps(second.Margins())) {
-                    GrownBox firstBoxes[kChunk];
-                    GrownBox secondBoxes[kChunk];
+                    GrownBox firstBoxes[kChunkBoxes];
+                    GrownBox secondBoxes[kChunkBoxes];
                     const auto boxesOf = [&curve](const Chunk& chunk, GrownBox* into) {
                         SegmentBoxes(curve, chunk, into);
                         return static_cast<const GrownBox*>(into);
