@@ -121,13 +121,16 @@ void AddQuarterBoxes(GrownBox* boxes, int segments) {
     }
 }
 
-// The grown boxes of a chunk's segments, into boxes[0 .. last - first - 1], and
-// those of its quarters after them (AddQuarterBoxes): kChunkBoxes in all.
+// The grown boxes of a chunk's segments, into boxes[0 .. last - first - 1].
 void SegmentBoxes(const CGeoCurve& curve, const Chunk& chunk, GrownBox* boxes) {
-    GrownBox* next = boxes;
-    ForEachSegmentBox(curve, chunk, [&next](const GrownBox& box) { *next++ = box; });
-    AddQuarterBoxes(boxes, chunk.last - chunk.first);
+    ForEachSegmentBox(curve, chunk, [&boxes](const GrownBox& box) { *boxes++ = box; });
 }
+
+// The segment boxes of a chunk, with those of its quarters where they are kept.
+struct ChunkBoxes {
+    const GrownBox* segments;
+    const GrownBox* quarters;  // or null
+};
 
 // The chunk of segments first .. last - 1.
 Chunk ChunkOf(const CGeoPoint* points, int first, int last) {
@@ -350,7 +353,7 @@ class ChunkSegmentBoxes {
     ChunkSegmentBoxes(const CGeoCurve& curve, const std::vector<Chunk>& chunks)
         : m_curve(curve), m_chunks(chunks), m_slots(chunks.size(), kNone) {}
 
-    const GrownBox* Of(const Chunk& chunk) {
+    ChunkBoxes Of(const Chunk& chunk) {
         size_t& slot = m_slots[static_cast<size_t>(&chunk - m_chunks.data())];
         if (slot == kNone) {
             if (m_pages.empty() || m_pages.back().size() == kPageChunks * kChunkBoxes) {
@@ -361,9 +364,13 @@ class ChunkSegmentBoxes {
             slot = (m_pages.size() - 1) * kPageChunks + page.size() / kChunkBoxes;
             // Every chunk takes kChunkBoxes places, the last one of a curve too.
             page.resize(page.size() + kChunkBoxes);
-            SegmentBoxes(m_curve, chunk, page.data() + page.size() - kChunkBoxes);
+            GrownBox* boxes = page.data() + page.size() - kChunkBoxes;
+            SegmentBoxes(m_curve, chunk, boxes);
+            AddQuarterBoxes(boxes, chunk.last - chunk.first);
         }
-        return m_pages[slot / kPageChunks].data() + slot % kPageChunks * kChunkBoxes;
+        const GrownBox* boxes =
+            m_pages[slot / kPageChunks].data() + slot % kPageChunks * kChunkBoxes;
+        return ChunkBoxes{boxes, boxes + kChunk};
     }
 
   private:
@@ -376,20 +383,20 @@ class ChunkSegmentBoxes {
     std::vector<std::vector<GrownBox>> m_pages;
 };
 
-// The segments of a chunk whose grown boxes (given, with its quarters' after them)
-// meet a box: the positions of those that meet it.
+// The segments of a chunk whose grown boxes (given) meet a box: the positions of
+// those that meet it.
 struct MeetingSegments {
     const GrownBox* boxes;
     int kept[kChunk];
     int count = 0;
 
-    // The quarters that meet the box, and their segments without branches: which of
-    // those meet is hard to foretell.
-    MeetingSegments(const GrownBox* chunkBoxes, const Chunk& chunk, const GrownBox& other)
-        : boxes(chunkBoxes) {
+    // The segments of the quarters that meet the box, where their boxes are kept,
+    // without branches: which of those meet is hard to foretell.
+    MeetingSegments(const ChunkBoxes& chunkBoxes, const Chunk& chunk, const GrownBox& other)
+        : boxes(chunkBoxes.segments) {
         const int segments = chunk.last - chunk.first;
         for (int q = 0; q * kQuarter < segments; ++q) {
-            if (!boxes[kChunk + q].Overlaps(other)) continue;
+            if (chunkBoxes.quarters != nullptr && !chunkBoxes.quarters[q].Overlaps(other)) continue;
             for (int k = q * kQuarter; k < std::min(segments, (q + 1) * kQuarter); ++k) {
                 const GrownBox& box = boxes[k];
                 kept[count] = k;
@@ -839,8 +846,7 @@ SegmentPairs SegmentPairs::Within(const CGeoCurve& curve, RingIndex ringIndex) {
         ChunkPairs near;
         ChunkDirectionsCache directions(curve, chunks);
         const auto addIfNear = [&](const Chunk& argument, const Chunk& receiver) {
-            if (withRings && receiver.Rings().Overlaps(argument.vertices) &&
-                MayPassAny(directions.Of(receiver), directions.Of(argument)))
+            if (withRings && receiver.Rings().Overlaps(argument.vertices))
                 near.emplace_back(&argument, &receiver);
         };
         std::vector<SweepBox> boxes;
@@ -848,7 +854,7 @@ SegmentPairs SegmentPairs::Within(const CGeoCurve& curve, RingIndex ringIndex) {
         for (size_t c = 0; c < chunks.size(); ++c) {
             const Chunk& chunk = chunks[c];
             // A chunk's own segments: each pair once, both ways.
-            GrownBox segmentBoxes[kChunkBoxes];
+            GrownBox segmentBoxes[kChunk];
             SegmentBoxes(curve, chunk, segmentBoxes);
             for (int i = chunk.first; i < chunk.last; ++i) {
                 for (int j = i + 1; j < chunk.last; ++j) {
@@ -866,11 +872,12 @@ SegmentPairs SegmentPairs::Within(const CGeoCurve& curve, RingIndex ringIndex) {
                 const Chunk& first = chunks[static_cast<size_t>(a.chunk)];
                 const Chunk& second = chunks[static_cast<size_t>(b.chunk)];
                 if (first.Margins().Overlaps(second.Margins())) {
-                    GrownBox firstBoxes[kChunkBoxes];
-                    GrownBox secondBoxes[kChunkBoxes];
+                    GrownBox firstBoxes[kChunk];
+                    GrownBox secondBoxes[kChunk];
+                    // Worked out anew for each pair: without their quarters.
                     const auto boxesOf = [&curve](const Chunk& chunk, GrownBox* into) {
                         SegmentBoxes(curve, chunk, into);
-                        return static_cast<const GrownBox*>(into);
+                        return ChunkBoxes{into, nullptr};
                     };
                     AddOverlappingSegments(
                         first, [&] { return boxesOf(first, firstBoxes); }, second,
