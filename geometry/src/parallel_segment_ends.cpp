@@ -6,19 +6,6 @@
 
 namespace kestrelle::detail {
 
-SegmentDirection DirectionOf(const CGeoPoint& start, const CGeoPoint& end) {
-    SegmentDirection direction;
-    direction.length = start.DistanceTo(end);
-    if (direction.length < 1e-140) return direction;
-    direction.x = (end.x - start.x) / direction.length;
-    direction.y = (end.y - start.y) / direction.length;
-    if (direction.y < 0.0 || (direction.y == 0.0 && direction.x < 0.0)) {
-        direction.x = -direction.x;
-        direction.y = -direction.y;
-    }
-    return direction;
-}
-
 namespace {
 
 // A float whose bound ShortestLength is at most the length: lengths beyond the

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kestrelle/geo_curve.h"
+#include "segment_line.h"
 #include "vertices_by_distance.h"
 
 namespace kestrelle::detail {
@@ -22,7 +23,19 @@ struct SegmentDirection {
     double y = 0.0;
     double length = 0.0;
 };
-SegmentDirection DirectionOf(const CGeoPoint& start, const CGeoPoint& end);
+// Inline: asked for every segment of the chunks that the crossing search tries.
+inline SegmentDirection DirectionOf(const CGeoPoint& start, const CGeoPoint& end) {
+    SegmentDirection direction;
+    direction.length = Distance(start, end);
+    if (direction.length < 1e-140) return direction;
+    direction.x = (end.x - start.x) / direction.length;
+    direction.y = (end.y - start.y) / direction.length;
+    if (direction.y < 0.0 || (direction.y == 0.0 && direction.x < 0.0)) {
+        direction.x = -direction.x;
+        direction.y = -direction.y;
+    }
+    return direction;
+}
 
 // A k-d tree over both ends of every segment with tame ends inside a box, each node
 // holding the box of its ends, the box of their segments' directions and their

@@ -42,6 +42,11 @@ GrownBox GrowBox(const CGeoPoint& s, const CGeoPoint& e) {
 // Consecutive segments of a curve lie close together, so the sweep runs over runs of
 // them under one box, and only the segments of overlapping runs meet one by one.
 constexpr int kChunk = 16;
+// A chunk's segment boxes are kept with the boxes of its quarters after them: a
+// segment whose quarter misses a box misses it too.
+constexpr int kQuarter = 4;
+constexpr int kQuarters = kChunk / kQuarter;
+constexpr int kChunkBoxes = kChunk + kQuarters;
 
 // The ring round an end point of a receiver of this length: the distances from it
 // that the parallel branch can accept.
@@ -101,10 +106,31 @@ void ForEachSegmentBox(const CGeoCurve& curve, const Chunk& chunk, Visit visit) 
     for (int i = chunk.first; i < chunk.last; ++i) visit(GrowTameBox(points[i], points[i + 1]));
 }
 
+// The boxes of the quarters of a chunk of this many segments, from its segment
+// boxes (boxes[0 .. segments - 1]) into boxes[kChunk .. kChunkBoxes - 1]; a quarter
+// without segments gets an empty box.
+void AddQuarterBoxes(GrownBox* boxes, int segments) {
+    for (int q = 0; q < kQuarters; ++q) {
+        GrownBox quarter{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+        for (int k = q * kQuarter; k < std::min(segments, (q + 1) * kQuarter); ++k) {
+            quarter =
+                GrownBox{std::min(quarter.loX, boxes[k].loX), std::max(quarter.hiX, boxes[k].hiX),
+                         std::min(quarter.loY, boxes[k].loY), std::max(quarter.hiY, boxes[k].hiY)};
+        }
+        boxes[kChunk + q] = quarter;
+    }
+}
+
 // The grown boxes of a chunk's segments, into boxes[0 .. last - first - 1].
 void SegmentBoxes(const CGeoCurve& curve, const Chunk& chunk, GrownBox* boxes) {
     ForEachSegmentBox(curve, chunk, [&boxes](const GrownBox& box) { *boxes++ = box; });
 }
+
+// The segment boxes of a chunk, with those of its quarters where they are kept.
+struct ChunkBoxes {
+    const GrownBox* segments;
+    const GrownBox* quarters;  // or null
+};
 
 // The chunk of segments first .. last - 1.
 Chunk ChunkOf(const CGeoPoint* points, int first, int last) {
@@ -152,11 +178,126 @@ struct SweepBox {
     bool receiver;
 };
 
+// Horizontal strips of equal height over the boxes, each box in the strips that its
+// y range reaches, so that the x sweep of one strip meets only the boxes that reach
+// it: where a curve runs along x (a circle at its left and right ends), a sweep over
+// all the boxes holds every box of that stretch in its active list at once. The
+// strips are about as high as the median box, fewer where the boxes would take more
+// than kMostCopies places in them all; few boxes, or boxes that leave most x free,
+// take one strip.
+class HeightStrips {
+  public:
+    explicit HeightStrips(const std::vector<SweepBox>& boxes) {
+        constexpr size_t kFewestBoxes = 64;
+        if (boxes.size() < kFewestBoxes || !Crowded(boxes)) return;
+        std::vector<double> heights;
+        heights.reserve(boxes.size());
+        for (const SweepBox& sweepBox : boxes) {
+            const GrownBox& box = sweepBox.box;
+            if (!std::isfinite(box.loY) || !std::isfinite(box.hiY)) continue;
+            m_bottom = std::min(m_bottom, box.loY);
+            m_top = std::max(m_top, box.hiY);
+            heights.push_back(box.hiY - box.loY);
+        }
+        if (heights.empty() || !(m_top - m_bottom < HUGE_VAL)) return;
+        const auto median = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
+        std::nth_element(heights.begin(), median, heights.end());
+        const double wanted = *median > 0.0 ? (m_top - m_bottom) / *median : 1.0;
+        int count = static_cast<int>(std::min(wanted, static_cast<double>(boxes.size())));
+        for (; count > 1; count /= 2) {
+            SetCount(count);
+            if (Copies(boxes) <= kMostCopies * boxes.size()) return;
+        }
+        SetCount(1);
+    }
+
+    int Count() const { return m_count; }
+    // The strip of a height, monotone in it; a NaN in the first.
+    int Of(double y) const {
+        const double position = (y - m_bottom) * m_scale;
+        if (!(position > 0.0)) return 0;
+        if (position >= static_cast<double>(m_count - 1)) return m_count - 1;
+        return static_cast<int>(position);
+    }
+    // The last strip a box reaches: at least its first.
+    int LastOf(const GrownBox& box) const { return std::max(Of(box.loY), Of(box.hiY)); }
+
+  private:
+    static constexpr size_t kMostCopies = 3;
+    // The boxes that one x meets on average, beyond which strips repay their building.
+    static constexpr double kCrowdedX = 32.0;
+
+    // Whether a sample of the boxes of finite width (every kSampleStep-th), laid side
+    // by side, would cover the x range of the sample more than kCrowdedX times over
+    // for each box left out.
+    static bool Crowded(const std::vector<SweepBox>& boxes) {
+        constexpr size_t kSampleStep = 4;
+        double left = HUGE_VAL;
+        double right = -HUGE_VAL;
+        double widths = 0.0;
+        for (size_t b = 0; b < boxes.size(); b += kSampleStep) {
+            const GrownBox& box = boxes[b].box;
+            const double width = box.hiX - box.loX;
+            if (!(width < HUGE_VAL)) continue;
+            left = std::min(left, box.loX);
+            right = std::max(right, box.hiX);
+            widths += width;
+        }
+        return widths * static_cast<double>(kSampleStep) > kCrowdedX * (right - left);
+    }
+
+    void SetCount(int count) {
+        m_count = count;
+        m_scale = count / (m_top - m_bottom);
+    }
+    size_t Copies(const std::vector<SweepBox>& boxes) const {
+        size_t copies = 0;
+        for (const SweepBox& sweepBox : boxes)
+            copies += static_cast<size_t>(LastOf(sweepBox.box) - Of(sweepBox.box.loY) + 1);
+        return copies;
+    }
+
+    double m_bottom = HUGE_VAL;
+    double m_top = -HUGE_VAL;
+    double m_scale = 0.0;
+    int m_count = 1;
+};
+
+// The sweep over elements in order of their boxes' low x (boxOf(element)): reports
+// every pair of elements whose boxes overlap and for which owned(earlier, later) and
+// accept(earlier's box, later's box) hold, as report(earlier's box, later's box).
+// Gives up, returning false, when report returns false or once it has looked at more
+// than budget elements in its active list, budget counting down.
+template <class Element, class BoxOf, class Owned, class Accept, class Report>
+bool SweepInOrder(const Element* first, const Element* last, BoxOf boxOf, Owned owned,
+                  Accept accept, Report report, long& budget) {
+    std::vector<const Element*> active;
+    for (const Element* element = first; element != last; ++element) {
+        const SweepBox& box = boxOf(*element);
+        budget -= static_cast<long>(active.size());
+        if (budget < 0) return false;
+        size_t kept = 0;
+        for (const Element* other : active) {
+            const SweepBox& otherBox = boxOf(*other);
+            if (otherBox.box.hiX < box.box.loX) continue;  // ends before every later box
+            active[kept++] = other;
+            if (otherBox.box.Overlaps(box.box) && owned(*other, *element) &&
+                accept(otherBox, box) && !report(otherBox, box))
+                return false;
+        }
+        active.resize(kept);
+        active.push_back(element);
+    }
+    return true;
+}
+
 // Sweeps the boxes in order of their low x; reports every pair of boxes that
 // overlap and for which accept(earlier, later) holds, as report(earlier, later).
 // Gives up, returning false, when report returns false or once it has looked at
-// more than budget boxes in the
-// sweep's active list.
+// more than budget boxes in the sweep's active lists. Where there are strips, each
+// is swept on its own, and a pair is reported in the first strip that both boxes
+// reach: since the strip of a height is monotone in it, the strip of the higher of
+// their low y, which both reach when they overlap.
 template <class Accept, class Report>
 bool SweepOverlaps(std::vector<SweepBox>& boxes, Accept accept, Report report,
                    long budget = std::numeric_limits<long>::max()) {
@@ -164,19 +305,41 @@ bool SweepOverlaps(std::vector<SweepBox>& boxes, Accept accept, Report report,
     // a quicksort towards its slow fallback.
     std::stable_sort(boxes.begin(), boxes.end(),
                      [](const SweepBox& a, const SweepBox& b) { return a.box.loX < b.box.loX; });
-    std::vector<const SweepBox*> active;
+    const HeightStrips strips(boxes);
+    if (strips.Count() == 1) {
+        return SweepInOrder(
+            boxes.data(), boxes.data() + boxes.size(),
+            [](const SweepBox& box) -> const SweepBox& { return box; },
+            [](const SweepBox&, const SweepBox&) { return true; }, accept, report, budget);
+    }
+    // The boxes of each strip in order of low x: a counting sort by strip.
+    struct Member {
+        const SweepBox* box;
+        int firstStrip;
+    };
+    std::vector<size_t> starts(static_cast<size_t>(strips.Count()) + 1, 0);
     for (const SweepBox& box : boxes) {
-        budget -= static_cast<long>(active.size());
-        if (budget < 0) return false;
-        size_t kept = 0;
-        for (const SweepBox* other : active) {
-            if (other->box.hiX < box.box.loX) continue;  // ends before every later box
-            active[kept++] = other;
-            if (other->box.Overlaps(box.box) && accept(*other, box) && !report(*other, box))
-                return false;
-        }
-        active.resize(kept);
-        active.push_back(&box);
+        for (int s = strips.Of(box.box.loY); s <= strips.LastOf(box.box); ++s)
+            ++starts[static_cast<size_t>(s) + 1];
+    }
+    for (size_t s = 1; s < starts.size(); ++s) starts[s] += starts[s - 1];
+    std::vector<Member> members(starts.back());
+    std::vector<size_t> fill(starts.begin(), starts.end() - 1);
+    for (const SweepBox& box : boxes) {
+        const int firstStrip = strips.Of(box.box.loY);
+        for (int s = firstStrip; s <= strips.LastOf(box.box); ++s)
+            members[fill[static_cast<size_t>(s)]++] = Member{&box, firstStrip};
+    }
+    for (int s = 0; s < strips.Count(); ++s) {
+        const auto owned = [s](const Member& a, const Member& b) {
+            return std::max(a.firstStrip, b.firstStrip) == s;
+        };
+        if (!SweepInOrder(
+                members.data() + starts[static_cast<size_t>(s)],
+                members.data() + starts[static_cast<size_t>(s) + 1],
+                [](const Member& member) -> const SweepBox& { return *member.box; }, owned, accept,
+                report, budget))
+            return false;
     }
     return true;
 }
@@ -190,21 +353,24 @@ class ChunkSegmentBoxes {
     ChunkSegmentBoxes(const CGeoCurve& curve, const std::vector<Chunk>& chunks)
         : m_curve(curve), m_chunks(chunks), m_slots(chunks.size(), kNone) {}
 
-    const GrownBox* Of(const Chunk& chunk) {
+    ChunkBoxes Of(const Chunk& chunk) {
         size_t& slot = m_slots[static_cast<size_t>(&chunk - m_chunks.data())];
         if (slot == kNone) {
-            if (m_pages.empty() || m_pages.back().size() == kPageChunks * kChunk) {
+            if (m_pages.empty() || m_pages.back().size() == kPageChunks * kChunkBoxes) {
                 m_pages.emplace_back();
-                m_pages.back().reserve(kPageChunks * kChunk);
+                m_pages.back().reserve(kPageChunks * kChunkBoxes);
             }
             std::vector<GrownBox>& page = m_pages.back();
-            slot = (m_pages.size() - 1) * kPageChunks + page.size() / kChunk;
-            ForEachSegmentBox(m_curve, chunk,
-                              [&page](const GrownBox& box) { page.push_back(box); });
-            // The last chunk of a curve may be short: every chunk takes kChunk slots.
-            page.resize(page.size() + static_cast<size_t>(kChunk - (chunk.last - chunk.first)));
+            slot = (m_pages.size() - 1) * kPageChunks + page.size() / kChunkBoxes;
+            // Every chunk takes kChunkBoxes places, the last one of a curve too.
+            page.resize(page.size() + kChunkBoxes);
+            GrownBox* boxes = page.data() + page.size() - kChunkBoxes;
+            SegmentBoxes(m_curve, chunk, boxes);
+            AddQuarterBoxes(boxes, chunk.last - chunk.first);
         }
-        return m_pages[slot / kPageChunks].data() + slot % kPageChunks * kChunk;
+        const GrownBox* boxes =
+            m_pages[slot / kPageChunks].data() + slot % kPageChunks * kChunkBoxes;
+        return ChunkBoxes{boxes, boxes + kChunk};
     }
 
   private:
@@ -224,14 +390,19 @@ struct MeetingSegments {
     int kept[kChunk];
     int count = 0;
 
-    // Without branches: which boxes meet is hard to foretell.
-    MeetingSegments(const GrownBox* chunkBoxes, const Chunk& chunk, const GrownBox& other)
-        : boxes(chunkBoxes) {
-        for (int k = 0; k < chunk.last - chunk.first; ++k) {
-            const GrownBox& box = boxes[k];
-            kept[count] = k;
-            count += (box.loX <= other.hiX) & (other.loX <= box.hiX) & (box.loY <= other.hiY) &
-                     (other.loY <= box.hiY);
+    // The segments of the quarters that meet the box, where their boxes are kept,
+    // without branches: which of those meet is hard to foretell.
+    MeetingSegments(const ChunkBoxes& chunkBoxes, const Chunk& chunk, const GrownBox& other)
+        : boxes(chunkBoxes.segments) {
+        const int segments = chunk.last - chunk.first;
+        for (int q = 0; q * kQuarter < segments; ++q) {
+            if (chunkBoxes.quarters != nullptr && !chunkBoxes.quarters[q].Overlaps(other)) continue;
+            for (int k = q * kQuarter; k < std::min(segments, (q + 1) * kQuarter); ++k) {
+                const GrownBox& box = boxes[k];
+                kept[count] = k;
+                count += (box.loX <= other.hiX) & (other.loX <= box.hiX) & (box.loY <= other.hiY) &
+                         (other.loY <= box.hiY);
+            }
         }
     }
 };
@@ -295,18 +466,70 @@ struct ChunkDirections {
 ChunkDirections DirectionsAt(const CGeoCurve& curve, const Chunk& chunk) {
     const CGeoPoint* points = curve.GetData();
     ChunkDirections directions;
-    const int last = std::min(chunk.last, curve.GetSegmentCount() - 1);
-    for (int i = std::max(chunk.first - 1, 0); i <= last; ++i) {
-        if (!IsTame(points[i]) || !IsTame(points[i + 1])) continue;
-        const SegmentDirection direction = DirectionOf(points[i], points[i + 1]);
+    const auto add = [&directions](const SegmentDirection& direction) {
         directions.loX = std::min(directions.loX, direction.x);
         directions.hiX = std::max(directions.hiX, direction.x);
         directions.loY = std::min(directions.loY, direction.y);
         directions.hiY = std::max(directions.hiY, direction.y);
         directions.shortest = std::min(directions.shortest, direction.length);
+    };
+    const int first = std::max(chunk.first - 1, 0);
+    const int last = std::min(chunk.last, curve.GetSegmentCount() - 1);
+    // A chunk's own vertices are all tame where it says so: then only the segments
+    // past its ends may have an end out of range.
+    const auto tame = [&](int i) {
+        const bool inChunk = chunk.tame && i >= chunk.first && i < chunk.last;
+        return inChunk || (IsTame(points[i]) && IsTame(points[i + 1]));
+    };
+    for (int i = first; i <= last; ++i) {
+        if (tame(i)) add(DirectionOf(points[i], points[i + 1]));
     }
     return directions;
 }
+
+// False only when no receiver with a direction and length that these directions
+// hold can pass the parallel test with a segment at the argument chunk: the least
+// cross product over both boxes, the bounds of each product taken at the corners,
+// lies at or below the one MayPass finds for any single receiver in the box, as
+// rounding is monotone, and the shortest lengths bound the product of the lengths.
+bool MayPassAny(const ChunkDirections& receivers, const ChunkDirections& arguments) {
+    if (!(receivers.loX <= receivers.hiX) || !(arguments.loX <= arguments.hiX)) return false;
+    const auto low = [](double lo, double hi, double otherLo, double otherHi) {
+        return std::min(std::min(lo * otherLo, lo * otherHi), std::min(hi * otherLo, hi * otherHi));
+    };
+    const auto high = [](double lo, double hi, double otherLo, double otherHi) {
+        return std::max(std::max(lo * otherLo, lo * otherHi), std::max(hi * otherLo, hi * otherHi));
+    };
+    const double yLow = low(receivers.loX, receivers.hiX, arguments.loY, arguments.hiY);
+    const double yHigh = high(receivers.loX, receivers.hiX, arguments.loY, arguments.hiY);
+    const double xLow = low(receivers.loY, receivers.hiY, arguments.loX, arguments.hiX);
+    const double xHigh = high(receivers.loY, receivers.hiY, arguments.loX, arguments.hiX);
+    const double least = std::max({yLow - xHigh, xLow - yHigh, 0.0});
+    return (least - parallel_test::kCrossSlack) * (receivers.shortest * arguments.shortest) <=
+           parallel_test::kReach;
+}
+
+// The directions at each chunk of a curve, each chunk's worked out when first asked
+// and kept: a chunk meets several others.
+class ChunkDirectionsCache {
+  public:
+    ChunkDirectionsCache(const CGeoCurve& curve, const std::vector<Chunk>& chunks)
+        : m_curve(curve), m_chunks(chunks), m_of(chunks.size(), kUnknown) {}
+
+    const ChunkDirections& Of(const Chunk& chunk) {
+        ChunkDirections& directions = m_of[static_cast<size_t>(&chunk - m_chunks.data())];
+        if (directions.shortest == kUnknown.shortest) directions = DirectionsAt(m_curve, chunk);
+        return directions;
+    }
+
+  private:
+    // A length no segment has: DirectionsAt gives HUGE_VAL at most.
+    static constexpr ChunkDirections kUnknown{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL, -1.0};
+
+    const CGeoCurve& m_curve;
+    const std::vector<Chunk>& m_chunks;
+    std::vector<ChunkDirections> m_of;
+};
 
 using ChunkPairs = std::vector<std::pair<const Chunk*, const Chunk*>>;  // (argument, receiver)
 
@@ -401,33 +624,23 @@ void AddRingPairs(const CGeoCurve& arguments, const NearArgument* nearFirst,
 }
 
 // The ring search over the chunk pairs in reach of each other: grouped by receiver
-// chunk, so that each receiver's ring and direction are worked out once, and with
-// the directions of each argument chunk that takes part.
-void AddNearRingPairs(const CGeoCurve& arguments, const std::vector<Chunk>& argumentChunks,
+// chunk, so that each receiver's ring and direction are worked out once, with the
+// directions of the argument chunks.
+void AddNearRingPairs(const CGeoCurve& arguments, ChunkDirectionsCache& argumentDirections,
                       const CGeoCurve& receivers, const std::vector<Chunk>& receiverChunks,
                       const ChunkPairs& near, bool sameCurve,
                       std::vector<std::pair<int, int>>& pairs) {
-    const auto indexOf = [](const std::vector<Chunk>& chunks, const Chunk* chunk) {
-        return static_cast<size_t>(chunk - chunks.data());
+    const auto indexOf = [&receiverChunks](const Chunk* chunk) {
+        return static_cast<size_t>(chunk - receiverChunks.data());
     };
     std::vector<int> offsets(receiverChunks.size() + 1, 0);
-    // The directions of each argument chunk that takes part, in the order first met.
-    std::vector<int> directionsOf(argumentChunks.size(), -1);
-    std::vector<ChunkDirections> directions;
-    for (const auto& [argument, receiver] : near) {
-        ++offsets[indexOf(receiverChunks, receiver) + 1];
-        int& at = directionsOf[indexOf(argumentChunks, argument)];
-        if (at >= 0) continue;
-        at = static_cast<int>(directions.size());
-        directions.push_back(DirectionsAt(arguments, *argument));
-    }
+    for (const auto& pair : near) ++offsets[indexOf(pair.second) + 1];
     for (size_t r = 0; r < receiverChunks.size(); ++r) offsets[r + 1] += offsets[r];
     std::vector<NearArgument> nearArguments(near.size());
     std::vector<int> fill(offsets.begin(), offsets.end() - 1);
     for (const auto& [argument, receiver] : near) {
-        const size_t a = indexOf(argumentChunks, argument);
-        nearArguments[static_cast<size_t>(fill[indexOf(receiverChunks, receiver)]++)] =
-            NearArgument{argument, &directions[static_cast<size_t>(directionsOf[a])]};
+        nearArguments[static_cast<size_t>(fill[indexOf(receiver)]++)] =
+            NearArgument{argument, &argumentDirections.Of(*argument)};
     }
     std::vector<ReceiverRings> rings;  // reused from chunk to chunk
     rings.reserve(kChunk);
@@ -520,6 +733,8 @@ SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& 
         }
         ChunkPairs near;
         bool swept = false;
+        ChunkDirectionsCache argumentDirections(arguments, argumentChunks);
+        ChunkDirectionsCache receiverDirections(receivers, receiverChunks);
         {
             // The segment boxes, kept only while the sweep asks for them.
             ChunkSegmentBoxes argumentBoxes(arguments, argumentChunks);
@@ -538,14 +753,17 @@ SegmentPairs SegmentPairs::Between(const CGeoCurve& arguments, const CGeoCurve& 
                             [&] { return receiverBoxes.Of(receiver); },
                             [&pairs](int i, int j) { pairs.emplace_back(i, j); });
                     }
-                    if (withRings && receiver.Rings().Overlaps(argument.vertices))
+                    if (withRings && receiver.Rings().Overlaps(argument.vertices) &&
+                        MayPassAny(receiverDirections.Of(receiver),
+                                   argumentDirections.Of(argument)))
                         near.emplace_back(&argument, &receiver);
                     return static_cast<long>(near.size()) <= budget.chunkPairs;
                 },
                 budget.looks);
         }
         if (!swept) return false;
-        AddNearRingPairs(arguments, argumentChunks, receivers, receiverChunks, near, false, pairs);
+        AddNearRingPairs(arguments, argumentDirections, receivers, receiverChunks, near, false,
+                         pairs);
         return true;
     };
     const bool nearby = ringIndex == RingIndex::kChosen || ringIndex == RingIndex::kNearbyChunks;
@@ -626,6 +844,7 @@ SegmentPairs SegmentPairs::Within(const CGeoCurve& curve, RingIndex ringIndex) {
     };
     const auto sweep = [&](bool withRings, NearbyBudget budget) {
         ChunkPairs near;
+        ChunkDirectionsCache directions(curve, chunks);
         const auto addIfNear = [&](const Chunk& argument, const Chunk& receiver) {
             if (withRings && receiver.Rings().Overlaps(argument.vertices))
                 near.emplace_back(&argument, &receiver);
@@ -655,9 +874,10 @@ SegmentPairs SegmentPairs::Within(const CGeoCurve& curve, RingIndex ringIndex) {
                 if (first.Margins().Overlaps(second.Margins())) {
                     GrownBox firstBoxes[kChunk];
                     GrownBox secondBoxes[kChunk];
+                    // Worked out anew for each pair: without their quarters.
                     const auto boxesOf = [&curve](const Chunk& chunk, GrownBox* into) {
                         SegmentBoxes(curve, chunk, into);
-                        return static_cast<const GrownBox*>(into);
+                        return ChunkBoxes{into, nullptr};
                     };
                     AddOverlappingSegments(
                         first, [&] { return boxesOf(first, firstBoxes); }, second,
@@ -669,7 +889,7 @@ SegmentPairs SegmentPairs::Within(const CGeoCurve& curve, RingIndex ringIndex) {
             },
             budget.looks);
         if (!swept || static_cast<long>(near.size()) > budget.chunkPairs) return false;
-        AddNearRingPairs(curve, chunks, curve, chunks, near, true, pairs);
+        AddNearRingPairs(curve, directions, curve, chunks, near, true, pairs);
         return true;
     };
     const bool nearby = ringIndex == RingIndex::kChosen || ringIndex == RingIndex::kNearbyChunks;

@@ -256,6 +256,33 @@ CurvePair FarParallelFamily(double scale, bool turned, double tiltBy = 1.0) {
             arguments};
 }
 
+// Receivers in one straight run, and arguments in a run beside it far off, nearly
+// parallel: a short step P Q from each point P at exactly the receiver's length from
+// the receiver's start (a 3-4-5 triangle), lifted by a tilt, and back down to the
+// next such point. The first chunks of arguments take a tilt just inside the
+// parallel test and touch; the others one far beyond it, which along x, where the
+// steps back down turn into the upper half plane beside the steps up, keeps whole
+// chunks of directions beyond it. Turned by a 3-4-5 rotation or not.
+CurvePair ParallelRuns(bool turned) {
+    const auto place = [&](double x, double y) {
+        return turned ? CGeoPoint(3.0 * x - 4.0 * y, 4.0 * x + 3.0 * y) : CGeoPoint(x, y);
+    };
+    constexpr int kSteps = 96;
+    constexpr int kTouching = 32;
+    const double turn = turned ? 5.0 : 1.0;
+    // The tilt at which the determinant of a receiver and a step reaches GEO_EPS.
+    const double atThreshold = GEO_EPS / (5.0 * turn * turn);
+    CGeoCurve receivers;
+    CGeoCurve arguments;
+    for (int k = 0; k <= kSteps; ++k) receivers.AddPoint(place(5.0 * k, 0.0));
+    for (int k = 0; k < kSteps; ++k) {
+        const double tilt = k < kTouching ? atThreshold * (1.0 - k * 0x1p-8) : 40.0 * atThreshold;
+        arguments.AddPoint(place(5.0 * k + 3.0, 4.0));
+        arguments.AddPoint(place(5.0 * k + 4.0, 4.0 + tilt));
+    }
+    return {std::string("parallel runs") + (turned ? " turned" : ""), receivers, arguments};
+}
+
 // The steep wave and far parallel segments with vertices that are not numbers,
 // infinite, at the largest magnitude the search takes as finite, or just beyond.
 void AddWildFamilies(std::vector<CurvePair>& pairs) {
@@ -295,6 +322,7 @@ std::vector<CurvePair> ParallelContactPairs() {
         }
     }
     AddWildFamilies(pairs);
+    for (const bool turned : {false, true}) pairs.push_back(ParallelRuns(turned));
     for (const int crossings : {150, 400}) {
         const CGeoCurve wave = bench::ToCurve(bench::SelfCrossingRing(1200, crossings));
         pairs.push_back({"wave " + std::to_string(crossings), wave, Shifted(wave, 0.003, 0.1)});
@@ -302,8 +330,56 @@ std::vector<CurvePair> ParallelContactPairs() {
     return pairs;
 }
 
+// Long horizontal bars stacked close together, joined at alternate ends, and back
+// down the left: runs of segments whose boxes share most of their x range, so that
+// the box sweep takes strips of heights.
+CGeoCurve StackedBars(int bars, double length, double spacing) {
+    CGeoCurve curve;
+    for (int k = 0; k < bars; ++k) {
+        const double y = k * spacing;
+        const bool rightwards = k % 2 == 0;
+        curve.AddPoint(CGeoPoint(rightwards ? 0.0 : length, y));
+        curve.AddPoint(CGeoPoint(rightwards ? length : 0.0, y));
+    }
+    curve.AddPoint(CGeoPoint(-1.0, (bars - 1) * spacing));
+    curve.AddPoint(CGeoPoint(-1.0, -spacing));
+    return WithClosingVertex(curve);
+}
+
+// The curve turned by an angle about the origin and moved.
+CGeoCurve Turned(const CGeoCurve& curve, double angle, double dx, double dy) {
+    CGeoCurve turned;
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    for (int i = 0; i < curve.GetPointCount(); ++i) {
+        const CGeoPoint p = curve.GetPoint(i);
+        turned.AddPoint(CGeoPoint(c * p.x - s * p.y + dx, s * p.x + c * p.y + dy));
+    }
+    return turned;
+}
+
+// Stacked bars crossed by the same bars a little turned, each bar of one crossing a
+// few of the other; the same with vertices out of range, whose boxes reach every
+// strip; and more bars beside a copy of themselves half a spacing up, parallel.
+void AddStackedBars(std::vector<CurvePair>& pairs) {
+    const CGeoCurve bars = StackedBars(300, 10.0, 0.1);
+    pairs.push_back({"stacked bars crossed", bars, Turned(bars, 0.05, 0.37, 0.011)});
+    for (const double wild : {kNaN, 1e300}) {
+        CGeoCurve a(bars);
+        a.SetAt(211, CGeoPoint(wild, 5.0));
+        CGeoCurve b = Turned(bars, 0.05, 0.37, 0.011);
+        b.SetAt(77, CGeoPoint(3.0, wild));
+        pairs.push_back(
+            {std::isnan(wild) ? "stacked bars with a NaN" : "stacked bars beyond 1e100", a, b});
+    }
+    // Enough bars for the sweep within one curve to take strips too.
+    const CGeoCurve moreBars = StackedBars(560, 10.0, 0.1);
+    pairs.push_back({"stacked bars beside", moreBars, Shifted(moreBars, 0.0, 0.05)});
+}
+
 std::vector<CurvePair> CurvePairs() {
     std::vector<CurvePair> pairs = SmallCurvePairs();
+    AddStackedBars(pairs);
     AddBenchmarkFamilies(pairs, 1500);
     for (CurvePair& pair : ParallelContactPairs()) pairs.push_back(std::move(pair));
     return pairs;
