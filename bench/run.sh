@@ -141,7 +141,8 @@ if [ -x "$demo_bench" ]; then
             printf "\ndemonstration, one 800 x 600 render: peak resident memory %.1f MiB\n", $NF }'
 fi
 
-# Python's json module on the same file, for comparison.
-if command -v python3 >/dev/null; then
+# Python's json module on the same file, for comparison, when the io benchmarks
+# ran and made it (a filter may have left them out).
+if command -v python3 >/dev/null && [ -f build/data/countries-repeated-36mb.geojson ]; then
     python3 bench/python_json_read.py || true
 fi
