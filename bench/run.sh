@@ -99,7 +99,7 @@ END {
 }' "$results"-*.csv
 
 # Peak memory: each workload's largest size alone in a child process, once.
-# Prints the peak in KB and the input's bytes, of its vertices and as stored; "0 0 0"
+# Prints the peak in KB and the input's bytes, of its vertices and of its capacity; "0 0 0"
 # when the child fails.
 measure() {
     rm -f "$work/peak.txt" "$work/memory.csv"
@@ -116,11 +116,12 @@ measure() {
         print vertices + 0, stored + 0 }' "$work/memory.csv")"
 }
 # The fixed part: the process with the smallest workload (libraries, the runner).
-# The input's stored bytes are the measure: a curve's vertex block holds whole 100-slot
-# steps, so a caller's many small curves take that much before any operation runs.
+# The input's vertex bytes are the measure. The bytes of its capacity (whole 100-slot
+# steps, as GetCapacity reports) are printed beside them; a curve's block holds one to
+# two times its vertices (8 at least), so for many small curves they overstate its memory.
 read -r baseline _ < <(measure "ContainsPoint/memory-floor/1000")
-printf "\n%-40s %8s %9s %9s %8s %8s %s\n" "peak memory (child process)" "peak MB" "vertex MB" "stored MB" \
-    "/vertex" "/stored" "within 8x stored + fixed"
+printf "\n%-40s %8s %9s %9s %8s %8s %s\n" "peak memory (child process)" "peak MB" "vertex MB" "steps MB" \
+    "/vertex" "/steps" "within 8x vertex bytes + fixed"
 while read -r name; do
     read -r peak bytes stored < <(measure "$name")
     awk -v name="$name" -v peak="$peak" -v bytes="$bytes" -v stored="$stored" -v base="$baseline" 'BEGIN {
@@ -129,7 +130,7 @@ while read -r name; do
         over = (peak - base) * 1024 / bytes
         overStored = (peak - base) * 1024 / stored
         printf "%-40s %8.1f %9.2f %9.2f %8.2f %8.2f %s\n", name, peak / 1024, bytes / 1048576,
-            stored / 1048576, over, overStored, overStored <= 8 ? "yes" : "NO"
+            stored / 1048576, over, overStored, over <= 8 ? "yes" : "NO"
     }'
 done <"$work/largest.txt"
 printf "fixed part: %.1f MB (peak of ContainsPoint/memory-floor/1000)\n" "$(awk -v k="$baseline" 'BEGIN { print k / 1024 }')"
