@@ -90,10 +90,10 @@ ChangedZone ChangedZone::None() {
 }
 
 ChangedZone ChangedZone::OfPiece(const CGeoCurve& outer, const CGeoCurve& otherPiece, int otherKept,
-                                 const CGeoCurve& piece, int kept) {
+                                 const CGeoCurve& piece, int kept, int holes) {
     ChangedZone zone;
     const int added = piece.GetPointCount() - kept + 1;
-    if (otherKept + added > kMostSegments) return zone;
+    if (otherKept + added > std::max(kMostSegments, holes)) return zone;
     // The same walk twice: the first counts the windows, so that they are
     // allocated once.
     WindowBreaks breaks;
@@ -112,6 +112,7 @@ ChangedZone ChangedZone::OfPiece(const CGeoCurve& outer, const CGeoCurve& otherP
                         });
     zone.m_partings.Add(piece.ElementAt(kept - 1).y);
     zone.m_usable = true;
+    zone.SortHeights();
     zone.Index();
     return zone;
 }
@@ -155,6 +156,7 @@ ChangedZone ChangedZone::OfEdit(const CGeoCurve& after, const SubtractionEdit& e
         j += inserted;
     }
     zone.m_usable = true;
+    zone.SortHeights();
     zone.Index();
     return zone;
 }
@@ -163,9 +165,13 @@ template <class Visit>
 bool ChangedZone::ForEachOpenWindow(const Reach& reach, Visit visit) const {
     if (reach.wild) return std::all_of(m_windows.begin(), m_windows.end(), visit);
     if (m_windows.size() <= kFewWindows) {
-        return std::all_of(m_windows.begin(), m_windows.end(), [&](const Window& window) {
-            return window.Clears(reach) || visit(window);
-        });
+        for (size_t w = 0; w < m_windows.size(); ++w) {
+            const WindowBounds& bounds = m_fewBounds[w];
+            const bool clears =
+                reach.minY > bounds.high || reach.maxY < bounds.low || reach.minX > bounds.right;
+            if (!clears && !visit(m_windows[w])) return false;
+        }
+        return true;
     }
     for (const size_t w : m_wildWindows) {
         if (!visit(m_windows[w])) return false;
@@ -180,10 +186,7 @@ bool ChangedZone::VisitOpenWindows(size_t node, size_t first, size_t end, size_t
                                    const Reach& reach, Visit& visit) const {
     if (first >= reachable || m_highs[node] < reach.minY || m_rights[node] < reach.minX)
         return true;
-    if (end - first == 1) {
-        const Window& window = m_windows[m_byLow[first]];
-        return window.Clears(reach) || visit(window);
-    }
+    if (end - first == 1) return visit(m_windows[m_byLow[first]]);
     const size_t middle = (first + end) / 2;
     return VisitOpenWindows(2 * node, first, middle, reachable, reach, visit) &&
            VisitOpenWindows(2 * node + 1, middle, end, reachable, reach, visit);
@@ -251,14 +254,20 @@ bool ChangedZone::WindowBreaks::Next(double length) {
 
 void ChangedZone::Index() {
     m_bounds = Reach();
-    for (Window& window : m_windows) {
-        window.SortHeights();
-        m_bounds.Add(window.reach);
-    }
+    for (const Window& window : m_windows) m_bounds.Add(window.reach);
+    m_fewBounds.clear();
     m_wildWindows.clear();
     m_byLow.clear();
     m_lows.clear();
-    if (m_windows.size() <= kFewWindows) return;
+    if (m_windows.size() <= kFewWindows) {
+        for (const Window& window : m_windows) {
+            const Reach& reach = window.reach;
+            m_fewBounds.push_back(
+                reach.wild ? WindowBounds{-HUGE_VAL, HUGE_VAL, HUGE_VAL}
+                           : WindowBounds{GrownLow(reach), GrownHigh(reach), reach.maxX});
+        }
+        return;
+    }
     for (size_t w = 0; w < m_windows.size(); ++w) {
         (m_windows[w].reach.wild ? m_wildWindows : m_byLow).push_back(w);
     }
@@ -278,6 +287,10 @@ void ChangedZone::Index() {
         m_highs[node] = std::max(m_highs[2 * node], m_highs[2 * node + 1]);
         m_rights[node] = std::max(m_rights[2 * node], m_rights[2 * node + 1]);
     }
+}
+
+void ChangedZone::SortHeights() {
+    for (Window& window : m_windows) window.SortHeights();
 }
 
 bool ChangedZone::ClearsBounds(const Reach& reach) const {
@@ -309,10 +322,10 @@ void ChangedZone::Window::Add(const CGeoPoint& start, const CGeoPoint& end, bool
         !(segments[count - 1].second.x == start.x && segments[count - 1].second.y == start.y)) {
         chainStarts[chains++] = count;
         Include(start);
+        heights[heightCount++] = start.y;
     }
     Include(end);
-    heights[2 * count] = start.y;
-    heights[2 * count + 1] = end.y;
+    heights[heightCount++] = end.y;
     segments[count++] = {start, end};
 }
 
@@ -326,7 +339,10 @@ bool ChangedZone::Window::StartsChain(size_t s) const {
     return std::find(chainStarts.begin(), end, s) != end;
 }
 
-void ChangedZone::Window::SortHeights() { std::sort(heights.begin(), heights.begin() + 2 * count); }
+void ChangedZone::Window::SortHeights() {
+    if (!reach.wild)
+        std::sort(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heightCount));
+}
 
 bool ChangedZone::Window::SettledRightOf(const CGeoPoint& p, int& crossings) const {
     return SettledBeyond(SettledRightOfBand(p.x, largest), p.y - 4.0 * GEO_EPS, p.y + 4.0 * GEO_EPS,
@@ -358,7 +374,7 @@ bool ChangedZone::Window::SettledOver(const Reach& points, int& crossings) const
 bool ChangedZone::Window::SettledBeyond(double limit, double below, double above,
                                         int& crossings) const {
     if (!(reach.minX > limit)) return false;
-    const auto end = heights.begin() + static_cast<std::ptrdiff_t>(2 * count);
+    const auto end = heights.begin() + static_cast<std::ptrdiff_t>(heightCount);
     const auto first = std::lower_bound(heights.begin(), end, below);
     if (first != end && !(*first > above)) return false;
     crossings = 0;
@@ -368,11 +384,6 @@ bool ChangedZone::Window::SettledBeyond(double limit, double below, double above
         crossings ^= startAbove != (segments[last].second.y > above) ? 1 : 0;
     }
     return true;
-}
-
-bool ChangedZone::Window::Clears(const Reach& other) const {
-    return !reach.wild && (other.minY > GrownHigh(reach) || other.maxY < GrownLow(reach) ||
-                           other.minX > reach.maxX);
 }
 
 bool ChangedZone::AddCrossings(size_t w, const CGeoPoint& p, int& parity) const {

@@ -444,10 +444,13 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
         CloseWithHoleArc(piece2, kept2, hole, lo, hi, false);
     }
 
-    // Each piece keeps one outer arc whole: a valid pair of distinct bridge ends.
+    // Each piece keeps one outer arc whole: a valid pair of distinct bridge ends. The
+    // zones only serve the hand-out of the holes left, and each is worth its segments
+    // only for as many of them.
     const int count = outer.GetPointCount();
-    const bool zoned =
-        task.sinceKnown.Usable() && a >= 0 && a < count && b >= 0 && b < count && a != b;
+    const int holesLeft = task.holes.Count();
+    const bool zoned = holesLeft > 0 && task.sinceKnown.Usable() && a >= 0 && a < count && b >= 0 &&
+                       b < count && a != b;
     // The indexed search takes each piece's blocks over from the outer curve's.
     if (indexed) {
         pieces.first.blocks = task.blocks.OfPiece(outer, a, b, piece1, kept1);
@@ -458,10 +461,12 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
     };
     const PieceTest inPiece1(
         piece1, reachOf(pieces.first), search,
-        zoned ? ChangedZone::OfPiece(outer, piece2, kept2, piece1, kept1) : ChangedZone());
+        zoned ? ChangedZone::OfPiece(outer, piece2, kept2, piece1, kept1, holesLeft)
+              : ChangedZone());
     const PieceTest inPiece2(
         piece2, reachOf(pieces.second), search,
-        zoned ? ChangedZone::OfPiece(outer, piece1, kept1, piece2, kept2) : ChangedZone());
+        zoned ? ChangedZone::OfPiece(outer, piece1, kept1, piece2, kept2, holesLeft)
+              : ChangedZone());
     HandedHoles handed =
         HandOnHoles(std::move(task.holes), store, inPiece1, inPiece2, task.sinceKnown);
     pieces.first.holes = std::move(handed.first);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench_shapes.h"
+#include "changed_zone.h"
 #include "curve_algorithm_support.h"
 #include "curve_search.h"
 #include "curve_test_support.h"
@@ -1708,6 +1709,91 @@ TEST(FastPathsMatchReference, GroupingPassesOverHolesRightOfACurve) {
 // The sorted heights of the merging's changed zones against asking every height:
 // ranges and single heights within GEO_EPS of them or just beyond, at several
 // magnitudes, with infinite heights, signed zeros and heights that are not a number.
+// A piece's changed zone against ray casts of the piece and of the outer curve by
+// the reference: wherever its crossings decide, over a reach or at a point, the two
+// curves agree on the boundary and otherwise differ just by their parity. Outer
+// rings of few vertices and of many (windows in a tree, allowed by the holes to be
+// asked), one with a vertex that is not a number; points anywhere, at the heights of
+// outer vertices, on them and at the parting height, alone and in boxes about them.
+TEST(FastPathsMatchReference, PieceZoneLikeRayCasts) {
+    using kestrelle::detail::AppendSubCurve;
+    using kestrelle::detail::PointInCurve;
+    using kestrelle::detail::PointPlace;
+    using kestrelle::detail::fill::ChangedZone;
+    using kestrelle::detail::fill::Reach;
+    struct Case {
+        int corners;
+        int holes;
+        bool wild;
+    };
+    const Case cases[] = {{40, 1, false},
+                          {600, 0, false},
+                          {4000, 0, false},
+                          {4000, 100000, false},
+                          {4000, 100000, true}};
+    std::mt19937 random(47);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("corners " + std::to_string(c.corners));
+        CGeoCurve outer = MakeRing(c.corners, 0, 0, 50, 0.1, 0.3);
+        const int a = 3 * c.corners / 4 + 3;
+        const int b = 5;
+        if (c.wild) outer.SetAt(c.corners / 4, CGeoPoint(kNaN, 1.0));
+        const CGeoCurve hole = MakeSquare(-4, -2, 3);
+        // The pieces as the merging makes them: an outer arc, a hole arc, closed.
+        const auto pieceOf = [&](int from, int to, int holeFrom, int holeTo, int& kept) {
+            CGeoCurve piece;
+            AppendSubCurve(piece, outer, from, to, false);
+            kept = piece.GetPointCount();
+            AppendSubCurve(piece, hole, holeFrom, holeTo, true);
+            piece.AddPoint(piece.GetFirstPoint());
+            return piece;
+        };
+        int kept1 = 0, kept2 = 0;
+        const CGeoCurve piece1 = pieceOf(a, b, 0, 2, kept1);
+        const CGeoCurve piece2 = pieceOf(b, a, 2, 0, kept2);
+        const ChangedZone zone = ChangedZone::OfPiece(outer, piece2, kept2, piece1, kept1, c.holes);
+        const bool fits = kept2 + piece1.GetPointCount() - kept1 + 1 <= std::max(1024, c.holes);
+        ASSERT_EQ(fits, zone.Usable());
+        if (!zone.Usable()) continue;
+        const PointInCurve inOuter(outer, Search::kReference, 1);
+        const PointInCurve inPiece(piece1, Search::kReference, 1);
+        std::uniform_real_distribution<double> coordinate(-60.0, 60.0);
+        std::uniform_int_distribution<int> vertex(0, c.corners - 1);
+        std::uniform_real_distribution<double> spread(0.0, 3.0);
+        int decided = 0;
+        for (int k = 0; k < 3000; ++k) {
+            CGeoPoint p(coordinate(random), coordinate(random));
+            if (k % 4 == 1) p.y = outer.GetPoint(vertex(random)).y;
+            if (k % 4 == 2) p = outer.GetPoint(vertex(random));
+            if (k % 16 == 3) p.y = piece1.GetPoint(kept1 - 1).y;
+            Reach reach;
+            reach.Add(p);
+            if (k % 2 == 0) {
+                reach.Add(CGeoPoint(p.x - spread(random), p.y - spread(random)));
+                reach.Add(CGeoPoint(p.x + spread(random), p.y + spread(random)));
+            }
+            ChangedZone::NearWindows near;
+            zone.FindNearWindows(reach, near);
+            const int parity = zone.CrossingParity(p, near);
+            const int over = zone.ParityOver(reach);
+            if (over >= 0) {
+                ASSERT_EQ(over, parity) << "point " << k;
+            }
+            if (parity < 0) continue;
+            ++decided;
+            const PointPlace inKnown = inOuter.Place(p);
+            const PointPlace inChanged = inPiece.Place(p);
+            ASSERT_EQ(inKnown == PointPlace::kOnBoundary, inChanged == PointPlace::kOnBoundary)
+                << "point " << k;
+            if (inKnown == PointPlace::kOnBoundary) continue;
+            ASSERT_EQ((inKnown == PointPlace::kInside) != (inChanged == PointPlace::kInside),
+                      parity == 1)
+                << "point " << k;
+        }
+        EXPECT_EQ(c.wild, decided == 0);
+    }
+}
+
 TEST(FastPathsMatchReference, SortedHeightsNearLikeEveryHeight) {
     std::mt19937 random(31);
     const double inf = std::numeric_limits<double>::infinity();
