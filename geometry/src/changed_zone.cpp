@@ -119,20 +119,22 @@ ChangedZone ChangedZone::OfPiece(const CGeoCurve& outer, const CGeoCurve& otherP
 
 ChangedZone ChangedZone::OfEdit(const CGeoCurve& after, const SubtractionEdit& edit) {
     ChangedZone zone;
-    const int countBefore = edit.unchanged + edit.replaced.GetPointCount();
+    const int unchanged = edit.unchanged;
+    const CGeoCurve& replaced = edit.replaced;
+    const int countBefore = unchanged + replaced.GetPointCount();
     const int countAfter = after.GetPointCount();
     if (countBefore == 0 || countAfter == 0) return zone;
-    const int offset = std::max(edit.unchanged - 1, 0);
-    CGeoCurve before;  // the tail of the curve before
-    before.Append(after, offset, edit.unchanged - offset);
-    before.Append(edit.replaced);
-    const CGeoPoint& firstBefore = edit.unchanged > 0 ? after.ElementAt(0) : before.ElementAt(0);
+    // Vertex k of the curve before, read in place.
+    const auto before = [&](int k) -> const CGeoPoint& {
+        return k < unchanged ? after.ElementAt(k) : replaced.ElementAt(k - unchanged);
+    };
     for (const double height :
-         {firstBefore.y, before.GetLastPoint().y, after.GetFirstPoint().y, after.GetLastPoint().y})
+         {before(0).y, before(countBefore - 1).y, after.GetFirstPoint().y, after.GetLastPoint().y})
         zone.m_partings.Add(height);
     int segments = 0;
-    for (int i = offset, j = offset; i < countBefore || j < countAfter;) {
-        const int equal = SameVerticesFrom(before, i - offset, after, j);
+    // The two agree before unchanged; from there the curve before is replaced.
+    for (int i = unchanged, j = unchanged; i < countBefore || j < countAfter;) {
+        const int equal = SameVerticesFrom(replaced, i - unchanged, after, j);
         if (equal > 0) {
             i += equal;
             j += equal;
@@ -140,7 +142,7 @@ ChangedZone ChangedZone::OfEdit(const CGeoCurve& after, const SubtractionEdit& e
         }
         int removed = countBefore - i;
         int inserted = countAfter - j;
-        FindRejoin(before, i - offset, after, j, removed, inserted);
+        FindRejoin(replaced, i - unchanged, after, j, removed, inserted);
         // The window runs from the last shared vertex to the first shared again.
         const int fromBefore = std::max(i - 1, 0);
         const int toBefore = std::min(i + removed, countBefore - 1);
@@ -149,9 +151,10 @@ ChangedZone ChangedZone::OfEdit(const CGeoCurve& after, const SubtractionEdit& e
         segments += toBefore - fromBefore + toAfter - fromAfter;
         if (segments > kMostSegments) return ChangedZone();
         zone.StartWindow();
-        zone.AddSegments(before, fromBefore - offset, toBefore - offset);
+        zone.m_startChain = true;
+        for (int k = fromBefore; k < toBefore; ++k) zone.AddSegment(before(k), before(k + 1));
         zone.AddSegments(after, fromAfter, toAfter);
-        if (i > 0) zone.m_partings.Add(before.ElementAt(i - 1 - offset).y);
+        if (i > 0) zone.m_partings.Add(before(i - 1).y);
         i += removed;
         j += inserted;
     }

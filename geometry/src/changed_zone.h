@@ -45,8 +45,8 @@ class ChangedZone {
     // A curve after a subtraction against the curve before it, which edit describes:
     // runs of equal vertices in both, with windows of differing vertices between
     // them. The two agree on the vertices before edit.unchanged, so the comparison
-    // starts at the last of them, on a copy of the curve before from there (its
-    // tail, whose vertex i - offset is the curve's vertex i).
+    // starts there, on the replaced vertices read in place; a window that starts at
+    // the last unchanged vertex reads it from after.
     static ChangedZone OfEdit(const CGeoCurve& after, const SubtractionEdit& edit);
 
     bool Usable() const { return m_usable; }
