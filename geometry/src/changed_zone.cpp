@@ -241,6 +241,11 @@ int ChangedZone::ParityOver(const Reach& reach) const {
     return settled ? parity : -1;
 }
 
+int ChangedZone::ParityOver(const Reach& reach, const NearWindows& nearWindows) const {
+    if (!m_usable || reach.wild || m_partings.Near(reach.minY, reach.maxY)) return -1;
+    return nearWindows.unsettled.empty() ? nearWindows.settledParity : -1;
+}
+
 bool ChangedZone::WindowBreaks::Next(double length) {
     constexpr double kLengthRatio = 8.0;
     const bool alike =

@@ -88,6 +88,10 @@ class ChangedZone {
     // clears the reach clears each vertex, and no parting height lies within GEO_EPS
     // of any). -1 otherwise, and for a wild reach, and so for an empty curve.
     int ParityOver(const Reach& reach) const;
+    // The same from the windows that FindNearWindows found for this reach, without
+    // asking them again: every window it visits is settled over the reach just when
+    // none of those found is unsettled, and their crossings are the settled ones.
+    int ParityOver(const Reach& reach, const NearWindows& nearWindows) const;
 
   private:
     static constexpr int kMostSegments = 1024;

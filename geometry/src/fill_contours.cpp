@@ -178,9 +178,8 @@ class PieceTest {
                 // cheapest comes first.
                 const Reach& reach = store.ReachAt(holes[k]);
                 if (!MayContain(m_reach, reach)) continue;
-                Verdict verdict = ByReach(reach, outerSinceKnown, otherPiece);
-                if (verdict == Verdict::kOpen)
-                    verdict = ByParity(curve, reach, outerSinceKnown, otherPiece, nearWindows);
+                const Verdict verdict =
+                    ByParity(curve, reach, outerSinceKnown, otherPiece, nearWindows);
                 if (verdict != Verdict::kOpen) {
                     contains[k] = verdict == Verdict::kHeld;
                     continue;
@@ -275,12 +274,23 @@ class PieceTest {
         return otherPiece.ParityOver(reach) >= 0 ? Verdict::kOutside : Verdict::kOpen;
     }
 
+    // ByReach, then vertex by vertex, from the windows of the three zones near the
+    // hole, each found once (ChangedZone::ParityOver from them is ParityOver).
     Verdict ByParity(const CGeoCurve& hole, const Reach& reach, const ChangedZone& outerSinceKnown,
                      const ChangedZone& otherPiece, NearWindows& nearWindows) const {
         m_zone.FindNearWindows(reach, nearWindows.piece);
         outerSinceKnown.FindNearWindows(reach, nearWindows.known);
-        bool held = hole.GetPointCount() > 0;
         bool otherFound = false;
+        const int pieceOver = m_zone.ParityOver(reach, nearWindows.piece);
+        const int knownOver =
+            pieceOver < 0 ? -1 : outerSinceKnown.ParityOver(reach, nearWindows.known);
+        if (knownOver >= 0) {
+            if ((pieceOver ^ knownOver) == 0) return Verdict::kHeld;
+            otherPiece.FindNearWindows(reach, nearWindows.other);
+            otherFound = true;
+            if (otherPiece.ParityOver(reach, nearWindows.other) >= 0) return Verdict::kOutside;
+        }
+        bool held = hole.GetPointCount() > 0;
         for (int i = 0; i < hole.GetPointCount(); ++i) {
             const CGeoPoint& vertex = hole.ElementAt(i);
             const int piece = m_zone.CrossingParity(vertex, nearWindows.piece);

@@ -1711,7 +1711,8 @@ TEST(FastPathsMatchReference, GroupingPassesOverHolesRightOfACurve) {
 // magnitudes, with infinite heights, signed zeros and heights that are not a number.
 // A piece's changed zone against ray casts of the piece and of the outer curve by
 // the reference: wherever its crossings decide, over a reach or at a point, the two
-// curves agree on the boundary and otherwise differ just by their parity. Outer
+// curves agree on the boundary and otherwise differ just by their parity; the parity
+// over a reach from its near windows is the one asked afresh. Outer
 // rings of few vertices and of many (windows in a tree, allowed by the holes to be
 // asked), one with a vertex that is not a number; points anywhere, at the heights of
 // outer vertices, on them and at the parting height, alone and in boxes about them.
@@ -1776,6 +1777,7 @@ TEST(FastPathsMatchReference, PieceZoneLikeRayCasts) {
             zone.FindNearWindows(reach, near);
             const int parity = zone.CrossingParity(p, near);
             const int over = zone.ParityOver(reach);
+            ASSERT_EQ(over, zone.ParityOver(reach, near)) << "point " << k;
             if (over >= 0) {
                 ASSERT_EQ(over, parity) << "point " << k;
             }
