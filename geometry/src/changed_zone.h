@@ -96,7 +96,7 @@ class ChangedZone {
   private:
     static constexpr int kMostSegments = 1024;
     static constexpr size_t kWindowSegments = 16;
-    static constexpr size_t kFewWindows = 128;  // scanned in order, without the tree
+    static constexpr size_t kFewWindows = 40;  // scanned in order, without the tree
 
     // Where the windows part as segments come: a segment starts a window when asked
     // to (StartWindow), after a full one, or when its length is unlike that of the

@@ -58,18 +58,28 @@ inline bool MayContain(const Reach& container, const Reach& curve) {
                               curve.maxY <= GrownHigh(container) && curve.maxX <= container.maxX);
 }
 
-// The holes of a merging, in a list that outlives it, with the reach of each.
+// The holes of a merging, in a list that outlives it, with the reach of each and the
+// centre of its reach (-HUGE_VAL across and up for a wild reach, whose bounds say
+// nothing), by which the hole sets split their trees.
 struct HoleStore {
     explicit HoleStore(const CCurveArray& list) : curves(list) {
-        for (int i = 0; i < list.GetSize(); ++i) reaches.push_back(ReachOf(CurveAt(list, i)));
+        for (int i = 0; i < list.GetSize(); ++i) {
+            const Reach reach = ReachOf(CurveAt(list, i));
+            reaches.push_back(reach);
+            centres.push_back(reach.wild ? CGeoPoint(-HUGE_VAL, -HUGE_VAL)
+                                         : CGeoPoint(0.5 * reach.minX + 0.5 * reach.maxX,
+                                                     0.5 * reach.minY + 0.5 * reach.maxY));
+        }
     }
     const CGeoCurve& Curve(int hole) const { return CurveAt(curves, hole); }
     const Reach& ReachAt(int hole) const { return reaches[static_cast<size_t>(hole)]; }
+    const CGeoPoint& CentreAt(int hole) const { return centres[static_cast<size_t>(hole)]; }
 
     int Count() const { return curves.GetSize(); }
 
     const CCurveArray& curves;
     std::vector<Reach> reaches;
+    std::vector<CGeoPoint> centres;
 };
 
 }  // namespace kestrelle::detail::fill
