@@ -90,10 +90,10 @@ ChangedZone ChangedZone::None() {
 }
 
 ChangedZone ChangedZone::OfPiece(const CGeoCurve& outer, const CGeoCurve& otherPiece, int otherKept,
-                                 const CGeoCurve& piece, int kept, int holes) {
+                                 const CGeoCurve& piece, int kept) {
     ChangedZone zone;
     const int added = piece.GetPointCount() - kept + 1;
-    if (otherKept + added > std::max(kMostSegments, holes)) return zone;
+    if (otherKept + added > kMostSegments) return zone;
     // The same walk twice: the first counts the windows, so that they are
     // allocated once.
     WindowBreaks breaks;

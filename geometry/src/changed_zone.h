@@ -36,11 +36,9 @@ class ChangedZone {
     // vertices of the other piece. The arcs are read in place. The two part ways
     // after the kept arc's last vertex only: the walk of a segment of the kept arc
     // over vertices on the ray's line goes forward, and passes no other vertex where
-    // the two differ before that one. The zone clears nothing when it would hold more
-    // segments than a limit or than the holes it may be asked about: building it then
-    // costs more than the ray casts it spares.
+    // the two differ before that one.
     static ChangedZone OfPiece(const CGeoCurve& outer, const CGeoCurve& otherPiece, int otherKept,
-                               const CGeoCurve& piece, int kept, int holes);
+                               const CGeoCurve& piece, int kept);
 
     // A curve after a subtraction against the curve before it, which edit describes:
     // runs of equal vertices in both, with windows of differing vertices between

@@ -455,12 +455,10 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
     }
 
     // Each piece keeps one outer arc whole: a valid pair of distinct bridge ends. The
-    // zones only serve the hand-out of the holes left, and each is worth its segments
-    // only for as many of them.
+    // zones only serve the hand-out of the holes left.
     const int count = outer.GetPointCount();
-    const int holesLeft = task.holes.Count();
-    const bool zoned = holesLeft > 0 && task.sinceKnown.Usable() && a >= 0 && a < count && b >= 0 &&
-                       b < count && a != b;
+    const bool zoned = task.holes.Count() > 0 && task.sinceKnown.Usable() && a >= 0 && a < count &&
+                       b >= 0 && b < count && a != b;
     // The indexed search takes each piece's blocks over from the outer curve's.
     if (indexed) {
         pieces.first.blocks = task.blocks.OfPiece(outer, a, b, piece1, kept1);
@@ -471,12 +469,10 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
     };
     const PieceTest inPiece1(
         piece1, reachOf(pieces.first), search,
-        zoned ? ChangedZone::OfPiece(outer, piece2, kept2, piece1, kept1, holesLeft)
-              : ChangedZone());
+        zoned ? ChangedZone::OfPiece(outer, piece2, kept2, piece1, kept1) : ChangedZone());
     const PieceTest inPiece2(
         piece2, reachOf(pieces.second), search,
-        zoned ? ChangedZone::OfPiece(outer, piece1, kept1, piece2, kept2, holesLeft)
-              : ChangedZone());
+        zoned ? ChangedZone::OfPiece(outer, piece1, kept1, piece2, kept2) : ChangedZone());
     HandedHoles handed =
         HandOnHoles(std::move(task.holes), store, inPiece1, inPiece2, task.sinceKnown);
     pieces.first.holes = std::move(handed.first);

@@ -1706,16 +1706,13 @@ TEST(FastPathsMatchReference, GroupingPassesOverHolesRightOfACurve) {
     }
 }
 
-// The sorted heights of the merging's changed zones against asking every height:
-// ranges and single heights within GEO_EPS of them or just beyond, at several
-// magnitudes, with infinite heights, signed zeros and heights that are not a number.
 // A piece's changed zone against ray casts of the piece and of the outer curve by
 // the reference: wherever its crossings decide, over a reach or at a point, the two
 // curves agree on the boundary and otherwise differ just by their parity; the parity
-// over a reach from its near windows is the one asked afresh. Outer
-// rings of few vertices and of many (windows in a tree, allowed by the holes to be
-// asked), one with a vertex that is not a number; points anywhere, at the heights of
-// outer vertices, on them and at the parting height, alone and in boxes about them.
+// over a reach from its near windows is the one asked afresh. Outer rings of few
+// vertices, of more (windows in a tree), one with a vertex that is not a number, and
+// one too long for a zone; points anywhere, at the heights of outer vertices, on them
+// and at the parting height, alone and in boxes about them.
 TEST(FastPathsMatchReference, PieceZoneLikeRayCasts) {
     using kestrelle::detail::AppendSubCurve;
     using kestrelle::detail::PointInCurve;
@@ -1724,14 +1721,9 @@ TEST(FastPathsMatchReference, PieceZoneLikeRayCasts) {
     using kestrelle::detail::fill::Reach;
     struct Case {
         int corners;
-        int holes;
         bool wild;
     };
-    const Case cases[] = {{40, 1, false},
-                          {600, 0, false},
-                          {4000, 0, false},
-                          {4000, 100000, false},
-                          {4000, 100000, true}};
+    const Case cases[] = {{40, false}, {600, false}, {1300, false}, {1300, true}, {4000, false}};
     std::mt19937 random(47);
     for (const Case& c : cases) {
         SCOPED_TRACE("corners " + std::to_string(c.corners));
@@ -1752,8 +1744,8 @@ TEST(FastPathsMatchReference, PieceZoneLikeRayCasts) {
         int kept1 = 0, kept2 = 0;
         const CGeoCurve piece1 = pieceOf(a, b, 0, 2, kept1);
         const CGeoCurve piece2 = pieceOf(b, a, 2, 0, kept2);
-        const ChangedZone zone = ChangedZone::OfPiece(outer, piece2, kept2, piece1, kept1, c.holes);
-        const bool fits = kept2 + piece1.GetPointCount() - kept1 + 1 <= std::max(1024, c.holes);
+        const ChangedZone zone = ChangedZone::OfPiece(outer, piece2, kept2, piece1, kept1);
+        const bool fits = kept2 + piece1.GetPointCount() - kept1 + 1 <= 1024;
         ASSERT_EQ(fits, zone.Usable());
         if (!zone.Usable()) continue;
         const PointInCurve inOuter(outer, Search::kReference, 1);
@@ -1796,6 +1788,9 @@ TEST(FastPathsMatchReference, PieceZoneLikeRayCasts) {
     }
 }
 
+// The sorted heights of the merging's changed zones against asking every height:
+// ranges and single heights within GEO_EPS of them or just beyond, at several
+// magnitudes, with infinite heights, signed zeros and heights that are not a number.
 TEST(FastPathsMatchReference, SortedHeightsNearLikeEveryHeight) {
     std::mt19937 random(31);
     const double inf = std::numeric_limits<double>::infinity();
