@@ -112,26 +112,29 @@ ChangedZone ChangedZone::OfPiece(const CGeoCurve& outer, const CGeoCurve& otherP
                         });
     zone.m_partings.Add(piece.ElementAt(kept - 1).y);
     zone.m_usable = true;
+    zone.SortHeights();
     zone.Index();
     return zone;
 }
 
 ChangedZone ChangedZone::OfEdit(const CGeoCurve& after, const SubtractionEdit& edit) {
     ChangedZone zone;
-    const int countBefore = edit.unchanged + edit.replaced.GetPointCount();
+    const int unchanged = edit.unchanged;
+    const CGeoCurve& replaced = edit.replaced;
+    const int countBefore = unchanged + replaced.GetPointCount();
     const int countAfter = after.GetPointCount();
     if (countBefore == 0 || countAfter == 0) return zone;
-    const int offset = std::max(edit.unchanged - 1, 0);
-    CGeoCurve before;  // the tail of the curve before
-    before.Append(after, offset, edit.unchanged - offset);
-    before.Append(edit.replaced);
-    const CGeoPoint& firstBefore = edit.unchanged > 0 ? after.ElementAt(0) : before.ElementAt(0);
+    // Vertex k of the curve before, read in place.
+    const auto before = [&](int k) -> const CGeoPoint& {
+        return k < unchanged ? after.ElementAt(k) : replaced.ElementAt(k - unchanged);
+    };
     for (const double height :
-         {firstBefore.y, before.GetLastPoint().y, after.GetFirstPoint().y, after.GetLastPoint().y})
+         {before(0).y, before(countBefore - 1).y, after.GetFirstPoint().y, after.GetLastPoint().y})
         zone.m_partings.Add(height);
     int segments = 0;
-    for (int i = offset, j = offset; i < countBefore || j < countAfter;) {
-        const int equal = SameVerticesFrom(before, i - offset, after, j);
+    // The two agree before unchanged; from there the curve before is replaced.
+    for (int i = unchanged, j = unchanged; i < countBefore || j < countAfter;) {
+        const int equal = SameVerticesFrom(replaced, i - unchanged, after, j);
         if (equal > 0) {
             i += equal;
             j += equal;
@@ -139,7 +142,7 @@ ChangedZone ChangedZone::OfEdit(const CGeoCurve& after, const SubtractionEdit& e
         }
         int removed = countBefore - i;
         int inserted = countAfter - j;
-        FindRejoin(before, i - offset, after, j, removed, inserted);
+        FindRejoin(replaced, i - unchanged, after, j, removed, inserted);
         // The window runs from the last shared vertex to the first shared again.
         const int fromBefore = std::max(i - 1, 0);
         const int toBefore = std::min(i + removed, countBefore - 1);
@@ -148,13 +151,15 @@ ChangedZone ChangedZone::OfEdit(const CGeoCurve& after, const SubtractionEdit& e
         segments += toBefore - fromBefore + toAfter - fromAfter;
         if (segments > kMostSegments) return ChangedZone();
         zone.StartWindow();
-        zone.AddSegments(before, fromBefore - offset, toBefore - offset);
+        zone.m_startChain = true;
+        for (int k = fromBefore; k < toBefore; ++k) zone.AddSegment(before(k), before(k + 1));
         zone.AddSegments(after, fromAfter, toAfter);
-        if (i > 0) zone.m_partings.Add(before.ElementAt(i - 1 - offset).y);
+        if (i > 0) zone.m_partings.Add(before(i - 1).y);
         i += removed;
         j += inserted;
     }
     zone.m_usable = true;
+    zone.SortHeights();
     zone.Index();
     return zone;
 }
@@ -163,9 +168,13 @@ template <class Visit>
 bool ChangedZone::ForEachOpenWindow(const Reach& reach, Visit visit) const {
     if (reach.wild) return std::all_of(m_windows.begin(), m_windows.end(), visit);
     if (m_windows.size() <= kFewWindows) {
-        return std::all_of(m_windows.begin(), m_windows.end(), [&](const Window& window) {
-            return window.Clears(reach) || visit(window);
-        });
+        for (size_t w = 0; w < m_windows.size(); ++w) {
+            const WindowBounds& bounds = m_fewBounds[w];
+            const bool clears =
+                reach.minY > bounds.high || reach.maxY < bounds.low || reach.minX > bounds.right;
+            if (!clears && !visit(m_windows[w])) return false;
+        }
+        return true;
     }
     for (const size_t w : m_wildWindows) {
         if (!visit(m_windows[w])) return false;
@@ -180,10 +189,7 @@ bool ChangedZone::VisitOpenWindows(size_t node, size_t first, size_t end, size_t
                                    const Reach& reach, Visit& visit) const {
     if (first >= reachable || m_highs[node] < reach.minY || m_rights[node] < reach.minX)
         return true;
-    if (end - first == 1) {
-        const Window& window = m_windows[m_byLow[first]];
-        return window.Clears(reach) || visit(window);
-    }
+    if (end - first == 1) return visit(m_windows[m_byLow[first]]);
     const size_t middle = (first + end) / 2;
     return VisitOpenWindows(2 * node, first, middle, reachable, reach, visit) &&
            VisitOpenWindows(2 * node + 1, middle, end, reachable, reach, visit);
@@ -235,6 +241,11 @@ int ChangedZone::ParityOver(const Reach& reach) const {
     return settled ? parity : -1;
 }
 
+int ChangedZone::ParityOver(const Reach& reach, const NearWindows& nearWindows) const {
+    if (!m_usable || reach.wild || m_partings.Near(reach.minY, reach.maxY)) return -1;
+    return nearWindows.unsettled.empty() ? nearWindows.settledParity : -1;
+}
+
 bool ChangedZone::WindowBreaks::Next(double length) {
     constexpr double kLengthRatio = 8.0;
     const bool alike =
@@ -251,14 +262,20 @@ bool ChangedZone::WindowBreaks::Next(double length) {
 
 void ChangedZone::Index() {
     m_bounds = Reach();
-    for (Window& window : m_windows) {
-        window.SortHeights();
-        m_bounds.Add(window.reach);
-    }
+    for (const Window& window : m_windows) m_bounds.Add(window.reach);
+    m_fewBounds.clear();
     m_wildWindows.clear();
     m_byLow.clear();
     m_lows.clear();
-    if (m_windows.size() <= kFewWindows) return;
+    if (m_windows.size() <= kFewWindows) {
+        for (const Window& window : m_windows) {
+            const Reach& reach = window.reach;
+            m_fewBounds.push_back(
+                reach.wild ? WindowBounds{-HUGE_VAL, HUGE_VAL, HUGE_VAL}
+                           : WindowBounds{GrownLow(reach), GrownHigh(reach), reach.maxX});
+        }
+        return;
+    }
     for (size_t w = 0; w < m_windows.size(); ++w) {
         (m_windows[w].reach.wild ? m_wildWindows : m_byLow).push_back(w);
     }
@@ -278,6 +295,10 @@ void ChangedZone::Index() {
         m_highs[node] = std::max(m_highs[2 * node], m_highs[2 * node + 1]);
         m_rights[node] = std::max(m_rights[2 * node], m_rights[2 * node + 1]);
     }
+}
+
+void ChangedZone::SortHeights() {
+    for (Window& window : m_windows) window.SortHeights();
 }
 
 bool ChangedZone::ClearsBounds(const Reach& reach) const {
@@ -309,10 +330,10 @@ void ChangedZone::Window::Add(const CGeoPoint& start, const CGeoPoint& end, bool
         !(segments[count - 1].second.x == start.x && segments[count - 1].second.y == start.y)) {
         chainStarts[chains++] = count;
         Include(start);
+        heights[heightCount++] = start.y;
     }
     Include(end);
-    heights[2 * count] = start.y;
-    heights[2 * count + 1] = end.y;
+    heights[heightCount++] = end.y;
     segments[count++] = {start, end};
 }
 
@@ -326,7 +347,10 @@ bool ChangedZone::Window::StartsChain(size_t s) const {
     return std::find(chainStarts.begin(), end, s) != end;
 }
 
-void ChangedZone::Window::SortHeights() { std::sort(heights.begin(), heights.begin() + 2 * count); }
+void ChangedZone::Window::SortHeights() {
+    if (!reach.wild)
+        std::sort(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heightCount));
+}
 
 bool ChangedZone::Window::SettledRightOf(const CGeoPoint& p, int& crossings) const {
     return SettledBeyond(SettledRightOfBand(p.x, largest), p.y - 4.0 * GEO_EPS, p.y + 4.0 * GEO_EPS,
@@ -358,7 +382,7 @@ bool ChangedZone::Window::SettledOver(const Reach& points, int& crossings) const
 bool ChangedZone::Window::SettledBeyond(double limit, double below, double above,
                                         int& crossings) const {
     if (!(reach.minX > limit)) return false;
-    const auto end = heights.begin() + static_cast<std::ptrdiff_t>(2 * count);
+    const auto end = heights.begin() + static_cast<std::ptrdiff_t>(heightCount);
     const auto first = std::lower_bound(heights.begin(), end, below);
     if (first != end && !(*first > above)) return false;
     crossings = 0;
@@ -368,11 +392,6 @@ bool ChangedZone::Window::SettledBeyond(double limit, double below, double above
         crossings ^= startAbove != (segments[last].second.y > above) ? 1 : 0;
     }
     return true;
-}
-
-bool ChangedZone::Window::Clears(const Reach& other) const {
-    return !reach.wild && (other.minY > GrownHigh(reach) || other.maxY < GrownLow(reach) ||
-                           other.minX > reach.maxX);
 }
 
 bool ChangedZone::AddCrossings(size_t w, const CGeoPoint& p, int& parity) const {

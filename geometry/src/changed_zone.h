@@ -43,8 +43,8 @@ class ChangedZone {
     // A curve after a subtraction against the curve before it, which edit describes:
     // runs of equal vertices in both, with windows of differing vertices between
     // them. The two agree on the vertices before edit.unchanged, so the comparison
-    // starts at the last of them, on a copy of the curve before from there (its
-    // tail, whose vertex i - offset is the curve's vertex i).
+    // starts there, on the replaced vertices read in place; a window that starts at
+    // the last unchanged vertex reads it from after.
     static ChangedZone OfEdit(const CGeoCurve& after, const SubtractionEdit& edit);
 
     bool Usable() const { return m_usable; }
@@ -86,11 +86,15 @@ class ChangedZone {
     // clears the reach clears each vertex, and no parting height lies within GEO_EPS
     // of any). -1 otherwise, and for a wild reach, and so for an empty curve.
     int ParityOver(const Reach& reach) const;
+    // The same from the windows that FindNearWindows found for this reach, without
+    // asking them again: every window it visits is settled over the reach just when
+    // none of those found is unsettled, and their crossings are the settled ones.
+    int ParityOver(const Reach& reach, const NearWindows& nearWindows) const;
 
   private:
     static constexpr int kMostSegments = 1024;
     static constexpr size_t kWindowSegments = 16;
-    static constexpr size_t kFewWindows = 128;  // asked each in turn, without the tree
+    static constexpr size_t kFewWindows = 40;  // scanned in order, without the tree
 
     // Where the windows part as segments come: a segment starts a window when asked
     // to (StartWindow), after a full one, or when its length is unlike that of the
@@ -113,18 +117,21 @@ class ChangedZone {
         Reach reach;
         double largest = 0.0;  // the largest magnitude of a coordinate
 
-        // The heights of the segments' ends, sorted once complete, and the segments
-        // that start a chain: one that does not follow the one before in the same
+        // The heights of the segments' ends, each shared end once, sorted once complete
+        // (but for a wild window, whose heights are not asked), and the segments that
+        // start a chain: one that does not follow the one before in the same
         // curve, or does not start where it ends. A chain's segments follow each other
         // in their curve; the first one's continues the last chain of the window
         // before when chainsOn.
         std::array<double, 2 * kWindowSegments> heights;
+        size_t heightCount = 0;
         std::array<size_t, kWindowSegments> chainStarts;
         size_t chains = 0;
         bool chainsOn = false;
 
         // A segment that starts where the one before ends adds only its end to the
-        // bounds: its start, equal to a vertex already there, changes none of them.
+        // bounds and heights: its start, equal to a vertex already there, changes none
+        // of them.
         void Add(const CGeoPoint& start, const CGeoPoint& end, bool startsChain);
         void SortHeights();
         bool StartsChain(size_t s) const;
@@ -154,28 +161,29 @@ class ChangedZone {
         // below to above; crossings receives the chains' straddlers mod 2.
         bool SettledBeyond(double limit, double below, double above, int& crossings) const;
 
-        // Whether everything in a reach without wild vertices lies above, below or
-        // right of the window.
-        bool Clears(const Reach& other) const;
-
       private:
         void Include(const CGeoPoint& p);
     };
 
-    // Once the zone is complete: the bounds of all windows and parting heights
-    // together, the heights in order, and, for more than a few windows, those without
-    // wild vertices in order of their grown low heights under a tree of the largest
-    // grown high height and the rightmost x of each run of them.
+    // Once the zone is complete: the heights of each window in order.
+    void SortHeights();
+
+    // Then, and after a join of zones whose heights are sorted: the bounds of all
+    // windows together, and for a zone of few windows the grown heights and rightmost
+    // x of each side by side, for more those without wild vertices in order of their
+    // grown low heights under a tree of the largest grown high height and the
+    // rightmost x of each run of them.
     void Index();
 
-    // Calls visit(window) for each window that does not clear the reach (see
-    // Window::Clears), until visit returns false, and returns false then: the wild
-    // windows, and the others found through the tree, which leaves out runs whose
-    // grown lows lie above the reach, or whose grown highs or right ends lie below or
-    // left of it. A wild reach visits every window. A zone of few windows asks each
-    // in turn: the same windows, since the tree leaves out exactly those that
-    // Window::Clears clears, and a wild window clears nothing. The order changes no
-    // answer: the callers add crossings mod 2 or stop at the first window visited.
+    // Calls visit(window) for each window that a reach without wild vertices does not
+    // clear (lie above its grown high, below its grown low or right of it), until
+    // visit returns false, and returns false then: the wild windows, which clear
+    // nothing, and the others that the reach does not clear, asked each in turn by
+    // their bounds side by side in a zone of few windows, and found through the tree
+    // in a larger one, which leaves out runs whose grown lows lie above the reach, or
+    // whose grown highs or right ends lie below or left of it. A wild reach visits
+    // every window. The order changes no answer: the callers add crossings mod 2 or
+    // stop at the first window visited.
     template <class Visit>
     bool ForEachOpenWindow(const Reach& reach, Visit visit) const;
     template <class Visit>
@@ -220,11 +228,20 @@ class ChangedZone {
     WindowBreaks m_breaks;
     bool m_startChain = true;  // the next segment does not follow the one before
     Reach m_bounds;            // of every window
-    std::vector<size_t> m_wildWindows;
+    // The grown low and high heights and the rightmost x of a window; for a wild one
+    // bounds that clear nothing.
+    struct WindowBounds {
+        double low;
+        double high;
+        double right;
+    };
+    std::vector<WindowBounds> m_fewBounds;  // per window, for a zone of few windows
+    std::vector<size_t> m_wildWindows;      // the rest for more windows
+
     std::vector<size_t> m_byLow;  // the other windows, by their grown low heights
     std::vector<double> m_lows;   // those heights
     size_t m_leaves = 1;
-    std::vector<double> m_highs;   // per node of the tree, for more than a few windows
+    std::vector<double> m_highs;   // per node of the tree
     std::vector<double> m_rights;  // the same
 };
 

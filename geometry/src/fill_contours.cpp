@@ -196,11 +196,9 @@ class PieceTest {
                 // cheapest comes first.
                 const Reach& reach = store.ReachAt(holes[k]);
                 if (!MayContain(m_reach, reach)) continue;
-                Verdict verdict = ByReach(reach, outerSinceKnown, otherPiece);
-                if (verdict == Verdict::kOpen) {
-                    verdict = ByParity(store.VerticesAt(holes[k]), store.VertexCount(holes[k]),
-                                       reach, outerSinceKnown, otherPiece, nearWindows);
-                }
+                const Verdict verdict =
+                    ByParity(store.VerticesAt(holes[k]), store.VertexCount(holes[k]), reach,
+                             outerSinceKnown, otherPiece, nearWindows);
                 if (verdict != Verdict::kOpen) {
                     contains[k] = verdict == Verdict::kHeld;
                     continue;
@@ -295,14 +293,25 @@ class PieceTest {
         return otherPiece.ParityOver(reach) >= 0 ? Verdict::kOutside : Verdict::kOpen;
     }
 
-    // The hole's count vertices lie at vertices.
+    // ByReach, then vertex by vertex, from the windows of the three zones near the
+    // hole, each found once (ChangedZone::ParityOver from them is ParityOver). The
+    // hole's count vertices lie at vertices.
     Verdict ByParity(const CGeoPoint* vertices, int count, const Reach& reach,
                      const ChangedZone& outerSinceKnown, const ChangedZone& otherPiece,
                      NearWindows& nearWindows) const {
         m_zone.FindNearWindows(reach, nearWindows.piece);
         outerSinceKnown.FindNearWindows(reach, nearWindows.known);
-        bool held = count > 0;
         bool otherFound = false;
+        const int pieceOver = m_zone.ParityOver(reach, nearWindows.piece);
+        const int knownOver =
+            pieceOver < 0 ? -1 : outerSinceKnown.ParityOver(reach, nearWindows.known);
+        if (knownOver >= 0) {
+            if ((pieceOver ^ knownOver) == 0) return Verdict::kHeld;
+            otherPiece.FindNearWindows(reach, nearWindows.other);
+            otherFound = true;
+            if (otherPiece.ParityOver(reach, nearWindows.other) >= 0) return Verdict::kOutside;
+        }
+        bool held = count > 0;
         for (int i = 0; i < count; ++i) {
             const CGeoPoint& vertex = vertices[i];
             const int piece = m_zone.CrossingParity(vertex, nearWindows.piece);
@@ -484,9 +493,10 @@ std::pair<MergeTask, MergeTask> MergeFirstHole(MergeTask task, int firstHole,
         CloseWithHoleArc(piece2, kept2, hole, lo, hi, false);
     }
 
-    // Each piece keeps one outer arc whole: a valid pair of distinct bridge ends.
-    const bool zoned =
-        task.sinceKnown.Usable() && a >= 0 && a < count && b >= 0 && b < count && a != b;
+    // Each piece keeps one outer arc whole: a valid pair of distinct bridge ends. The
+    // zones only serve the hand-out of the holes left.
+    const bool zoned = task.holes.Count() > 0 && task.sinceKnown.Usable() && a >= 0 && a < count &&
+                       b >= 0 && b < count && a != b;
     // The indexed search takes each piece's blocks over from the outer curve's.
     if (indexed) {
         pieces.first.blocks = task.blocks.OfPiece(outer, a, b, piece1, kept1);

@@ -1,6 +1,7 @@
 #include "fill_reach.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -26,6 +27,12 @@ uint32_t GridStep(double value, double lo, double hi) {
     return static_cast<uint32_t>(t * 65535.0);
 }
 
+// The centre of a reach; -HUGE_VAL across and up for a wild one.
+CGeoPoint CentreOf(const Reach& reach) {
+    if (reach.wild) return CGeoPoint(-HUGE_VAL, -HUGE_VAL);
+    return CGeoPoint(0.5 * reach.minX + 0.5 * reach.maxX, 0.5 * reach.minY + 0.5 * reach.maxY);
+}
+
 }  // namespace
 
 HoleStore::HoleStore(const CCurveArray& list) : m_curves(list) {
@@ -45,10 +52,9 @@ HoleStore::HoleStore(const CCurveArray& list) : m_curves(list) {
         const Reach& reach = reaches[static_cast<size_t>(i)];
         uint64_t key = UINT64_MAX;
         if (!reach.wild) {
-            const double x = 0.5 * reach.minX + 0.5 * reach.maxX;
-            const double y = 0.5 * reach.minY + 0.5 * reach.maxY;
-            key = Spread(GridStep(x, all.minX, all.maxX)) |
-                  (static_cast<uint64_t>(Spread(GridStep(y, all.minY, all.maxY))) << 1);
+            const CGeoPoint centre = CentreOf(reach);
+            key = Spread(GridStep(centre.x, all.minX, all.maxX)) |
+                  (static_cast<uint64_t>(Spread(GridStep(centre.y, all.minY, all.maxY))) << 1);
         }
         order.emplace_back(key, i);
     }
@@ -61,8 +67,8 @@ HoleStore::HoleStore(const CCurveArray& list) : m_curves(list) {
     for (const auto& [key, hole] : order) {
         const CGeoCurve& curve = CurveAt(list, hole);
         m_slotOf[static_cast<size_t>(hole)] = static_cast<int>(m_slots.size());
-        m_slots.push_back(
-            {reaches[static_cast<size_t>(hole)], m_vertices.size(), curve.GetPointCount()});
+        const Reach& reach = reaches[static_cast<size_t>(hole)];
+        m_slots.push_back({reach, CentreOf(reach), m_vertices.size(), curve.GetPointCount()});
         m_vertices.insert(m_vertices.end(), curve.GetData(),
                           curve.GetData() + curve.GetPointCount());
     }

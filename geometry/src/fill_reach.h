@@ -58,8 +58,10 @@ inline bool MayContain(const Reach& container, const Reach& curve) {
                               curve.maxY <= GrownHigh(container) && curve.maxX <= container.maxX);
 }
 
-// The holes of a merging, in a list that outlives it, with the reach of each and a
-// copy of the vertices of all of them side by side. The tests that visit many holes in
+// The holes of a merging, in a list that outlives it, with the reach of each, the
+// centre of its reach (-HUGE_VAL across and up for a wild reach, whose bounds say
+// nothing), by which the hole sets split their trees, and a copy of the vertices of
+// all of them side by side. The tests that visit many holes in
 // turn read these instead of each curve's own block, and the holes are stored in an
 // order along a curve that fills the plane, so that holes near one another, which the
 // tests visit together, are stored close together too.
@@ -69,6 +71,7 @@ class HoleStore {
 
     const CGeoCurve& Curve(int hole) const { return CurveAt(m_curves, hole); }
     const Reach& ReachAt(int hole) const { return SlotOf(hole).reach; }
+    const CGeoPoint& CentreAt(int hole) const { return SlotOf(hole).centre; }
     // The copies of the hole's vertices, VertexCount(hole) of them.
     const CGeoPoint* VerticesAt(int hole) const { return m_vertices.data() + SlotOf(hole).first; }
     int VertexCount(int hole) const { return SlotOf(hole).count; }
@@ -78,6 +81,7 @@ class HoleStore {
   private:
     struct Slot {
         Reach reach;
+        CGeoPoint centre;
         size_t first;  // in m_vertices
         int count;
     };

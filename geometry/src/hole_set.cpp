@@ -71,10 +71,8 @@ size_t HoleSet::BuildNode(size_t first, size_t end, bool acrossX) {
     m_nodes.emplace_back();
     if (end - first > kLeafHoles) {
         const auto centre = [&](int hole) {
-            const Reach& reach = m_store->ReachAt(hole);
-            if (reach.wild) return -HUGE_VAL;
-            return acrossX ? 0.5 * reach.minX + 0.5 * reach.maxX
-                           : 0.5 * reach.minY + 0.5 * reach.maxY;
+            const CGeoPoint& c = m_store->CentreAt(hole);
+            return acrossX ? c.x : c.y;
         };
         const auto begin = m_holes.begin();
         const size_t middle = first + (end - first) / 2;

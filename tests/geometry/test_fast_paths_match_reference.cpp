@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench_shapes.h"
+#include "changed_zone.h"
 #include "curve_algorithm_support.h"
 #include "curve_search.h"
 #include "curve_test_support.h"
@@ -1833,6 +1834,88 @@ TEST(FastPathsMatchReference, GroupingPassesOverHolesRightOfACurve) {
                                  {x - off, base}}));
         }
         EXPECT_GT(ExpectFillContoursMatch(input).GetSize(), 0);
+    }
+}
+
+// A piece's changed zone against ray casts of the piece and of the outer curve by
+// the reference: wherever its crossings decide, over a reach or at a point, the two
+// curves agree on the boundary and otherwise differ just by their parity; the parity
+// over a reach from its near windows is the one asked afresh. Outer rings of few
+// vertices, of more (windows in a tree), one with a vertex that is not a number, and
+// one too long for a zone; points anywhere, at the heights of outer vertices, on them
+// and at the parting height, alone and in boxes about them.
+TEST(FastPathsMatchReference, PieceZoneLikeRayCasts) {
+    using kestrelle::detail::AppendSubCurve;
+    using kestrelle::detail::PointInCurve;
+    using kestrelle::detail::PointPlace;
+    using kestrelle::detail::fill::ChangedZone;
+    using kestrelle::detail::fill::Reach;
+    struct Case {
+        int corners;
+        bool wild;
+    };
+    const Case cases[] = {{40, false}, {600, false}, {1300, false}, {1300, true}, {4000, false}};
+    std::mt19937 random(47);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("corners " + std::to_string(c.corners));
+        CGeoCurve outer = MakeRing(c.corners, 0, 0, 50, 0.1, 0.3);
+        const int a = 3 * c.corners / 4 + 3;
+        const int b = 5;
+        if (c.wild) outer.SetAt(c.corners / 4, CGeoPoint(kNaN, 1.0));
+        const CGeoCurve hole = MakeSquare(-4, -2, 3);
+        // The pieces as the merging makes them: an outer arc, a hole arc, closed.
+        const auto pieceOf = [&](int from, int to, int holeFrom, int holeTo, int& kept) {
+            CGeoCurve piece;
+            AppendSubCurve(piece, outer, from, to, false);
+            kept = piece.GetPointCount();
+            AppendSubCurve(piece, hole, holeFrom, holeTo, true);
+            piece.AddPoint(piece.GetFirstPoint());
+            return piece;
+        };
+        int kept1 = 0, kept2 = 0;
+        const CGeoCurve piece1 = pieceOf(a, b, 0, 2, kept1);
+        const CGeoCurve piece2 = pieceOf(b, a, 2, 0, kept2);
+        const ChangedZone zone = ChangedZone::OfPiece(outer, piece2, kept2, piece1, kept1);
+        const bool fits = kept2 + piece1.GetPointCount() - kept1 + 1 <= 1024;
+        ASSERT_EQ(fits, zone.Usable());
+        if (!zone.Usable()) continue;
+        const PointInCurve inOuter(outer, Search::kReference, 1);
+        const PointInCurve inPiece(piece1, Search::kReference, 1);
+        std::uniform_real_distribution<double> coordinate(-60.0, 60.0);
+        std::uniform_int_distribution<int> vertex(0, c.corners - 1);
+        std::uniform_real_distribution<double> spread(0.0, 3.0);
+        int decided = 0;
+        for (int k = 0; k < 3000; ++k) {
+            CGeoPoint p(coordinate(random), coordinate(random));
+            if (k % 4 == 1) p.y = outer.GetPoint(vertex(random)).y;
+            if (k % 4 == 2) p = outer.GetPoint(vertex(random));
+            if (k % 16 == 3) p.y = piece1.GetPoint(kept1 - 1).y;
+            Reach reach;
+            reach.Add(p);
+            if (k % 2 == 0) {
+                reach.Add(CGeoPoint(p.x - spread(random), p.y - spread(random)));
+                reach.Add(CGeoPoint(p.x + spread(random), p.y + spread(random)));
+            }
+            ChangedZone::NearWindows near;
+            zone.FindNearWindows(reach, near);
+            const int parity = zone.CrossingParity(p, near);
+            const int over = zone.ParityOver(reach);
+            ASSERT_EQ(over, zone.ParityOver(reach, near)) << "point " << k;
+            if (over >= 0) {
+                ASSERT_EQ(over, parity) << "point " << k;
+            }
+            if (parity < 0) continue;
+            ++decided;
+            const PointPlace inKnown = inOuter.Place(p);
+            const PointPlace inChanged = inPiece.Place(p);
+            ASSERT_EQ(inKnown == PointPlace::kOnBoundary, inChanged == PointPlace::kOnBoundary)
+                << "point " << k;
+            if (inKnown == PointPlace::kOnBoundary) continue;
+            ASSERT_EQ((inKnown == PointPlace::kInside) != (inChanged == PointPlace::kInside),
+                      parity == 1)
+                << "point " << k;
+        }
+        EXPECT_EQ(c.wild, decided == 0);
     }
 }
 
