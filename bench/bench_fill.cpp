@@ -7,16 +7,25 @@
 
 namespace {
 
+// The input curves, from rings that are gone before the fill runs, so that the
+// peak memory holds the input once.
+CCurveArray InputCurves(std::vector<bench::Ring> (*shape)(int), int size) {
+    CCurveArray input;
+    for (const bench::Ring& ring : shape(size)) input.Add(bench::ToCurve(ring));
+    return input;
+}
+
 void BuildFillContours(benchmark::State& state, std::vector<bench::Ring> (*shape)(int)) {
-    const std::vector<bench::Ring> rings = shape(static_cast<int>(state.range(0)));
+    const int size = static_cast<int>(state.range(0));
+    state.SetLabel(bench::InputBytesLabel(shape(size)));
     for (auto _ : state) {
-        CCurveArray input;
-        for (const bench::Ring& ring : rings) input.Add(bench::ToCurve(ring));
+        state.PauseTiming();  // the fill consumes its input: a fresh one each time
+        CCurveArray input = InputCurves(shape, size);
+        state.ResumeTiming();
         CCurveArray output;
         BuildFillContours(output, input);
         benchmark::DoNotOptimize(output.GetSize());
     }
-    state.SetLabel(bench::InputBytesLabel(rings));
 }
 
 // Sorting curves by area: the grid's holes, whose areas are all equal, and squares
