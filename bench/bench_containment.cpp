@@ -25,7 +25,7 @@ void RunQueries(benchmark::State& state, const StarWorkload& workload, Test test
     }
     const int vertices = workload.star.GetPointCount();
     state.SetLabel(bench::InputBytesLabel(static_cast<double>(vertices) * sizeof(CGeoPoint),
-                                          bench::StoredBytes(vertices)));
+                                          bench::CapacityBytes(vertices)));
 }
 
 template <class Test>
@@ -93,7 +93,7 @@ void ContainsCurve(benchmark::State& state) {
     }
     for (auto _ : state) benchmark::DoNotOptimize(ring.ContainsCurve(path));
     state.SetLabel(
-        bench::InputBytesLabel(2.0 * n * sizeof(CGeoPoint), 2.0 * bench::StoredBytes(n)));
+        bench::InputBytesLabel(2.0 * n * sizeof(CGeoPoint), 2.0 * bench::CapacityBytes(n)));
 }
 
 }  // namespace

@@ -33,8 +33,9 @@ void CurvePair(benchmark::State& state, bench::RingPairShape shape) {
         CGeoCurve curve(a);
         Operation(curve, b);
     }
-    state.SetLabel(bench::InputBytesLabel(bench::VertexBytes(first) + bench::VertexBytes(second),
-                                          bench::StoredBytes(first) + bench::StoredBytes(second)));
+    state.SetLabel(
+        bench::InputBytesLabel(bench::VertexBytes(first) + bench::VertexBytes(second),
+                               bench::CapacityBytes(first) + bench::CapacityBytes(second)));
 }
 
 void SplitSelfIntersections(benchmark::State& state, bench::Ring (*shape)(int)) {
@@ -45,7 +46,7 @@ void SplitSelfIntersections(benchmark::State& state, bench::Ring (*shape)(int)) 
         curve.SplitSelfIntersections(loops);
         benchmark::DoNotOptimize(loops.GetSize());
     }
-    state.SetLabel(bench::InputBytesLabel(bench::VertexBytes(ring), bench::StoredBytes(ring)));
+    state.SetLabel(bench::InputBytesLabel(bench::VertexBytes(ring), bench::CapacityBytes(ring)));
 }
 
 const bool kRegistered = [] {

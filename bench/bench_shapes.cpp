@@ -230,26 +230,26 @@ double VertexBytes(const Ring& ring) {
     return static_cast<double>(ring.size() * sizeof(CGeoPoint));
 }
 
-double StoredBytes(int vertexCount) {
+double CapacityBytes(int vertexCount) {
     const int slots = (vertexCount + 99) / 100 * 100;
     return static_cast<double>(slots) * static_cast<double>(sizeof(CGeoPoint));
 }
 
-double StoredBytes(const Ring& ring) { return StoredBytes(static_cast<int>(ring.size())); }
+double CapacityBytes(const Ring& ring) { return CapacityBytes(static_cast<int>(ring.size())); }
 
-double StoredBytes(const std::vector<Ring>& rings) {
+double CapacityBytes(const std::vector<Ring>& rings) {
     double bytes = 0.0;
-    for (const Ring& ring : rings) bytes += StoredBytes(ring);
+    for (const Ring& ring : rings) bytes += CapacityBytes(ring);
     return bytes;
 }
 
-std::string InputBytesLabel(double vertexBytes, double storedBytes) {
-    return "input bytes " + std::to_string(static_cast<long long>(vertexBytes)) + " stored " +
-           std::to_string(static_cast<long long>(storedBytes));
+std::string InputBytesLabel(double vertexBytes, double capacityBytes) {
+    return "input bytes " + std::to_string(static_cast<long long>(vertexBytes)) + " capacity " +
+           std::to_string(static_cast<long long>(capacityBytes));
 }
 
 std::string InputBytesLabel(const std::vector<Ring>& rings) {
-    return InputBytesLabel(VertexBytes(rings), StoredBytes(rings));
+    return InputBytesLabel(VertexBytes(rings), CapacityBytes(rings));
 }
 
 }  // namespace bench

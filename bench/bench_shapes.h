@@ -86,16 +86,16 @@ double VertexBytes(const std::vector<Ring>& rings);
 // The same for one ring, without copying it into a list: a copy made after the
 // timed loop would raise the workload's peak memory.
 double VertexBytes(const Ring& ring);
-// The bytes of the vertex blocks that hold a curve of that many vertices, or the rings
-// as curves: each block a whole number of 100-slot steps, the least the input takes in
-// the library's own arrays. For many small curves this is far more than their vertices.
-double StoredBytes(int vertexCount);
-double StoredBytes(const Ring& ring);
-double StoredBytes(const std::vector<Ring>& rings);
-// A benchmark's label carries its input's bytes, of the vertices and as stored ("input
-// bytes N stored M"), which bench/run.sh reads to judge the peak memory. A label, not a
-// counter: the CSV output needs the same counters on every row.
-std::string InputBytesLabel(double vertexBytes, double storedBytes);
+// The bytes of the capacity of a curve of that many vertices, or of the rings as
+// curves: whole 100-slot steps, as GetCapacity reports. A curve's block holds one to
+// two times its vertices (8 at least), so for many small curves this overstates them.
+double CapacityBytes(int vertexCount);
+double CapacityBytes(const Ring& ring);
+double CapacityBytes(const std::vector<Ring>& rings);
+// A benchmark's label carries its input's bytes, of the vertices and of the capacity
+// ("input bytes N capacity M"), which bench/run.sh reads to print beside the peak memory. A label,
+// not a counter: the CSV output needs the same counters on every row.
+std::string InputBytesLabel(double vertexBytes, double capacityBytes);
 std::string InputBytesLabel(const std::vector<Ring>& rings);
 
 // Sizes of the growth series.

@@ -109,11 +109,11 @@ measure() {
         return
     fi
     echo "$(tail -n 1 "$work/peak.txt") $(awk -F, '$1 ~ /^"/ {
-        vertices = $8; stored = $8
-        sub(/ stored.*/, "", vertices); gsub(/[^0-9]/, "", vertices)
-        if (!sub(/.* stored /, "", stored)) stored = vertices
-        gsub(/[^0-9]/, "", stored)
-        print vertices + 0, stored + 0 }' "$work/memory.csv")"
+        vertices = $8; capacity = $8
+        sub(/ capacity.*/, "", vertices); gsub(/[^0-9]/, "", vertices)
+        if (!sub(/.* capacity /, "", capacity)) capacity = vertices
+        gsub(/[^0-9]/, "", capacity)
+        print vertices + 0, capacity + 0 }' "$work/memory.csv")"
 }
 # The fixed part: the process with the smallest workload (libraries, the runner).
 # The input's vertex bytes are the measure. The bytes of its capacity (whole 100-slot
@@ -123,14 +123,14 @@ read -r baseline _ < <(measure "ContainsPoint/memory-floor/1000")
 printf "\n%-40s %8s %9s %9s %8s %8s %s\n" "peak memory (child process)" "peak MB" "vertex MB" "steps MB" \
     "/vertex" "/steps" "within 8x vertex bytes + fixed"
 while read -r name; do
-    read -r peak bytes stored < <(measure "$name")
-    awk -v name="$name" -v peak="$peak" -v bytes="$bytes" -v stored="$stored" -v base="$baseline" 'BEGIN {
+    read -r peak bytes capacity < <(measure "$name")
+    awk -v name="$name" -v peak="$peak" -v bytes="$bytes" -v capacity="$capacity" -v base="$baseline" 'BEGIN {
         if (peak <= 0) { printf "%-40s %8s\n", name, "failed"; exit }
         if (bytes <= 0) { printf "%-40s %8.1f %9s\n", name, peak / 1024, "-"; exit }
         over = (peak - base) * 1024 / bytes
-        overStored = (peak - base) * 1024 / stored
+        overSteps = (peak - base) * 1024 / capacity
         printf "%-40s %8.1f %9.2f %9.2f %8.2f %8.2f %s\n", name, peak / 1024, bytes / 1048576,
-            stored / 1048576, over, overStored, over <= 8 ? "yes" : "NO"
+            capacity / 1048576, over, overSteps, over <= 8 ? "yes" : "NO"
     }'
 done <"$work/largest.txt"
 printf "fixed part: %.1f MB (peak of ContainsPoint/memory-floor/1000)\n" "$(awk -v k="$baseline" 'BEGIN { print k / 1024 }')"
