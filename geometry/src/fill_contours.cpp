@@ -587,7 +587,7 @@ std::vector<int> CollectHoles(const HoleStore& curves, int i, std::vector<bool>&
     const int count = curves.Count();
     const CGeoCurve& outer = curves.Curve(i);
     const PointInCurve inOuter(outer, search, count - i - 1);
-    HolesByHeight byHeight(outer, count - i - 1);
+    HolesByHeight byHeight(outer, count - i - 1, curves.MedianGrownHeight());
     std::vector<int> holes;
     for (int j = i + 1; j < count; ++j) {
         const CGeoCurve& candidate = curves.Curve(j);

@@ -59,6 +59,15 @@ HoleStore::HoleStore(const CCurveArray& list) : m_curves(list) {
         order.emplace_back(key, i);
     }
     std::sort(order.begin(), order.end());
+    std::vector<double> heights;
+    for (const Reach& reach : reaches) {
+        if (!reach.wild) heights.push_back(GrownHigh(reach) - GrownLow(reach));
+    }
+    if (!heights.empty()) {
+        const auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
+        std::nth_element(heights.begin(), middle, heights.end());
+        m_medianGrownHeight = *middle;
+    }
     size_t total = 0;
     for (int i = 0; i < count; ++i) total += static_cast<size_t>(CurveAt(list, i).GetPointCount());
     m_vertices.reserve(total);

@@ -77,6 +77,9 @@ class HoleStore {
     int VertexCount(int hole) const { return SlotOf(hole).count; }
 
     int Count() const { return m_curves.GetSize(); }
+    // The median of the holes' grown heights, of those without wild vertices; 0 when
+    // there are none.
+    double MedianGrownHeight() const { return m_medianGrownHeight; }
 
   private:
     struct Slot {
@@ -94,6 +97,7 @@ class HoleStore {
     std::vector<int> m_slotOf;  // by hole
     std::vector<Slot> m_slots;
     std::vector<CGeoPoint> m_vertices;  // of every hole, slot by slot
+    double m_medianGrownHeight = 0.0;
 };
 
 }  // namespace kestrelle::detail::fill

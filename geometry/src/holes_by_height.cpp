@@ -8,13 +8,16 @@
 
 namespace kestrelle::detail::fill {
 
-HolesByHeight::HolesByHeight(const CGeoCurve& outer, int candidates)
-    : m_bands(static_cast<size_t>(candidates / 16 + 1)) {
+HolesByHeight::HolesByHeight(const CGeoCurve& outer, int candidates, double typicalHeight) {
     const CGeoBox box = outer.GetBoundBox();
     m_bottom = box.GetMinPoint().y;
     const double height = box.GetMaxPoint().y - m_bottom;
-    m_scale = static_cast<double>(m_bands.size()) / height;
-    if (!std::isfinite(m_bottom) || !std::isfinite(m_scale)) m_bands.resize(1);
+    double bands = static_cast<double>(candidates / 16 + 1);
+    if (typicalHeight > 0.0)
+        bands = std::max(1.0, std::min(bands, std::floor(height / typicalHeight)));
+    m_scale = bands / height;
+    if (!std::isfinite(m_bottom) || !std::isfinite(m_scale) || !(bands >= 1.0)) bands = 1.0;
+    m_bands.resize(static_cast<size_t>(bands));
 }
 
 void HolesByHeight::Add(const Reach& reach, const CGeoCurve& hole, const CGeoPoint* vertices) {
@@ -26,7 +29,8 @@ void HolesByHeight::Add(const Reach& reach, const CGeoCurve& hole, const CGeoPoi
                         hole.GetPointCount()};
     const Entry entry = EntryOf(reach, hole, static_cast<int>(m_tame.size()));
     m_tame.push_back(stored);
-    for (size_t b = BandOf(entry.low); b <= BandOf(entry.high); ++b) m_bands[b].push_back(entry);
+    for (size_t b = BandOf(GrownLow(reach)); b <= BandOf(GrownHigh(reach)); ++b)
+        m_bands[b].push_back(entry);
 }
 
 bool HolesByHeight::AnyContains(const CGeoCurve& curve, const Reach& reach, Search search) const {
@@ -49,18 +53,18 @@ bool HolesByHeight::AnyContains(const CGeoCurve& curve, const Reach& reach, Sear
 }
 
 bool HolesByHeight::Entry::SettledRightOf(const Reach& curve) const {
-    if (!(left > SettledRightOfBands(curve.minX, curve.maxX, largest))) return false;
+    const double largest = std::max({std::fabs(reach.minX), std::fabs(reach.maxX),
+                                     std::fabs(reach.minY), std::fabs(reach.maxY)});
+    if (!(reach.minX > SettledRightOfBands(curve.minX, curve.maxX, largest))) return false;
     const double below = GrownLow(curve);
     const double above = GrownHigh(curve);
     const auto beyond = [&](double y) { return y > above || y < below; };
-    return beyond(bottom) && beyond(top) && (midLow > midHigh || midHigh < below || midLow > above);
+    return beyond(reach.minY) && beyond(reach.maxY) &&
+           (midLow > midHigh || midHigh < below || midLow > above);
 }
 
 HolesByHeight::Entry HolesByHeight::EntryOf(const Reach& reach, const CGeoCurve& hole, int stored) {
-    Entry entry{GrownLow(reach), GrownHigh(reach), reach.minX, reach.maxX, 0.0,
-                reach.minY,      reach.maxY,       HUGE_VAL,   -HUGE_VAL,  stored};
-    entry.largest = std::max({std::fabs(reach.minX), std::fabs(reach.maxX), std::fabs(reach.minY),
-                              std::fabs(reach.maxY)});
+    Entry entry{reach, HUGE_VAL, -HUGE_VAL, stored};
     for (int k = 0; k < hole.GetPointCount(); ++k) {
         const double y = hole.ElementAt(k).y;
         if (y > reach.minY) entry.midLow = std::min(entry.midLow, y);

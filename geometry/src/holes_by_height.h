@@ -17,14 +17,17 @@ namespace kestrelle::detail::fill {
 // left of it, or both too far below or above it, and so misses it (the rules of
 // ContainsPoint's prefilter). Holes are listed in the bands of height that their
 // grown heights reach, each entry with those bounds, so that a band is read in one
-// pass; a curve asks only the band of its lowest vertex, and passes over the holes
-// that lie settled right of it (SettledRightOf) without a ray cast. The ray casts
-// read the vertices of small holes from copies that the caller keeps side by side,
-// where they take few cache lines.
+// pass; a curve asks only the band of
+// its lowest vertex, and passes over the holes that lie settled right of it (SettledRightOf)
+// without a ray cast. The ray casts read the vertices of small holes from copies that the caller
+// keeps side by side, where they take few cache lines.
 class HolesByHeight {
   public:
-    // For the candidates that may follow an outer curve.
-    HolesByHeight(const CGeoCurve& outer, int candidates);
+    // For the candidates that may follow an outer curve, of a typical grown height
+    // (0 when unknown). Bands are about as high as that, or the outer curve's height
+    // over one band for 16 candidates where that is higher, so that a hole is listed
+    // in few bands.
+    HolesByHeight(const CGeoCurve& outer, int candidates, double typicalHeight);
 
     // Adds a hole of this reach, with a copy of its vertices at vertices that lasts as
     // long as the set.
@@ -45,24 +48,16 @@ class HolesByHeight {
         int count;              // of the hole's vertices
     };
 
-    // The bounds of a hole that a band lists, for MayContain and SettledRightOf. The
-    // hole's vertex heights are its lowest and highest and, between those, heights
-    // from midLow to midHigh (an empty range when midLow > midHigh).
+    // The bounds of a hole that a band lists, for MayContain and SettledRightOf: its
+    // reach, without wild vertices, and, between its lowest and highest vertex
+    // heights, heights from midLow to midHigh (an empty range when midLow > midHigh).
     struct Entry {
-        double low;      // grown low height
-        double high;     // grown high height
-        double left;     // leftmost x
-        double right;    // rightmost x
-        double largest;  // the largest magnitude of a coordinate
-        double bottom;   // lowest height
-        double top;      // highest height
-        double midLow;   // lowest height above bottom
-        double midHigh;  // highest height below top
+        Reach reach;
+        double midLow;   // lowest height above the lowest
+        double midHigh;  // highest height below the highest
         int stored;      // in m_tame
 
-        bool MayContain(const Reach& curve) const {
-            return low <= curve.minY && curve.maxY <= high && curve.maxX <= right;
-        }
+        bool MayContain(const Reach& curve) const { return fill::MayContain(reach, curve); }
 
         // Whether the hole's vertices all lie right of SettledRightOfBands for the
         // curve's x and none within the curve's grown heights, so none in the band of
