@@ -228,8 +228,12 @@ void ChangedZone::Join(ChangedZone later) {
     Index();
 }
 
+bool ChangedZone::MayHaveParityOver(const Reach& reach) const {
+    return m_usable && !reach.wild && !m_partings.Near(reach.minY, reach.maxY);
+}
+
 int ChangedZone::ParityOver(const Reach& reach) const {
-    if (!m_usable || reach.wild || m_partings.Near(reach.minY, reach.maxY)) return -1;
+    if (!MayHaveParityOver(reach)) return -1;
     if (ClearsBounds(reach)) return 0;
     int parity = 0;
     const bool settled = ForEachOpenWindow(reach, [&](const Window& window) {
@@ -242,7 +246,7 @@ int ChangedZone::ParityOver(const Reach& reach) const {
 }
 
 int ChangedZone::ParityOver(const Reach& reach, const NearWindows& nearWindows) const {
-    if (!m_usable || reach.wild || m_partings.Near(reach.minY, reach.maxY)) return -1;
+    if (!MayHaveParityOver(reach)) return -1;
     return nearWindows.unsettled.empty() ? nearWindows.settledParity : -1;
 }
 

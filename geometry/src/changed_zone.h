@@ -92,6 +92,10 @@ class ChangedZone {
     int ParityOver(const Reach& reach, const NearWindows& nearWindows) const;
 
   private:
+    // What both ParityOver ask first: a usable zone, a reach without wild vertices
+    // and no parting height within GEO_EPS of it.
+    bool MayHaveParityOver(const Reach& reach) const;
+
     static constexpr int kMostSegments = 1024;
     static constexpr size_t kWindowSegments = 16;
     static constexpr size_t kFewWindows = 40;  // scanned in order, without the tree

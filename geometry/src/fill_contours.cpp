@@ -281,6 +281,17 @@ class PieceTest {
     //   segment that the piece shares with the outer curve: then no segment of the
     //   piece, of the outer curve or of the known curve has the vertex on it, the
     //   known curve holds it strictly inside, and the piece leaves it outside.
+    // The verdict from the changes' parities over a reach or at a vertex (-1 where
+    // they settle nothing): held when the piece's and the known curve's agree, outside
+    // when they differ and the other piece's is settled too, which otherParity gives
+    // and is asked only then.
+    template <class OtherParity>
+    static Verdict VerdictOf(int piece, int known, OtherParity otherParity) {
+        if (known < 0) return Verdict::kOpen;
+        if ((piece ^ known) == 0) return Verdict::kHeld;
+        return otherParity() >= 0 ? Verdict::kOutside : Verdict::kOpen;
+    }
+
     // ByParity decided by the reach alone, for every vertex of a curve of this reach
     // at once (ChangedZone::ParityOver): held or outside when the changes' crossings
     // are the same at each vertex.
@@ -288,9 +299,7 @@ class PieceTest {
                     const ChangedZone& otherPiece) const {
         const int piece = m_zone.ParityOver(reach);
         const int known = piece < 0 ? -1 : outerSinceKnown.ParityOver(reach);
-        if (known < 0) return Verdict::kOpen;
-        if ((piece ^ known) == 0) return Verdict::kHeld;
-        return otherPiece.ParityOver(reach) >= 0 ? Verdict::kOutside : Verdict::kOpen;
+        return VerdictOf(piece, known, [&] { return otherPiece.ParityOver(reach); });
     }
 
     // ByReach, then vertex by vertex, from the windows of the three zones near the
@@ -302,27 +311,30 @@ class PieceTest {
         m_zone.FindNearWindows(reach, nearWindows.piece);
         outerSinceKnown.FindNearWindows(reach, nearWindows.known);
         bool otherFound = false;
+        const auto findOther = [&] {
+            if (!otherFound) otherPiece.FindNearWindows(reach, nearWindows.other);
+            otherFound = true;
+        };
         const int pieceOver = m_zone.ParityOver(reach, nearWindows.piece);
         const int knownOver =
             pieceOver < 0 ? -1 : outerSinceKnown.ParityOver(reach, nearWindows.known);
-        if (knownOver >= 0) {
-            if ((pieceOver ^ knownOver) == 0) return Verdict::kHeld;
-            otherPiece.FindNearWindows(reach, nearWindows.other);
-            otherFound = true;
-            if (otherPiece.ParityOver(reach, nearWindows.other) >= 0) return Verdict::kOutside;
-        }
+        const Verdict overReach = VerdictOf(pieceOver, knownOver, [&] {
+            findOther();
+            return otherPiece.ParityOver(reach, nearWindows.other);
+        });
+        if (overReach != Verdict::kOpen) return overReach;
         bool held = count > 0;
         for (int i = 0; i < count; ++i) {
             const CGeoPoint& vertex = vertices[i];
             const int piece = m_zone.CrossingParity(vertex, nearWindows.piece);
             const int known =
                 piece < 0 ? -1 : outerSinceKnown.CrossingParity(vertex, nearWindows.known);
-            if (known >= 0 && (piece ^ known) == 0) continue;
-            held = false;
-            if (known < 0) continue;
-            if (!otherFound) otherPiece.FindNearWindows(reach, nearWindows.other);
-            otherFound = true;
-            if (otherPiece.CrossingParity(vertex, nearWindows.other) >= 0) return Verdict::kOutside;
+            const Verdict atVertex = VerdictOf(piece, known, [&] {
+                findOther();
+                return otherPiece.CrossingParity(vertex, nearWindows.other);
+            });
+            if (atVertex == Verdict::kOutside) return Verdict::kOutside;
+            held = held && atVertex == Verdict::kHeld;
         }
         return held ? Verdict::kHeld : Verdict::kOpen;
     }

@@ -61,10 +61,10 @@ inline bool MayContain(const Reach& container, const Reach& curve) {
 // The holes of a merging, in a list that outlives it, with the reach of each, the
 // centre of its reach (-HUGE_VAL across and up for a wild reach, whose bounds say
 // nothing), by which the hole sets split their trees, and a copy of the vertices of
-// all of them side by side. The tests that visit many holes in
-// turn read these instead of each curve's own block, and the holes are stored in an
-// order along a curve that fills the plane, so that holes near one another, which the
-// tests visit together, are stored close together too.
+// all of them side by side. The tests that visit many holes in turn read these
+// instead of each curve's own block, and the holes are stored in an order along a
+// curve that fills the plane, so that holes near one another, which the tests visit
+// together, are stored close together too.
 class HoleStore {
   public:
     explicit HoleStore(const CCurveArray& list);

@@ -10,14 +10,15 @@ namespace kestrelle::detail::fill {
 
 HolesByHeight::HolesByHeight(const CGeoCurve& outer, int candidates, double typicalHeight) {
     const CGeoBox box = outer.GetBoundBox();
-    m_bottom = box.GetMinPoint().y;
-    const double height = box.GetMaxPoint().y - m_bottom;
+    const double bottom = box.GetMinPoint().y;
+    const double height = box.GetMaxPoint().y - bottom;
     double bands = static_cast<double>(candidates / 16 + 1);
     if (typicalHeight > 0.0)
         bands = std::max(1.0, std::min(bands, std::floor(height / typicalHeight)));
-    m_scale = bands / height;
-    if (!std::isfinite(m_bottom) || !std::isfinite(m_scale) || !(bands >= 1.0)) bands = 1.0;
-    m_bands.resize(static_cast<size_t>(bands));
+    const double scale = bands / height;
+    if (std::isfinite(bottom) && std::isfinite(scale) && bands >= 1.0)
+        m_heights = HeightBands{bottom, scale, static_cast<int>(bands)};
+    m_bands.resize(static_cast<size_t>(m_heights.count));
 }
 
 void HolesByHeight::Add(const Reach& reach, const CGeoCurve& hole, const CGeoPoint* vertices) {
@@ -73,12 +74,6 @@ HolesByHeight::Entry HolesByHeight::EntryOf(const Reach& reach, const CGeoCurve&
     return entry;
 }
 
-size_t HolesByHeight::BandOf(double y) const {
-    const double position = (y - m_bottom) * m_scale;
-    const size_t last = m_bands.size() - 1;
-    if (!(position > 0.0)) return 0;
-    if (position >= static_cast<double>(last)) return last;
-    return static_cast<size_t>(position);
-}
+size_t HolesByHeight::BandOf(double y) const { return static_cast<size_t>(m_heights.Of(y)); }
 
 }  // namespace kestrelle::detail::fill

@@ -7,6 +7,7 @@
 
 #include "curve_search.h"
 #include "fill_reach.h"
+#include "height_bands.h"
 #include "kestrelle/geo_curve.h"
 
 namespace kestrelle::detail::fill {
@@ -17,10 +18,10 @@ namespace kestrelle::detail::fill {
 // left of it, or both too far below or above it, and so misses it (the rules of
 // ContainsPoint's prefilter). Holes are listed in the bands of height that their
 // grown heights reach, each entry with those bounds, so that a band is read in one
-// pass; a curve asks only the band of
-// its lowest vertex, and passes over the holes that lie settled right of it (SettledRightOf)
-// without a ray cast. The ray casts read the vertices of small holes from copies that the caller
-// keeps side by side, where they take few cache lines.
+// pass; a curve asks only the band of its lowest vertex, and passes over the holes
+// that lie settled right of it (SettledRightOf) without a ray cast. The ray casts
+// read the vertices of small holes from copies that the caller keeps side by side,
+// where they take few cache lines.
 class HolesByHeight {
   public:
     // For the candidates that may follow an outer curve, of a typical grown height
@@ -76,8 +77,7 @@ class HolesByHeight {
     // in that height's band.
     size_t BandOf(double y) const;
 
-    double m_bottom = 0.0;
-    double m_scale = 0.0;
+    HeightBands m_heights;  // one band where the outer curve's heights give none
     std::vector<std::vector<Entry>> m_bands;
     std::vector<const CGeoCurve*> m_wild;
     std::vector<Stored> m_tame;  // every hole without wild vertices

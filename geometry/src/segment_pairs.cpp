@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "height_bands.h"
 #include "parallel_segment_ends.h"
 #include "segment_line.h"
 #include "vertices_by_distance.h"
@@ -211,14 +212,9 @@ class HeightStrips {
         SetCount(1);
     }
 
-    int Count() const { return m_count; }
+    int Count() const { return m_strips.count; }
     // The strip of a height, monotone in it; a NaN in the first.
-    int Of(double y) const {
-        const double position = (y - m_bottom) * m_scale;
-        if (!(position > 0.0)) return 0;
-        if (position >= static_cast<double>(m_count - 1)) return m_count - 1;
-        return static_cast<int>(position);
-    }
+    int Of(double y) const { return m_strips.Of(y); }
     // The last strip a box reaches: at least its first.
     int LastOf(const GrownBox& box) const { return std::max(Of(box.loY), Of(box.hiY)); }
 
@@ -247,8 +243,7 @@ class HeightStrips {
     }
 
     void SetCount(int count) {
-        m_count = count;
-        m_scale = count / (m_top - m_bottom);
+        m_strips = HeightBands{m_bottom, count / (m_top - m_bottom), count};
     }
     size_t Copies(const std::vector<SweepBox>& boxes) const {
         size_t copies = 0;
@@ -259,8 +254,7 @@ class HeightStrips {
 
     double m_bottom = HUGE_VAL;
     double m_top = -HUGE_VAL;
-    double m_scale = 0.0;
-    int m_count = 1;
+    HeightBands m_strips;
 };
 
 // The sweep over elements in order of their boxes' low x (boxOf(element)): reports
